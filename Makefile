@@ -1,0 +1,65 @@
+# Set-up and everyday commands. `make run` and `make test` are all a new
+# machine needs; both install the Debian packages that are missing first.
+
+BUILD      := build
+DEBUG_DIR  := $(BUILD)/debug
+TEST_DIR   := $(BUILD)/test
+BENCH_DIR  := $(BUILD)/bench
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps run run-bar test bench clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	fi
+
+$(DEBUG_DIR)/CMakeCache.txt:
+	cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
+
+run: deps $(DEBUG_DIR)/CMakeCache.txt
+	cmake --build $(DEBUG_DIR) -j $(JOBS)
+	@if [ -x $(DEBUG_DIR)/app/sitlog ]; then \
+	  exec $(DEBUG_DIR)/app/sitlog; \
+	else \
+	  echo "SITLOG is not built yet"; \
+	fi
+
+run-bar: deps $(DEBUG_DIR)/CMakeCache.txt
+	cmake --build $(DEBUG_DIR) -j $(JOBS)
+	@if [ -x $(DEBUG_DIR)/launcher/pegrl32 ]; then \
+	  exec $(DEBUG_DIR)/launcher/pegrl32; \
+	else \
+	  echo "PEGRL32 is not built yet"; \
+	fi
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE x11
+	@if cd $(TEST_DIR) && ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then \
+	  cd $(TEST_DIR) && xvfb-run -a ctest --output-on-failure -L x11; \
+	fi
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSITELOFT_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@benches=$$(find $(BENCH_DIR)/bench -maxdepth 2 -type f -executable -name 'bench_*' 2>/dev/null | sort); \
+	if [ -z "$$benches" ]; then \
+	  echo "There are no benchmarks yet."; \
+	else \
+	  for b in $$benches; do echo "== $$b"; $$b || exit 1; done; \
+	fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,55 @@
+# Shared build settings and helpers for every library of the tree.
+
+set(SITELOFT_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Wunused -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion
+  -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations)
+
+add_library(siteloft_options INTERFACE)
+target_compile_options(siteloft_options INTERFACE ${SITELOFT_WARNINGS})
+if(SITELOFT_WERROR)
+  target_compile_options(siteloft_options INTERFACE -Werror)
+endif()
+if(SITELOFT_SANITIZE)
+  target_compile_options(siteloft_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(siteloft_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# siteloft_library(<target> [DEPS <targets>...])
+# Builds every .cpp of the current folder but the *_test.cpp files into a
+# static library, and the *_test.cpp files into <target>_test.
+function(siteloft_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE siteloft_options)
+  if(tests)
+    siteloft_test(${name}_test SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS}
+                  LABELS ${ARG_LABELS})
+  endif()
+endfunction()
+
+# siteloft_test(<target> SOURCES ... DEPS ... [LABELS unit|qt|x11|slow])
+function(siteloft_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main
+                        Threads::Threads siteloft_options)
+  # Test suites whose name ends in "Slow" (crash runs, several processes)
+  # form a CTest entry of their own, labelled slow.
+  add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Slow.*)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_test(NAME ${name}_slow COMMAND ${name} --gtest_filter=*Slow.*)
+  set_tests_properties(${name}_slow PROPERTIES LABELS "slow"
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -1,0 +1,145 @@
+#pragma once
+// The replaceable file layer. Every call that reads, writes, flushes, cuts,
+// removes or renames a file goes through `FileLayer`, so that a test can hand
+// in a layer that fails chosen calls, records writes for crash images, or
+// keeps files in memory. The real Linux layer is `FileLayer::Default()`.
+//
+// Errors are Windows-style numbers (error_numbers.h), 0 for success. A lock
+// conflict is never an error number: it is `LockResult::Conflict`.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace os {
+
+// 0 = success, else a Windows-style error number (see error_numbers.h).
+using OsError = int;
+
+enum class Access { Read, Write, ReadWrite };
+
+// What other openers are denied while this open lasts (the Windows rule).
+enum class Share { DenyNone, DenyWrite, DenyAll };
+
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+  friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
+enum class LockResult { Locked, Conflict, Error };
+
+// Who holds a byte range, for tests: none, an open of this process, or
+// another process (pid when the system tells it).
+struct LockHolder {
+  enum Kind { None, ThisOpen, OtherOpenInProcess, OtherProcess } kind = None;
+  long pid = 0;
+};
+
+// One open file. Closing is the destructor; it releases the locks and the
+// share held through this open only.
+// REQUIRES: one thread at a time per File; different Files may be used from
+// different threads.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  virtual ~File() = default;
+
+  // Reads up to n bytes at offset into buf, looping over short reads and
+  // EINTR; *got is the count read (less than n only at end of file).
+  virtual OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
+  // Writes all n bytes at offset, looping over short writes and EINTR.
+  // Refused with 5 when the open's access does not allow writing.
+  virtual OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  virtual OsError Size(std::uint64_t* size) = 0;
+  // Makes the file end at `size` (cut or extend).
+  virtual OsError SetEnd(std::uint64_t size) = 0;
+  // Makes the written bytes durable (a flush barrier).
+  virtual OsError Flush() = 0;
+  virtual FileId Id() const = 0;
+  virtual Access access() const = 0;
+  virtual const std::string& path() const = 0;
+
+  // Byte-range locks, never waiting. A range held by another open (of this
+  // or another process), or an overlapping range held through this same
+  // open, gives Conflict. Unlock must name a range exactly as it was locked;
+  // anything else is an error (kErrNotLocked).
+  virtual LockResult Lock(std::uint64_t offset, std::uint64_t length) = 0;
+  virtual OsError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
+  virtual LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) = 0;
+};
+
+// REQUIRES: all methods are safe to call from several threads at once.
+class FileLayer {
+ public:
+  FileLayer() = default;
+  FileLayer(const FileLayer&) = delete;
+  FileLayer& operator=(const FileLayer&) = delete;
+  virtual ~FileLayer() = default;
+
+  // The real Linux layer; never null, owned by the library.
+  static FileLayer* Default();
+
+  // Opens an existing file. A sharing violation (32) when an existing
+  // opener's share denies this access, or this share denies an existing
+  // opener's access. On success *out owns the new open.
+  virtual OsError Open(const std::string& path, Access access, Share share,
+                       std::unique_ptr<File>* out) = 0;
+  // Creates the file, or empties it, for this process alone: the exclusive
+  // share is taken first, so a file another opener holds is never emptied
+  // (32). The open has read/write access and the given share.
+  virtual OsError CreateOrEmpty(const std::string& path, Share share,
+                                std::unique_ptr<File>* out) = 0;
+  // Opens the file, creating it empty when missing; never empties it.
+  virtual OsError CreateOrOpen(const std::string& path, Access access, Share share,
+                               std::unique_ptr<File>* out) = 0;
+  // Remove, rename and copy give 32 while another opener holds the file;
+  // rename and copy never replace an existing target (183).
+  virtual OsError Remove(const std::string& path) = 0;
+  virtual OsError Rename(const std::string& from, const std::string& to) = 0;
+  virtual OsError Copy(const std::string& from, const std::string& to) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+};
+
+// Forwards every call to another layer; a test derives from it and
+// overrides the one call it wants to change.
+class ForwardingFileLayer : public FileLayer {
+ public:
+  explicit ForwardingFileLayer(FileLayer* target) : target_(target) {}
+  FileLayer* target() const { return target_; }
+
+  OsError Open(const std::string& path, Access access, Share share,
+               std::unique_ptr<File>* out) override {
+    return target_->Open(path, access, share, out);
+  }
+  OsError CreateOrEmpty(const std::string& path, Share share,
+                        std::unique_ptr<File>* out) override {
+    return target_->CreateOrEmpty(path, share, out);
+  }
+  OsError CreateOrOpen(const std::string& path, Access access, Share share,
+                       std::unique_ptr<File>* out) override {
+    return target_->CreateOrOpen(path, access, share, out);
+  }
+  OsError Remove(const std::string& path) override { return target_->Remove(path); }
+  OsError Rename(const std::string& from, const std::string& to) override {
+    return target_->Rename(from, to);
+  }
+  OsError Copy(const std::string& from, const std::string& to) override {
+    return target_->Copy(from, to);
+  }
+  bool Exists(const std::string& path) override { return target_->Exists(path); }
+
+ private:
+  FileLayer* target_;
+};
+
+// The layer that library code uses when none is handed in: the Default()
+// layer unless a test installed another. Returns the previous one.
+FileLayer* CurrentFileLayer();
+FileLayer* SetCurrentFileLayer(FileLayer* layer);
+
+}  // namespace os

@@ -1,0 +1,24 @@
+#pragma once
+// Path helpers. Case is kept; "\" counts as a folder separator like "/";
+// nothing is upper-cased and no length limit applies beyond the system's.
+
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// The full path of `name` against the current folder, "\" turned into "/",
+// "." and ".." folded. `default_ext` (with its dot, for example ".LGR") is
+// appended when the last component has no "."; "." means none. Returns ""
+// for an empty or blank name.
+std::string FullPath(std::string_view name, std::string_view default_ext = ".");
+
+// "The Windows directory": $SITLOG_INI_DIR, else $XDG_CONFIG_HOME, else
+// ~/.config; created when missing. No trailing "/".
+std::string WindowsDirectory();
+
+// The folder part and the last component of a path ("/" or "\" separated).
+std::string DirectoryOf(std::string_view path);
+std::string BaseNameOf(std::string_view path);
+
+}  // namespace os
