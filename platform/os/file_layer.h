@@ -102,6 +102,9 @@ class FileLayer {
   virtual OsError Remove(const std::string& path) = 0;
   virtual OsError Rename(const std::string& from, const std::string& to) = 0;
   virtual OsError Copy(const std::string& from, const std::string& to) = 0;
+  // Renames `from` over `to`, replacing it atomically when it exists (the
+  // last step of an atomic rewrite); syncs the folder.
+  virtual OsError Replace(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };
 
@@ -130,6 +133,9 @@ class ForwardingFileLayer : public FileLayer {
   }
   OsError Copy(const std::string& from, const std::string& to) override {
     return target_->Copy(from, to);
+  }
+  OsError Replace(const std::string& from, const std::string& to) override {
+    return target_->Replace(from, to);
   }
   bool Exists(const std::string& path) override { return target_->Exists(path); }
 
