@@ -11,7 +11,7 @@ PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev f
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps run run-bar test bench clean
+.PHONY: deps configure-debug run run-bar test bench clean
 
 deps:
 	@missing=""; \
@@ -24,10 +24,10 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
 	fi
 
-$(DEBUG_DIR)/CMakeCache.txt:
+configure-debug:
 	cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
 
-run: deps $(DEBUG_DIR)/CMakeCache.txt
+run: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 	@if [ -x $(DEBUG_DIR)/app/sitlog ]; then \
 	  exec $(DEBUG_DIR)/app/sitlog; \
@@ -35,7 +35,7 @@ run: deps $(DEBUG_DIR)/CMakeCache.txt
 	  echo "SITLOG is not built yet"; \
 	fi
 
-run-bar: deps $(DEBUG_DIR)/CMakeCache.txt
+run-bar: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 	@if [ -x $(DEBUG_DIR)/launcher/pegrl32 ]; then \
 	  exec $(DEBUG_DIR)/launcher/pegrl32; \
