@@ -16,11 +16,13 @@ if(SITELOFT_SANITIZE)
   target_link_options(siteloft_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# siteloft_library(<target> [DEPS <targets>...])
+# siteloft_library(<target> [DEPS <targets>...] [TEST_DEPS ...] [LABELS ...]
+#                   [NO_GTEST_MAIN])
 # Builds every .cpp of the current folder but the *_test.cpp files into a
 # static library, and the *_test.cpp files into <target>_test.
+# NO_GTEST_MAIN: the test binary brings its own main (through TEST_DEPS).
 function(siteloft_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
@@ -37,19 +39,28 @@ function(siteloft_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
   if(tests)
+    set(no_main)
+    if(ARG_NO_GTEST_MAIN)
+      set(no_main NO_GTEST_MAIN)
+    endif()
     siteloft_test(${name}_test SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS}
-                  LABELS ${ARG_LABELS})
+                  LABELS ${ARG_LABELS} ${no_main})
   endif()
 endfunction()
 
-# siteloft_test(<target> SOURCES ... DEPS ... [LABELS unit|qt|x11|slow])
+# siteloft_test(<target> SOURCES ... DEPS ... [LABELS unit|qt|x11|slow]
+#               [NO_GTEST_MAIN])
 function(siteloft_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
+  set(gtest_main GTest::gtest_main)
+  if(ARG_NO_GTEST_MAIN)
+    set(gtest_main)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest ${gtest_main}
                         Threads::Threads siteloft_options)
   # Test suites whose name ends in "Slow" (crash runs, several processes)
   # form a CTest entry of their own, labelled slow.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace os {
 
@@ -71,6 +72,39 @@ class File {
   virtual LockResult Lock(std::uint64_t offset, std::uint64_t length) = 0;
   virtual OsError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
   virtual LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) = 0;
+};
+
+// Forwards every call to another open file, which it owns; a wrapping
+// layer derives from it and overrides the calls it watches or changes.
+class ForwardingFile : public File {
+ public:
+  explicit ForwardingFile(std::unique_ptr<File> inner) : inner_(std::move(inner)) {}
+  File* inner() const { return inner_.get(); }
+
+  OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+    return inner_->ReadAt(offset, buf, n, got);
+  }
+  OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    return inner_->WriteAt(offset, buf, n);
+  }
+  OsError Size(std::uint64_t* size) override { return inner_->Size(size); }
+  OsError SetEnd(std::uint64_t size) override { return inner_->SetEnd(size); }
+  OsError Flush() override { return inner_->Flush(); }
+  FileId Id() const override { return inner_->Id(); }
+  Access access() const override { return inner_->access(); }
+  const std::string& path() const override { return inner_->path(); }
+  LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
+    return inner_->Lock(offset, length);
+  }
+  OsError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    return inner_->Unlock(offset, length);
+  }
+  LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) override {
+    return inner_->QueryLock(offset, length);
+  }
+
+ private:
+  std::unique_ptr<File> inner_;
 };
 
 // REQUIRES: all methods are safe to call from several threads at once.

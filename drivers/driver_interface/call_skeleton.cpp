@@ -1,0 +1,94 @@
+#include "drivers/driver_interface/call_skeleton.h"
+
+#include "drivers/driver_interface/check.h"
+#include "drivers/driver_interface/driver_state.h"
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/driver_interface/error_state.h"
+#include "drivers/driver_interface/hooks.h"
+#include "drivers/driver_interface/op_codes.h"
+#include "drivers/driver_interface/operation_rules.h"
+
+namespace di {
+
+void DriverOperations::FreeState(FileBlock& block) {
+  delete block.State;
+  block.State = nullptr;
+}
+
+namespace {
+
+void Post(std::int32_t outcome, FileBlock* block) {
+  if (outcome == 0 || outcome == -1) return;
+  SetErrorCode(outcome);
+  SetErrorFile(block);
+}
+
+std::int32_t Run(DriverOperations& driver, OperationCall& call, std::size_t depth) {
+  FileBlock& block = *call.block;
+  if (block.State == nullptr) {
+    const std::int32_t built = driver.BuildState(block);
+    if (built != 0) {
+      DI_CHECK(block.State == nullptr);
+      return built;
+    }
+    DI_CHECK(block.State != nullptr);
+  }
+  if (call.key != nullptr) call.key_descriptor = call.key->Handle;
+  const std::int32_t checked =
+      PreCheckOperation(block.State, call.key_descriptor, call.code, call.text1);
+  if (checked != 0) return checked;
+  const std::int32_t outcome = driver.RunOperation(call);
+  const std::size_t pushed = StringStackDepth() - depth;
+  DI_CHECK(StringStackDepth() >= depth && pushed <= (AnswersText(call.code) ? 1u : 0u));
+  return outcome;
+}
+
+}  // namespace
+
+std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlock* block,
+                            const std::intptr_t* args) {
+  DI_CHECK(block != nullptr);
+  // 1. An unknown code is refused before anything is looked at; the view
+  // handler query builds no state and changes nothing.
+  if (!IsOpCodeInRange(code)) {
+    Post(ErrUnsupportedFileDriverFunction, block);
+    return 0;
+  }
+  if (code == OpViewHandler) return 0;
+
+  // 2. The threaded-file hook, then the text arguments.
+  if (code == OpSend || code == OpOpen || code == OpShare) PrepareThreadedFile(block);
+  OperationCall call;
+  call.code = code;
+  call.block = block;
+  call.args = args;
+  const int texts = TextArgumentCount(code);
+  if (texts >= 1) call.text1 = PopString();
+  if (texts >= 2) call.text2 = PopString();
+  const std::size_t depth = StringStackDepth();
+
+  // 3-6. State, key, rules, the operation itself.
+  if (IsKeyOperation(code)) {
+    call.key = reinterpret_cast<KeyBlock*>(args[0]);
+    call.args = args + 1;
+  }
+  const std::int32_t outcome = Run(driver, call, depth);
+
+  // 7. The text answer, the rules after, the post flags, the error.
+  if (AnswersText(code) && StringStackDepth() == depth) PushString({});
+  if (DriverFileState* state = block->State) {
+    PostOperation(state, call.key_descriptor, code, outcome);
+    state->last_error = outcome == -1 ? 0 : outcome;
+    const PostFlags flags = state->post_flags;
+    if (flags & PostClearError) ClearError();
+    if (flags & PostRememberCode) state->last_sequential_code = code;
+    if (flags & PostFreeState) driver.FreeState(*block);
+  }
+  Post(outcome, block);
+
+  // 8. BOF and EOF answer 1 after any failure or skip.
+  if (code == OpBof || code == OpEof) return outcome != 0 ? 1 : call.result;
+  return call.result;
+}
+
+}  // namespace di

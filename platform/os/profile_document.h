@@ -1,0 +1,123 @@
+#pragma once
+// One profile (INI) file in memory, as lines, for the profile functions.
+// Every line is kept as it stands with its own line end, so that a change
+// to one key leaves comments, blank lines, spacing and hand edits as they
+// were. Section and key names match without regard to case (the character
+// tables' upper-case folding); when a name occurs twice, the first
+// occurrence counts, as it does for every reader of such files.
+// Lines starting with ";" or "#" are comments.
+// REQUIRES: not thread-safe; each call of the profile functions parses a
+// document of its own.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace os {
+
+class ProfileIndex;
+
+class ProfileDocument {
+ public:
+  // Any bytes parse; a NUL byte counts as an ordinary byte of its line.
+  static ProfileDocument Parse(std::string_view bytes);
+  // The file's bytes; Parse(x).Serialize() == x for every x.
+  std::string Serialize() const;
+
+  // The value of a key of a section, blanks around it dropped; nullopt when
+  // the section or key is missing.
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  // Section names in file order, as written, each name once.
+  std::vector<std::string> SectionNames() const;
+  // Key names of a section in file order, as written, each name once.
+  std::vector<std::string> KeyNames(std::string_view section) const;
+  // The entry lines of a section (comments and blank lines left out),
+  // blanks around each line dropped.
+  std::vector<std::string> SectionLines(std::string_view section) const;
+
+  // The edits. Names and values must already be valid (ValidSectionName,
+  // ValidKeyName) and free of CR, LF and NUL (StripLineBreaks).
+  // Replaces the value of the key's first line, keeping the spelling and
+  // spacing left of the value; a new key goes after the section's last
+  // entry, a new section at the end of the file.
+  void SetValue(std::string_view section, std::string_view key, std::string_view value);
+  // Removes every line of the key in the section.
+  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes every occurrence of the section with its entries; comments
+  // after its last entry stay, they introduce what follows.
+  void DeleteSection(std::string_view section);
+  // Replaces the section's entries (and comments among them) by `lines`;
+  // blank lines of `lines` are left out. A missing section is added at
+  // the end of the file.
+  void ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
+
+ private:
+  friend class ProfileIndex;
+  enum class Kind { Blank, Comment, Header, Entry };
+  struct Line {
+    std::string text;  // without its line end
+    std::string eol;   // "\n", "\r\n" or "" (the last line of a file only)
+  };
+  struct Classified {
+    Kind kind;
+    std::string_view name;  // header: section name; entry: key ("" if no "=")
+    std::size_t value_at;   // entry with "=": offset just after the "="
+  };
+
+  Classified Classify(std::size_t index) const;
+  // Index of the first header of `section`, or npos.
+  std::size_t FindSection(std::string_view section) const;
+  // One past the section's last entry line (the header's index + 1 when it
+  // has none): what follows belongs to the next section.
+  std::size_t ContentEnd(std::size_t header) const;
+  // The line end used for new lines: the file's first, else "\n".
+  std::string NewLineEnd() const;
+  void Insert(std::size_t at, const std::vector<std::string>& texts);
+  void AppendSection(std::string_view section, const std::vector<std::string>& entries);
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  std::string bom_;  // a UTF-8 byte-order mark at the start, kept as it was
+  std::vector<Line> lines_;
+};
+
+// The answers of a document's reads, gathered in one pass over its lines so
+// that repeated reads of an unchanged file cost a lookup each instead of a
+// walk over the whole file. Every read gives what the document's read of
+// the same name gives.
+// REQUIRES: read-only after construction; safe to share between threads.
+class ProfileIndex {
+ public:
+  explicit ProfileIndex(const ProfileDocument& doc);
+
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  const std::vector<std::string>& SectionNames() const { return names_; }
+  std::vector<std::string> KeyNames(std::string_view section) const;
+  std::vector<std::string> SectionLines(std::string_view section) const;
+
+ private:
+  struct Section {
+    std::vector<std::string> lines;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::string> values;  // by folded key
+  };
+  const Section* Find(std::string_view section) const;
+
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, Section> sections_;  // by folded name
+};
+
+// True for a name that can stand in a header: not empty after dropping
+// blanks, no "]", CR, LF or NUL.
+bool ValidSectionName(std::string_view name);
+// True for a name that can stand left of "=": not empty after dropping
+// blanks, no "=", CR, LF or NUL, and not read as a header or comment.
+bool ValidKeyName(std::string_view name);
+// The text without its CR, LF and NUL bytes.
+std::string StripLineBreaks(std::string_view text);
+// The text without blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace os
