@@ -1,0 +1,183 @@
+// Writing lines through the driver: CLIP, lengths, PUT in place, and the
+// buffer's bookkeeping across EMPTY, cuts, QUICKSCAN switches and failures.
+#include "drivers/text/driver_fixture.h"
+
+namespace text::testing {
+namespace {
+
+class TextDriverWriteTest : public DriverFixture {};
+
+TEST_F(TextDriverWriteTest, ClipDropsTrailingBlanks) {
+  struct Case {
+    const char* clip;
+    std::string record;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"ON", "abc", "abc\r\n"},
+      {"OFF", "abc", "abc       \r\n"},
+      {"ON", "", "\r\n"},
+      {"OFF", "", "          \r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("a.txt", "");
+    File file = NewFile("a.txt", 10);
+    Open(*file);
+    Send(*file, std::string("CLIP=") + c.clip);
+    Add(*file, c.record);
+    EXPECT_EQ(Do(*file, di::OpBytes).value, static_cast<std::intptr_t>(c.written.size()));
+    Close(*file);
+    EXPECT_EQ(ReadFile("a.txt"), c.written) << c.clip << " '" << c.record << "'";
+  }
+}
+
+TEST_F(TextDriverWriteTest, LengthsOutsideTheRecordWriteTheRecord) {
+  WriteFile("a.txt", "");
+  File file = NewFile("a.txt", 4);
+  Open(*file);
+  Send(*file, "CLIP=OFF");
+  SetRecord(*file, "wxyz");
+  Do(*file, di::OpAddLength, {9999});
+  Do(*file, di::OpAppendLength, {-5});
+  Do(*file, di::OpAddLength, {2});
+  Do(*file, di::OpAddLength, {0});  // cuts at the end: nothing
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "wxyz\r\nwxyz\r\nwx\r\n");
+}
+
+TEST_F(TextDriverWriteTest, AShorterPutLeavesTheOldLineEndBehind) {
+  WriteFile("a.txt", "aaaa\r\nbbbb\r\ncccc\r\n");
+  File file = NewFile("a.txt", 4);
+  Open(*file);
+  Do(*file, di::OpGet, {7});
+  Add(*file, "");  // moves the current line: PUT must rewrite line 2 again
+  Do(*file, di::OpGet, {7});
+  SetRecord(*file, "xy");
+  Do(*file, di::OpPut);
+  EXPECT_EQ(Do(*file, di::OpBytes).value, 4);
+  EXPECT_EQ(ReadAll(*file), (std::vector<std::string>{"aaaa", "xy", "", "cccc", ""}));
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "aaaa\r\nxy\r\n\r\ncccc\r\n\r\n");
+}
+
+TEST_F(TextDriverWriteTest, ALongerPutIsRefusedAndWritesNothing) {
+  WriteFile("a.txt", "aa\r\nbb\r\ncc\r\n");
+  File file = NewFile("a.txt", 4);
+  Open(*file);
+  Do(*file, di::OpGet, {5});
+  SetRecord(*file, "xyz");
+  Fails(*file, di::OpPut, 5);
+  Fails(*file, di::OpPutPointer, 5, {1});
+  SetRecord(*file, "x");
+  Do(*file, di::OpPutPointer, {5});
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "aa\r\nx\r\n\ncc\r\n");
+}
+
+TEST_F(TextDriverWriteTest, PutWithoutALineOfItsOwnIsRefused) {
+  WriteFile("a.txt", "aa\r\nbb\r\n");
+  File file = NewFile("a.txt", 4);
+  Open(*file);
+  Do(*file, di::OpGet, {1});
+  Do(*file, di::OpGet, {0});
+  SetRecord(*file, "zz");
+  Fails(*file, di::OpPut, 33);
+  EXPECT_EQ(Do(*file, di::OpPointer).value, 0);
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "aa\r\nbb\r\n");
+}
+
+TEST_F(TextDriverWriteTest, CachedAddsThenEmptyKeepOnlyTheLaterLine) {
+  WriteFile("a.txt", "old\r\n");
+  File file = NewFile("a.txt");
+  Open(*file, 0x22);
+  Add(*file, "one");
+  Add(*file, "two");
+  Do(*file, di::OpEmpty);
+  EXPECT_EQ(Do(*file, di::OpBytes).value, 5);  // the current record's bytes
+  Add(*file, "last");
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "last\r\n");
+}
+
+TEST_F(TextDriverWriteTest, AZeroLengthPutCutsAndTheNextAddFollowsWithoutAGap) {
+  WriteFile("a.txt", "aaa\r\nbbb\r\nccc\r\n");
+  for (std::intptr_t mode : {0x22, 0x42}) {
+    WriteFile("a.txt", "aaa\r\nbbb\r\nccc\r\n");
+    File file = NewFile("a.txt");
+    Open(*file, mode);
+    Do(*file, di::OpPutPointerLength, {6, 0});
+    Add(*file, "new");
+    Close(*file);
+    EXPECT_EQ(ReadFile("a.txt"), "aaa\r\nnew\r\n") << mode;
+  }
+}
+
+TEST_F(TextDriverWriteTest, SwitchingQuickScanOffKeepsTheOrder) {
+  WriteFile("a.txt", "");
+  File file = NewFile("a.txt");
+  Open(*file, 0x22);
+  Add(*file, "first");
+  EXPECT_EQ(Send(*file, "QUICKSCAN=OFF"), "ON");
+  Add(*file, "second");
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "first\r\nsecond\r\n");
+}
+
+TEST_F(TextDriverWriteTest, AnAddAfterReadingPastTheBufferAppendsOneLine) {
+  std::string content;
+  for (int i = 0; i < 200; ++i) content += "line " + std::to_string(i) + "\r\n";
+  WriteFile("a.txt", content);
+  File file = NewFile("a.txt");
+  Open(*file, 0x22);
+  EXPECT_EQ(ReadAll(*file).size(), 200u);
+  Add(*file, "appended");
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), content + "appended\r\n");
+}
+
+TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
+  FaultLayer layer;
+  os::FileLayer* previous = os::SetCurrentFileLayer(&layer);
+  WriteFile("a.txt", "");
+  {
+    // Cached: the loss shows at CLOSE, which still closes.
+    File file = NewFile("a.txt");
+    Open(*file, 0x22);
+    Add(*file, "lost");
+    layer.fail_writes = true;
+    Fails(*file, di::OpClose, 5);
+    EXPECT_EQ(file->block().State, nullptr);
+    EXPECT_EQ(di::TransactionSteps(&file->block()), 0u);
+    layer.fail_writes = false;
+    Open(*file, 0x22);  // the file was let go
+    Close(*file);
+  }
+  {
+    // Written through: the ADD fails at once.
+    File file = NewFile("a.txt");
+    Open(*file, 0x42);
+    layer.fail_writes = true;
+    SetRecord(*file, "x");
+    Fails(*file, di::OpAdd, 5);
+    layer.fail_writes = false;
+    Close(*file);
+  }
+  os::SetCurrentFileLayer(previous);
+  EXPECT_EQ(ReadFile("a.txt"), "");
+}
+
+TEST_F(TextDriverWriteTest, ReadOnlyAccessRefusesWritesInTheDriver) {
+  WriteFile("a.txt", "aa\r\n");
+  File file = NewFile("a.txt");
+  Open(*file, 0x40);
+  SetRecord(*file, "x");
+  Fails(*file, di::OpAddLength, 5, {1});
+  Fails(*file, di::OpAppendLength, 5, {1});
+  Fails(*file, di::OpAdd, 5);
+  Close(*file);
+  EXPECT_EQ(ReadFile("a.txt"), "aa\r\n");
+}
+
+}  // namespace
+}  // namespace text::testing

@@ -1,0 +1,85 @@
+#include "drivers/text/text_file_handle.h"
+
+#include <gtest/gtest.h>
+
+#include "drivers/text/byte0_lock.h"
+#include "drivers/text/test_support.h"
+
+namespace text {
+namespace {
+
+using testing::ScratchFolder;
+using testing::WriteFileBytes;
+
+TEST(TextFileHandleTest, ModeWordGivesAccessAndShare) {
+  struct Case {
+    std::uint32_t mode;
+    os::Access access;
+    os::Share share;
+  };
+  const Case cases[] = {
+      {0x00, os::Access::Read, os::Share::DenyNone},
+      {0x01, os::Access::Write, os::Share::DenyNone},
+      {0x02, os::Access::ReadWrite, os::Share::DenyNone},
+      {0x03, os::Access::ReadWrite, os::Share::DenyNone},
+      {0x10, os::Access::Read, os::Share::DenyAll},
+      {0x22, os::Access::ReadWrite, os::Share::DenyAll},
+      {0x30, os::Access::Read, os::Share::DenyAll},
+      {0x42, os::Access::ReadWrite, os::Share::DenyNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccessOfMode(c.mode), c.access) << c.mode;
+    EXPECT_EQ(ShareOfMode(c.mode), c.share) << c.mode;
+  }
+}
+
+TEST(TextFileHandleTest, OpenReportsMissingFileFolderAndSharing) {
+  ScratchFolder folder;
+  TextFileHandle handle;
+  EXPECT_EQ(handle.Open(folder.File("none.txt"), 0x42), 2);
+  EXPECT_EQ(handle.Open(folder.File("no/none.txt"), 0x42), 3);
+  EXPECT_FALSE(handle.is_open());
+
+  WriteFileBytes(folder.File("a.txt"), "abc");
+  TextFileHandle first;
+  ASSERT_EQ(first.Open(folder.File("a.txt"), 0x12), 0);
+  EXPECT_EQ(handle.Open(folder.File("a.txt"), 0x42), 5);
+  EXPECT_EQ(handle.Create(folder.File("a.txt")), 5);
+  std::uint64_t size = 0;
+  EXPECT_EQ(first.Size(&size), 0);
+  EXPECT_EQ(size, 3u);
+}
+
+TEST(TextFileHandleTest, CreateEmptiesAndClosesAgain) {
+  ScratchFolder folder;
+  WriteFileBytes(folder.File("a.txt"), "abc");
+  TextFileHandle handle;
+  ASSERT_EQ(handle.Create(folder.File("a.txt")), 0);
+  EXPECT_FALSE(handle.is_open());
+  EXPECT_EQ(testing::ReadFileBytes(folder.File("a.txt")), "");
+}
+
+TEST(Byte0LockTest, NestsAndBlocksOtherOpens) {
+  ScratchFolder folder;
+  WriteFileBytes(folder.File("a.txt"), "abc");
+  TextFileHandle a, b;
+  ASSERT_EQ(a.Open(folder.File("a.txt"), 0x42), 0);
+  ASSERT_EQ(b.Open(folder.File("a.txt"), 0x42), 0);
+  Byte0Lock lock_a, lock_b;
+
+  ASSERT_EQ(lock_a.Lock(a), 0);
+  ASSERT_EQ(lock_a.Lock(a), 0);
+  EXPECT_EQ(lock_a.count(), 2);
+  EXPECT_EQ(lock_b.Lock(b), 32);
+  EXPECT_EQ(lock_b.count(), 0);
+
+  ASSERT_EQ(lock_a.Unlock(a), 0);
+  EXPECT_EQ(lock_b.Lock(b), 32);  // still held once
+  ASSERT_EQ(lock_a.Unlock(a), 0);
+  EXPECT_EQ(lock_a.Unlock(a), 0);  // nothing left to unlock
+  EXPECT_EQ(lock_b.Lock(b), 0);
+  EXPECT_EQ(lock_a.Lock(a), 32);
+}
+
+}  // namespace
+}  // namespace text
