@@ -17,9 +17,9 @@
 #include "drivers/driver_interface/hooks.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/text/ascii_file_state.h"
-#include "drivers/text/test_support.h"
 #include "drivers/text/text_driver.h"
 #include "platform/os/chartable.h"
+#include "platform/os/test_temp_folder.h"
 
 namespace text::testing {
 
@@ -48,7 +48,7 @@ class DriverFixture : public ::testing::Test {
   // it starts with "/" or is empty).
   File Instance(di::FileDeclaration& decl, const std::string& name) {
     File file = decl.NewInstance();
-    file->SetName(name.empty() || name[0] == '/' ? name : folder_.File(name));
+    file->SetName(name.empty() || name[0] == '/' ? name : folder_ / name);
     return file;
   }
   // A declaration of STRING(size) and one instance of it.
@@ -122,13 +122,13 @@ class DriverFixture : public ::testing::Test {
     return lines;
   }
 
-  std::string Path(const std::string& name) const { return folder_.File(name); }
+  std::string Path(const std::string& name) const { return folder_ / name; }
   void WriteFile(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(Path(name), bytes);
+    os::WriteWholeFile(Path(name), bytes);
   }
-  std::string ReadFile(const std::string& name) const { return ReadFileBytes(Path(name)); }
+  std::string ReadFile(const std::string& name) const { return os::ReadWholeFile(Path(name)); }
 
-  ScratchFolder folder_;
+  os::TestTempFolder folder_;
   std::vector<std::unique_ptr<di::FileDeclaration>> declarations_;
 };
 

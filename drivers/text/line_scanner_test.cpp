@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "drivers/text/test_support.h"
+#include "platform/os/test_temp_folder.h"
 
 namespace text {
 namespace {
-
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
 
 struct Line {
   std::string record;  // without its blank padding
@@ -22,11 +19,11 @@ struct Line {
 std::vector<Line> ScanAll(const std::string& content, std::size_t record_size,
                           const LineFormat& format, bool caching = true,
                           std::size_t buffer_size = 64, int* last_error = nullptr) {
-  ScratchFolder folder;
-  WriteFileBytes(folder.File("f.txt"), content);
+  os::TestTempFolder folder;
+  os::WriteWholeFile(folder / "f.txt", content);
   TextFileHandle handle;
   TextFileBuffer buffer(&handle);
-  EXPECT_EQ(handle.Open(folder.File("f.txt"), 0x10), 0);
+  EXPECT_EQ(handle.Open(folder / "f.txt", 0x10), 0);
   EXPECT_EQ(buffer.SetUp(caching, buffer_size), 0);
   std::vector<Line> lines;
   std::uint64_t offset = 0;

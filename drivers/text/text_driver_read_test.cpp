@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "drivers/text/driver_fixture.h"
+#include "platform/os/failing_file_layer.h"
 
 namespace text::testing {
 namespace {
@@ -190,21 +191,22 @@ TEST_F(TextDriverReadTest, QuickScanReadsABufferAtATimeAndRefillingOncePerLine) 
   std::string content;
   for (int i = 0; i < 100; ++i) content += "line " + std::to_string(i) + "\r\n";
   WriteFile("a.txt", content);
-  FaultLayer layer;
+  os::FailingFileLayer layer;
   os::FileLayer* previous = os::SetCurrentFileLayer(&layer);
   {
     File file = NewFile("a.txt", 20);
     Open(*file, 0x10);  // QUICKSCAN, 1024 bytes
-    layer.reads = 0;
+    const long reads = layer.CallCount(os::FailingFileLayer::Call::Read);
     EXPECT_EQ(ReadAll(*file).size(), 100u);
-    EXPECT_EQ(layer.reads, static_cast<int>(content.size() / 1024 + 1));
+    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::Read) - reads,
+              static_cast<long>(content.size() / 1024 + 1));
   }
   {
     File file = NewFile("a.txt", 20);
     Open(*file, 0x42);
-    layer.reads = 0;
+    const long reads = layer.CallCount(os::FailingFileLayer::Call::Read);
     EXPECT_EQ(ReadAll(*file).size(), 100u);
-    EXPECT_EQ(layer.reads, 100);
+    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::Read) - reads, 100);
   }
   os::SetCurrentFileLayer(previous);
 }

@@ -1,6 +1,7 @@
 // Refusals by the operation rules on a real text file, and the edge cases
 // of the driver contract (NAME, empty names and texts, REGISTER).
 #include <cstring>
+#include <filesystem>
 
 #include "drivers/driver_interface/hooks.h"
 #include "drivers/driver_interface/operation_rules.h"

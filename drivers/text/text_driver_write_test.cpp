@@ -1,6 +1,8 @@
 // Writing lines through the driver: CLIP, lengths, PUT in place, and the
 // buffer's bookkeeping across EMPTY, cuts, QUICKSCAN switches and failures.
 #include "drivers/text/driver_fixture.h"
+#include "platform/os/error_numbers.h"
+#include "platform/os/failing_file_layer.h"
 
 namespace text::testing {
 namespace {
@@ -137,7 +139,7 @@ TEST_F(TextDriverWriteTest, AnAddAfterReadingPastTheBufferAppendsOneLine) {
 }
 
 TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
-  FaultLayer layer;
+  os::FailingFileLayer layer;
   os::FileLayer* previous = os::SetCurrentFileLayer(&layer);
   WriteFile("a.txt", "");
   {
@@ -145,11 +147,12 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     File file = NewFile("a.txt");
     Open(*file, 0x22);
     Add(*file, "lost");
-    layer.fail_writes = true;
+    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::SetEnd, 1, os::kErrDiskFull);
     Fails(*file, di::OpClose, 5);
     EXPECT_EQ(file->block().State, nullptr);
     EXPECT_EQ(di::TransactionSteps(&file->block()), 0u);
-    layer.fail_writes = false;
+    layer.Clear();
     Open(*file, 0x22);  // the file was let go
     Close(*file);
   }
@@ -157,10 +160,11 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     // Written through: the ADD fails at once.
     File file = NewFile("a.txt");
     Open(*file, 0x42);
-    layer.fail_writes = true;
+    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::SetEnd, 1, os::kErrDiskFull);
     SetRecord(*file, "x");
     Fails(*file, di::OpAdd, 5);
-    layer.fail_writes = false;
+    layer.Clear();
     Close(*file);
   }
   os::SetCurrentFileLayer(previous);

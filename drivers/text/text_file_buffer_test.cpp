@@ -5,31 +5,35 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/text/test_support.h"
+#include "platform/os/error_numbers.h"
+#include "platform/os/failing_file_layer.h"
+#include "platform/os/test_temp_folder.h"
 
 namespace text {
 namespace {
 
-using testing::FaultLayer;
-using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
+using Call = os::FailingFileLayer::Call;
 
 class TextFileBufferTest : public ::testing::Test {
  protected:
   void Open(const std::string& content, bool caching, std::size_t size) {
-    path_ = folder_.File("f.txt");
-    WriteFileBytes(path_, content);
+    path_ = folder_ / "f.txt";
+    os::WriteWholeFile(path_, content);
     ASSERT_EQ(handle_.Open(path_, 0x12), 0);
     ASSERT_EQ(buffer_.SetUp(caching, size), 0);
   }
   void Write(const std::string& bytes) {
     ASSERT_EQ(buffer_.Write(bytes.data(), bytes.size()), static_cast<std::int64_t>(bytes.size()));
   }
-  std::string Disk() { return ReadFileBytes(path_); }
+  std::string Disk() { return os::ReadWholeFile(path_); }
+  // A full disk: every write and every change of the end fails from now on.
+  void FailWrites() {
+    layer_.FailFrom(Call::Write, 1, os::kErrDiskFull);
+    layer_.FailFrom(Call::SetEnd, 1, os::kErrDiskFull);
+  }
 
-  ScratchFolder folder_;
-  FaultLayer layer_;
+  os::TestTempFolder folder_;
+  os::FailingFileLayer layer_;
   std::string path_;
   TextFileHandle handle_{&layer_};
   TextFileBuffer buffer_{&handle_};
@@ -72,18 +76,18 @@ TEST_F(TextFileBufferTest, WindowAtTheEndCarriesCtrlZAfterTheBytes) {
 
 TEST_F(TextFileBufferTest, CachingReadsTheFileABufferAtATime) {
   Open(std::string(40, 'x'), true, 16);
-  layer_.reads = 0;
+  long reads = layer_.CallCount(Call::Read);
   for (std::uint64_t position = 0; position < 40; position += 2) {
     ASSERT_NE(buffer_.Window(position, 2), nullptr);
   }
-  EXPECT_EQ(layer_.reads, 3);
+  EXPECT_EQ(layer_.CallCount(Call::Read) - reads, 3);
 
   ASSERT_EQ(buffer_.SetUp(false, 16), 0);
-  layer_.reads = 0;
+  reads = layer_.CallCount(Call::Read);
   for (std::uint64_t position = 0; position < 40; position += 2) {
     ASSERT_NE(buffer_.Window(position, 2), nullptr);
   }
-  EXPECT_EQ(layer_.reads, 20);
+  EXPECT_EQ(layer_.CallCount(Call::Read) - reads, 20);
 }
 
 TEST_F(TextFileBufferTest, SeekOutsideAfterALargeReadWritesOnlyTheNewBytes) {
@@ -129,12 +133,12 @@ TEST_F(TextFileBufferTest, FailedWriteOutGivesFiveAndKeepsTheBytesPending) {
   Open("", true, 16);
   ASSERT_EQ(buffer_.Seek(0), 0);
   Write("abc");
-  layer_.fail_writes = true;
+  FailWrites();
   EXPECT_EQ(buffer_.Flush(), 5);
   EXPECT_TRUE(buffer_.dirty());
   EXPECT_EQ(buffer_.SetUp(false, 16), 5);
   EXPECT_TRUE(buffer_.caching());
-  layer_.fail_writes = false;
+  layer_.Clear();
   ASSERT_EQ(buffer_.Flush(), 0);
   EXPECT_EQ(Disk(), "abc");
 }
@@ -145,7 +149,7 @@ TEST_F(TextFileBufferTest, UncachedWritesGoStraightToTheFile) {
   Write("ab");
   EXPECT_EQ(Disk(), "0123ab6789");
   EXPECT_FALSE(buffer_.dirty());
-  layer_.fail_writes = true;
+  FailWrites();
   EXPECT_EQ(buffer_.Write("x", 1), -1);
   EXPECT_EQ(buffer_.error(), 5);
 }

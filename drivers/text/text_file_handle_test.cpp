@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "drivers/text/byte0_lock.h"
-#include "drivers/text/test_support.h"
+#include "platform/os/test_temp_folder.h"
 
 namespace text {
 namespace {
-
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
 
 TEST(TextFileHandleTest, ModeWordGivesAccessAndShare) {
   struct Case {
@@ -34,37 +31,37 @@ TEST(TextFileHandleTest, ModeWordGivesAccessAndShare) {
 }
 
 TEST(TextFileHandleTest, OpenReportsMissingFileFolderAndSharing) {
-  ScratchFolder folder;
+  os::TestTempFolder folder;
   TextFileHandle handle;
-  EXPECT_EQ(handle.Open(folder.File("none.txt"), 0x42), 2);
-  EXPECT_EQ(handle.Open(folder.File("no/none.txt"), 0x42), 3);
+  EXPECT_EQ(handle.Open(folder / "none.txt", 0x42), 2);
+  EXPECT_EQ(handle.Open(folder / "no/none.txt", 0x42), 3);
   EXPECT_FALSE(handle.is_open());
 
-  WriteFileBytes(folder.File("a.txt"), "abc");
+  os::WriteWholeFile(folder / "a.txt", "abc");
   TextFileHandle first;
-  ASSERT_EQ(first.Open(folder.File("a.txt"), 0x12), 0);
-  EXPECT_EQ(handle.Open(folder.File("a.txt"), 0x42), 5);
-  EXPECT_EQ(handle.Create(folder.File("a.txt")), 5);
+  ASSERT_EQ(first.Open(folder / "a.txt", 0x12), 0);
+  EXPECT_EQ(handle.Open(folder / "a.txt", 0x42), 5);
+  EXPECT_EQ(handle.Create(folder / "a.txt"), 5);
   std::uint64_t size = 0;
   EXPECT_EQ(first.Size(&size), 0);
   EXPECT_EQ(size, 3u);
 }
 
 TEST(TextFileHandleTest, CreateEmptiesAndClosesAgain) {
-  ScratchFolder folder;
-  WriteFileBytes(folder.File("a.txt"), "abc");
+  os::TestTempFolder folder;
+  os::WriteWholeFile(folder / "a.txt", "abc");
   TextFileHandle handle;
-  ASSERT_EQ(handle.Create(folder.File("a.txt")), 0);
+  ASSERT_EQ(handle.Create(folder / "a.txt"), 0);
   EXPECT_FALSE(handle.is_open());
-  EXPECT_EQ(testing::ReadFileBytes(folder.File("a.txt")), "");
+  EXPECT_EQ(os::ReadWholeFile(folder / "a.txt"), "");
 }
 
 TEST(Byte0LockTest, NestsAndBlocksOtherOpens) {
-  ScratchFolder folder;
-  WriteFileBytes(folder.File("a.txt"), "abc");
+  os::TestTempFolder folder;
+  os::WriteWholeFile(folder / "a.txt", "abc");
   TextFileHandle a, b;
-  ASSERT_EQ(a.Open(folder.File("a.txt"), 0x42), 0);
-  ASSERT_EQ(b.Open(folder.File("a.txt"), 0x42), 0);
+  ASSERT_EQ(a.Open(folder / "a.txt", 0x42), 0);
+  ASSERT_EQ(b.Open(folder / "a.txt", 0x42), 0);
   Byte0Lock lock_a, lock_b;
 
   ASSERT_EQ(lock_a.Lock(a), 0);
