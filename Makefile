@@ -9,6 +9,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config
 
+# Leaks reported from system libraries (fontconfig, X) are suppressed; our
+# own code gets no suppression.
+TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.supp
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure-debug run run-bar test bench clean
@@ -46,9 +50,9 @@ run-bar: deps configure-debug
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE x11
+	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE x11
 	@if cd $(TEST_DIR) && ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then \
-	  cd $(TEST_DIR) && xvfb-run -a ctest --output-on-failure -L x11; \
+	  cd $(TEST_DIR) && $(TEST_ENV) xvfb-run -a ctest --output-on-failure -L x11; \
 	fi
 
 bench: deps

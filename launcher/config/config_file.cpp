@@ -1,0 +1,221 @@
+#include "launcher/config/config_file.h"
+
+#include <string>
+#include <vector>
+
+#include "launcher/config/text_fold.h"
+#include "launcher/config/value_forms.h"
+#include "platform/os/error_numbers.h"
+#include "platform/os/profile.h"
+
+namespace pegrl32 {
+namespace {
+
+std::string utf8(QStringView text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString fromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A value is always one line: a line break or NUL would start a new key or
+// section in the file.
+std::string oneLine(QStringView value) {
+  std::string text = utf8(value);
+  for (char& c : text) {
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  }
+  return text;
+}
+
+bool isValidKeyName(QStringView key) {
+  if (key.trimmed().isEmpty()) return false;
+  for (QChar c : key) {
+    if (isControl(c) || c == u'=' || c == u'[' || c == u']') return false;
+  }
+  return true;
+}
+
+QStringView trimmedBlanks(QStringView text) {
+  while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t')) text = text.sliced(1);
+  while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+  return text;
+}
+
+const QString kOptions = QStringLiteral("Options");
+
+}  // namespace
+
+ConfigFile::ConfigFile(const Settings& settings) : settings_(settings) {}
+
+void ConfigFile::setWriteFailureHandler(WriteFailureHandler handler) { handler_ = std::move(handler); }
+
+const QString& ConfigFile::path() const { return settings_.configFile; }
+
+bool ConfigFile::landed(int error) {
+  if (settings_.configFile != armedPath_) {
+    armedPath_ = settings_.configFile;
+    reported_ = false;
+  }
+  if (error == 0) return true;
+  if (!reported_) {
+    reported_ = true;
+    if (handler_) handler_(settings_.configFile, systemReason(error));
+  }
+  return false;
+}
+
+QString ConfigFile::readIniString(QStringView section, QStringView key) const {
+  return fromUtf8(os::ReadProfileString(utf8(path()), utf8(section), utf8(key), ""));
+}
+
+bool ConfigFile::writeIniString(QStringView section, QStringView key, QStringView value) {
+  if (!isValidSectionName(section) || !isValidKeyName(key)) return false;
+  return landed(os::WriteProfileString(utf8(path()), utf8(section), utf8(key), oneLine(value)));
+}
+
+int ConfigFile::readOptionInt(QStringView key, int def, int min, int max, bool useDefault) const {
+  const int v = profileInt16(readIniString(kOptions, key), static_cast<std::int16_t>(def));
+  if (v > max) return useDefault ? def : max;
+  if (v < min) return useDefault ? def : min;
+  return v;
+}
+
+std::int32_t ConfigFile::readOptionLong(QStringView key, std::int32_t def) const {
+  return numericLong(readIniString(kOptions, key)).value_or(def);
+}
+
+bool ConfigFile::readOptionBool(QStringView key, bool def) const {
+  return readYesNo(readIniString(kOptions, key), def);
+}
+
+bool ConfigFile::writeOption(QStringView key, QStringView value) {
+  return writeIniString(kOptions, key, value);
+}
+
+bool ConfigFile::writeOptionBool(QStringView key, bool value) {
+  return writeOption(key, formatYesNo(value));
+}
+
+QStringList ConfigFile::readSection(QStringView section) const {
+  QStringList values;
+  for (const std::string& line : os::ReadProfileSection(utf8(path()), utf8(section))) {
+    const QString text = fromUtf8(line);
+    const qsizetype eq = text.indexOf(u'=');
+    values.append(eq < 0 ? text : trimmedBlanks(QStringView(text).sliced(eq + 1)).toString());
+  }
+  return values;
+}
+
+QStringList ConfigFile::listUserSections() const {
+  QStringList names;
+  for (const std::string& name : os::ProfileSectionNames(utf8(path()))) {
+    const QString text = fromUtf8(name);
+    if (!text.isEmpty() && !isReservedSection(text)) names.append(text);
+  }
+  return names;
+}
+
+bool ConfigFile::deleteSection(QStringView section) {
+  if (!isValidSectionName(section)) return false;
+  return landed(os::DeleteProfileSection(utf8(path()), utf8(section)));
+}
+
+bool ConfigFile::deleteKey(QStringView section, QStringView key) {
+  if (!isValidSectionName(section) || !isValidKeyName(key)) return false;
+  return landed(os::DeleteProfileKey(utf8(path()), utf8(section), utf8(key)));
+}
+
+bool ConfigFile::flushConfig() { return true; }
+
+bool ConfigFile::writeSectionLines(QStringView section, const QStringList& lines) {
+  if (!isValidSectionName(section)) return false;
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(lines.size()));
+  for (const QString& line : lines) out.push_back(oneLine(line));
+  return landed(os::WriteProfileSection(utf8(path()), utf8(section), out));
+}
+
+bool ConfigFile::writeLineSection(QStringView section, const QStringList& entries) {
+  QStringList lines;
+  for (const QString& entry : entries) {
+    if (entry.isEmpty()) continue;
+    lines.append(lineKey(static_cast<int>(lines.size())) + u'=' + entry);
+  }
+  if (lines.size() > kMaxSectionLines) return false;
+  return writeSectionLines(section, lines);
+}
+
+AppendResult ConfigFile::appendToSection(QStringView section, QStringView entry) {
+  AppendResult result;
+  if (!isValidSectionName(section)) return result;
+  for (int n = 0; n < kMaxSectionLines; ++n) {
+    const QString key = lineKey(n);
+    if (!readIniString(section, key).isEmpty()) continue;
+    if (writeIniString(section, key, entry)) {
+      result.status = AppendResult::Appended;
+      result.key = key;
+    }
+    return result;
+  }
+  result.status = AppendResult::Full;
+  result.message = QStringLiteral("Section full. Unable to append entry to section: [") +
+                   section.toString() + u']';
+  result.helpContext = kSectionFullHelpContext;
+  return result;
+}
+
+bool isReservedSection(QStringView name) {
+  for (const char16_t* reserved : {u"System_Ini", u"Options", u"Notes", u"Security", u"Version",
+                                   u"(New Section)", u"CommandHistory"}) {
+    if (sameText(name, QStringView(reserved))) return true;
+  }
+  return startsWithText(name, u"Button_");
+}
+
+bool isValidSectionName(QStringView name) {
+  if (name.trimmed().isEmpty()) return false;
+  for (QChar c : name) {
+    if (isControl(c) || c == u'[' || c == u']') return false;
+  }
+  return true;
+}
+
+QString mouseKeyName(int shiftState, int mouseButton) {
+  QString prefix;
+  switch (shiftState) {
+    case 0: break;
+    case 1: prefix = QStringLiteral("Shift-"); break;
+    case 2: prefix = QStringLiteral("Alt-"); break;
+    default: return QString();
+  }
+  switch (mouseButton) {
+    case 1: return prefix + QStringLiteral("Left");
+    case 2: return prefix + QStringLiteral("Right");
+    default: return prefix + QStringLiteral("Middle");
+  }
+}
+
+QString lineKey(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+QString buttonSectionName(int n) { return QStringLiteral("Button_") + lineKey(n); }
+
+QString systemReason(int error) {
+  switch (error) {
+    case os::kErrFileNotFound: return QStringLiteral("the file was not found");
+    case os::kErrPathNotFound: return QStringLiteral("the folder was not found");
+    case os::kErrTooManyOpenFiles: return QStringLiteral("too many open files");
+    case os::kErrAccessDenied: return QStringLiteral("access denied");
+    case os::kErrNotEnoughMemory: return QStringLiteral("not enough memory");
+    case os::kErrSharingViolation: return QStringLiteral("the file is in use");
+    case os::kErrDiskFull: return QStringLiteral("the disk is full");
+    case os::kErrFilenameTooLong: return QStringLiteral("the name is too long");
+    default: return QStringLiteral("system error %1").arg(error);
+  }
+}
+
+}  // namespace pegrl32
