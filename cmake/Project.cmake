@@ -15,14 +15,24 @@ if(SITELOFT_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(siteloft_options INTERFACE -fsanitize=address,undefined)
 endif()
+option(SITELOFT_TSAN "Build with ThreadSanitizer" OFF)
+if(SITELOFT_TSAN)
+  if(SITELOFT_SANITIZE)
+    message(FATAL_ERROR "SITELOFT_TSAN and SITELOFT_SANITIZE cannot be combined")
+  endif()
+  target_compile_options(siteloft_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(siteloft_options INTERFACE -fsanitize=thread)
+endif()
 
 # siteloft_library(<target> [DEPS <targets>...] [TEST_DEPS ...] [LABELS ...]
-#                   [NO_GTEST_MAIN])
+#                   [NO_GTEST_MAIN] [X11])
 # Builds every .cpp of the current folder but the *_test.cpp files into a
 # static library, and the *_test.cpp files into <target>_test.
 # NO_GTEST_MAIN: the test binary brings its own main (through TEST_DEPS).
+# X11: suites whose name ends in "X11" need an X server; they form a CTest
+# entry of their own, labelled x11, which `make test` runs under xvfb-run.
 function(siteloft_library name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;X11" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
@@ -43,15 +53,19 @@ function(siteloft_library name)
     if(ARG_NO_GTEST_MAIN)
       set(no_main NO_GTEST_MAIN)
     endif()
+    set(x11)
+    if(ARG_X11)
+      set(x11 X11)
+    endif()
     siteloft_test(${name}_test SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS}
-                  LABELS ${ARG_LABELS} ${no_main})
+                  LABELS ${ARG_LABELS} ${no_main} ${x11})
   endif()
 endfunction()
 
 # siteloft_test(<target> SOURCES ... DEPS ... [LABELS unit|qt|x11|slow]
 #               [NO_GTEST_MAIN])
 function(siteloft_test name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;X11" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -64,10 +78,15 @@ function(siteloft_test name)
                         Threads::Threads siteloft_options)
   # Test suites whose name ends in "Slow" (crash runs, several processes)
   # form a CTest entry of their own, labelled slow.
-  add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Slow.*)
+  add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Slow.*:*X11.*)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_test(NAME ${name}_slow COMMAND ${name} --gtest_filter=*Slow.*)
   set_tests_properties(${name}_slow PROPERTIES LABELS "slow"
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(ARG_X11)
+    add_test(NAME ${name}_x11 COMMAND ${name} --gtest_filter=*X11.*)
+    set_tests_properties(${name}_x11 PROPERTIES LABELS "x11"
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
 endfunction()

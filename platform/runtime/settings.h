@@ -1,0 +1,38 @@
+#pragma once
+// The settings file ("SITLOG.INI"): read one entry with a default, write one
+// entry. A bare file name lives in "the Windows directory" (SITLOG_INI_DIR,
+// else $XDG_CONFIG_HOME, else ~/.config; created when missing); a name with
+// a folder is used as given. Nothing is cached: every read sees the file as
+// the last writer (this or another thread or process) left it, and every
+// write changes exactly one entry. Section and key names ignore case.
+// REQUIRES: safe to use from several threads and processes at once.
+
+#include <string>
+#include <string_view>
+
+#include "platform/os/file_layer.h"
+
+namespace runtime {
+
+class SettingsFile {
+ public:
+  explicit SettingsFile(std::string name = "SITLOG.INI");
+
+  // The entry's text, or `def` when the file, section or entry is missing.
+  // A present empty entry reads as "".
+  std::string Read(std::string_view section, std::string_view key,
+                   std::string_view def) const;
+  // Creates the file, section and entry as needed. Returns 0, or the
+  // Windows-style error number of the failure (for example 5 for a
+  // read-only folder); the file is then unchanged.
+  os::OsError Write(std::string_view section, std::string_view key,
+                    std::string_view value) const;
+
+  // The file's full name as it resolves now.
+  std::string Path() const;
+
+ private:
+  std::string name_;
+};
+
+}  // namespace runtime

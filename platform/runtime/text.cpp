@@ -1,0 +1,33 @@
+#include "platform/runtime/text.h"
+
+#include <string>
+
+#include "platform/os/chartable.h"
+
+namespace runtime {
+
+void AssignText(std::span<char> field, std::string_view source) {
+  // The source may be a view of the field itself (X = X[3:]).
+  std::string copy(source.substr(0, field.size() + 4));
+  os::AssignBlankPadded(field.data(), field.size(), copy);
+}
+
+std::string_view Clip(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+int CompareText(std::string_view a, std::string_view b) { return os::CompareBlankPadded(a, b); }
+
+int CompareTextNoCase(std::string_view a, std::string_view b) {
+  return os::CompareBlankPaddedNoCase(a, b);
+}
+
+void UpperText(std::span<char> field) { os::UpperInPlace(field.data(), field.size()); }
+void LowerText(std::span<char> field) { os::LowerInPlace(field.data(), field.size()); }
+
+std::string_view CutText(std::string_view text, std::size_t max_bytes) {
+  return os::CutUtf8(text, max_bytes);
+}
+
+}  // namespace runtime
