@@ -1,0 +1,62 @@
+#include "drivers/lgr/btree_file.h"
+
+#include <cstring>
+
+namespace lgr {
+
+LgrBTreeFile::LgrBTreeFile() : LgrBTreeFile(nullptr, false) {}
+
+LgrBTreeFile::LgrBTreeFile(std::unique_ptr<os::File> file, bool read)
+    : physical(std::move(file), &internal_errors),
+      read_mode(read),
+      access_hook_(std::make_unique<LgrReadHeaderOnce>()) {
+  LgrInitNilItem(&nil);
+  header.header_size = kHeaderBytes;
+}
+
+LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }
+
+int LgrBTreeFile::BeginAccess() { return access_hook_ ? access_hook_->BeginAccess(*this) : 0; }
+
+void LgrBTreeFile::DiscardChanges() {
+  dirty = false;
+  header.ClearSignature();
+  LgrDropAllPages(*this);
+}
+
+int LgrReadHeaderOnce::BeginAccess(LgrBTreeFile& file) {
+  if (file.header.HasSignature()) return 0;
+  return LgrLoadHeader(file);
+}
+
+int LgrLoadHeader(LgrBTreeFile& file) {
+  std::uint8_t bytes[kHeaderBytes];
+  std::size_t got = 0;
+  if (const int err = file.physical.Read(0, bytes, kHeaderBytes, &got); err != 0) return err;
+  LgrFileHeader h;
+  if (got == 0) {
+    h.SetSignature();
+  } else if (got < kHeaderBytes || LgrDecodeHeader(bytes, &h) != 0) {
+    return kErrInvalidData;
+  }
+  LgrDropAllPages(file);
+  file.header = h;
+  file.temp_page_counter = 0;
+  return 0;
+}
+
+int LgrNextNumber(LgrBTreeFile& file, std::uint8_t out[4]) {
+  if (file.read_mode) file.internal_errors.Report(1163);
+  if (const int err = file.BeginAccess(); err != 0) return err;
+  if (const int err = LgrIncrementNumber(&file.header.last_number); err != 0) return err;
+  file.dirty = true;
+  std::memcpy(out, file.header.last_number.data(), 4);
+  return 0;
+}
+
+void LgrSetLastNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
+  std::memcpy(file.header.last_number.data(), number, 4);
+  file.dirty = true;
+}
+
+}  // namespace lgr

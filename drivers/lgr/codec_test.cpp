@@ -1,0 +1,230 @@
+// The file format's codec against byte images assembled by hand from the
+// format's tables, so that a round trip proves more than self-agreement.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "drivers/lgr/header.h"
+#include "drivers/lgr/pack.h"
+#include "drivers/lgr/page_image.h"
+#include "drivers/lgr/record_keys.h"
+#include "drivers/lgr/record_stream.h"
+#include "drivers/lgr/test_support.h"
+
+namespace lgr {
+namespace {
+
+using testing::Hex;
+
+std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> bytes) {
+  bytes.resize((bytes.size() + 255) / 256 * 256, 0xB0);
+  return bytes;
+}
+
+std::vector<const LgrItem*> View(const LgrPageContents& page) {
+  std::vector<const LgrItem*> v;
+  for (const auto& r : page.records) v.push_back(r.get());
+  return v;
+}
+
+// Block 1 = [0, 1), block 2 = [1, 3), every other block empty at 3.
+std::vector<std::uint8_t> GoldenHeader() {
+  std::vector<std::uint8_t> h = Hex(
+      "00000000 0002 00050000 00050000 6C456447 0000 00000005 02000000 00000000");
+  auto put = [&h](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  for (int i = 0; i <= 59; ++i) put(i <= 1 ? 0 : i == 2 ? 1 : 3);  // BlockStart
+  for (int i = 0; i <= 59; ++i) put(i == 0 ? 0 : i == 1 ? 1 : 3);  // BlockEnd
+  return h;
+}
+
+// A leaf at address 0 with the sentinel, table 1's data metadata and the
+// name record "URL" -> table 1.
+const char* kGoldenLeaf =
+    "00020000 3200 3200 3200 0300 00"
+    "C0 0000 0000"
+    "C0 0E00 0600 00000001F6F3 00000000 00000000"
+    "C0 0800 0400 FE55524C 00000001";
+
+// An index page: the empty key -> page 1, key 00000001 F3 00000009 -> page 2.
+const char* kGoldenIndex =
+    "00060000 2800 2800 2800 0200 01"
+    "01000000 02000000"
+    "C0 0000 0000"
+    "C0 0900 0900 00000001F300000009";
+
+// A leaf whose record of 300 blanks packs from two units to one.
+const char* kGoldenPacked =
+    "00020000 1C00 4401 4401 0200 00"
+    "02 C000 03"
+    "07 C02D01010041 20 AB02"
+    "00";
+
+TEST(CodecTest, GoldenHeaderReadsAndWritesBack) {
+  const auto bytes = GoldenHeader();
+  ASSERT_EQ(bytes.size(), 512u);
+  LgrFileHeader h;
+  ASSERT_EQ(LgrDecodeHeader(bytes.data(), &h), 0);
+  EXPECT_EQ(h.journal_start, 0x500u);
+  EXPECT_EQ(h.LastNumber(), 5u);
+  EXPECT_EQ(h.change_count, 2u);
+  EXPECT_EQ(LgrPageAreaEnd(h), 3u * 256 + 512);
+  EXPECT_EQ(LgrBlockClassOf(h, 0), 1);
+  EXPECT_EQ(LgrBlockClassOf(h, 2), 2);
+  EXPECT_FALSE(LgrIsSlotStart(h, 2));
+  std::uint8_t out[512];
+  LgrEncodeHeader(h, out);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out));
+}
+
+TEST(CodecTest, GoldenPagesReadAndWriteBack) {
+  struct Case {
+    const char* name;
+    const char* hex;
+    std::size_t units;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"leaf", kGoldenLeaf, 1, {"", std::string("\0\0\0\1\xF6\xF3", 6), "\xFEURL"}},
+      {"index", kGoldenIndex, 1, {"", std::string("\0\0\0\1\xF3\0\0\0\x09", 9)}},
+      {"packed", kGoldenPacked, 1, {"", "A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = Padded(Hex(c.hex));
+    ASSERT_EQ(image.size(), c.units * 256);
+    LgrPageContents page;
+    ASSERT_EQ(LgrParsePageImage(image.data(), image.size(), nullptr, &page), 0);
+    ASSERT_EQ(page.records.size(), c.keys.size());
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      EXPECT_EQ(testing::KeyOf(page.records[i].get()), c.keys[i]);
+    }
+    std::vector<std::uint8_t> built;
+    ASSERT_EQ(LgrSerialisePage(page.level, View(page), page.accounted_size, &built), 0);
+    LgrFillPageImage(GetU32(image.data()) / 256 - 2, View(page), &built);
+    EXPECT_EQ(built, image);
+  }
+  LgrPageContents index;
+  const auto image = Padded(Hex(kGoldenIndex));
+  ASSERT_EQ(LgrParsePageImage(image.data(), image.size(), nullptr, &index), 0);
+  EXPECT_EQ(index.level, 1);
+  EXPECT_EQ(index.records[1]->child_page, 2);
+}
+
+// The format's edge cases, one row each: records in, stream bytes out.
+TEST(CodecTest, RecordStreamAndPackingEdgeCases) {
+  const std::string hundred_a(100, 'a');
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> records;  // key, data
+    const char* stream;                                        // expected stream
+    bool packs;  // stored packed when the stream stands alone in a leaf
+  } cases[] = {
+      {"first record carries both lengths", {{"k", "d"}}, "C0 0200 0100 6B64", false},
+      {"same lengths: no length flags", {{"ab", "1"}, {"ac", "2"}},
+       "C0 0300 0200 616231 01 6332", false},
+      {"key length alone differs", {{"ab", "1"}, {"abc", ""}}, "C0 0300 0200 616231 42 0300 63",
+       false},
+      {"prefix capped at 63 bytes",
+       {{hundred_a + "1", ""}, {hundred_a + "2", ""}},
+       nullptr, false},
+      {"run of 4 that saves no unit stays unpacked", {{"k", "    "}}, "C0 0500 0100 6B20202020",
+       false},
+      {"run of 3 never packs", {{"k", "   "}}, "C0 0400 0100 6B202020", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LgrItemPtr> owned;
+    std::vector<const LgrItem*> view;
+    for (const auto& [k, d] : c.records) {
+      owned.push_back(testing::Item(k, d));
+      view.push_back(owned.back().get());
+    }
+    std::vector<std::uint8_t> stream;
+    LgrEncodeRecordStream(view, &stream);
+    if (c.stream != nullptr) {
+      EXPECT_EQ(stream, Hex(c.stream));
+    }
+    std::vector<LgrItemPtr> back;
+    ASSERT_EQ(LgrDecodeRecordStream(stream.data(), stream.size(),
+                                    static_cast<std::uint32_t>(view.size()), &back),
+              0);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      EXPECT_EQ(testing::KeyOf(back[i].get()), testing::KeyOf(view[i]));
+      EXPECT_EQ(testing::DataOf(back[i].get()), testing::DataOf(view[i]));
+    }
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(LgrSerialisePage(0, view, LgrAccountOf(0, view), &image), 0);
+    EXPECT_EQ(GetU16(image.data() + 4) < GetU16(image.data() + 6), c.packs);
+  }
+  // The 63-byte cap: the second record's flag byte says 63 shared bytes.
+  std::vector<LgrItemPtr> two;
+  two.push_back(testing::Item(hundred_a + "1"));
+  two.push_back(testing::Item(hundred_a + "2"));
+  std::vector<const LgrItem*> view{two[0].get(), two[1].get()};
+  std::vector<std::uint8_t> stream;
+  LgrEncodeRecordStream(view, &stream);
+  EXPECT_EQ(stream[5 + 101], 63);
+  EXPECT_EQ(stream.size(), 5u + 101 + 1 + (101 - 63));
+}
+
+TEST(CodecTest, PackEndsWithEmptyLiteralGroupAfterTrailingRun) {
+  const auto in = Hex("41 42 43 43 43 43 43");
+  std::vector<std::uint8_t> packed;
+  ASSERT_TRUE(LgrPack(in.data(), in.size(), &packed));
+  EXPECT_EQ(packed, Hex("03 414243 04 00"));
+  std::vector<std::uint8_t> out(in.size());
+  ASSERT_EQ(LgrUnpack(packed.data(), packed.size() - 1, out.data(), out.size()), 0);
+  EXPECT_EQ(out, in);
+  EXPECT_FALSE(LgrPack(in.data(), 5, &packed));  // no run of 4
+}
+
+TEST(CodecTest, LastNumberCarriesAndStopsBeforeFE) {
+  struct Case {
+    std::array<std::uint8_t, 4> in;
+    int result;
+    std::array<std::uint8_t, 4> out;
+  } cases[] = {
+      {{0, 0, 0, 0xFF}, 0, {0, 0, 1, 0}},
+      {{0, 0xFF, 0xFF, 0xFF}, 0, {1, 0, 0, 0}},
+      {{0xFD, 0xFF, 0xFF, 0xFE}, 0, {0xFD, 0xFF, 0xFF, 0xFF}},
+      {{0xFD, 0xFF, 0xFF, 0xFF}, kErrNoMoreNumbers, {0xFD, 0xFF, 0xFF, 0xFF}},
+      {{0xFE, 0, 0, 0}, kErrNoMoreNumbers, {0xFE, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto n = c.in;
+    EXPECT_EQ(LgrIncrementNumber(&n), c.result);
+    EXPECT_EQ(n, c.out);
+  }
+}
+
+TEST(CodecTest, RecordKindsKeepTheirOrderAcrossTwoTables) {
+  // Listed in the order the tree must keep them.
+  std::vector<LgrKey> keys;
+  for (std::uint32_t t : {1u, 2u}) {
+    const std::uint8_t v[] = {'x'};
+    keys.push_back(LgrKeyEntryKey(t, 0, v, std::nullopt));
+    keys.push_back(LgrKeyEntryKey(t, 1, v, 7u));
+    keys.push_back(LgrKeyEntryKey(t, 239, v, std::nullopt));
+    keys.push_back(LgrDataKey(t, 3));
+    keys.push_back(LgrDataKey(t, 300));
+    keys.push_back(LgrMetaKey(t, 0));
+    keys.push_back(LgrMetaKey(t, kKindData));
+    keys.push_back(LgrDefinitionKey(t, 0));
+    keys.push_back(LgrMemoKey(t, 3, 0, 1));
+    keys.push_back(LgrMemoKey(t, 3, 0, 256));  // chunk numbers sort numerically
+    keys.push_back(LgrMemoKey(t, 3, 1, 0));
+  }
+  keys.push_back(LgrTableNameKey("A"));
+  keys.push_back(LgrTableNameKey("B"));
+  keys.push_back(LgrTransactionMarkKey());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    EXPECT_LT(LgrItemOrder(keys[i - 1], keys[i]), 0) << "at " << i;
+  }
+  EXPECT_LT(LgrItemOrder({}, keys[0]), 0);  // the sentinel sorts first
+}
+
+}  // namespace
+}  // namespace lgr

@@ -1,0 +1,53 @@
+#pragma once
+// `LgrItem`: one record (or one index entry) in memory, a node of its page's
+// in-page tree. Its key and data bytes follow the object in one allocation.
+// Records are ordered by `LgrItemOrder` over their keys only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace lgr {
+
+struct LgrItem {
+  LgrItem* left = nullptr;
+  LgrItem* right = nullptr;
+  std::int32_t child_page = 0;      // index entries: the child's page address
+  std::uint32_t subtree_count = 0;  // 0 marks the nil item and a loose record
+  LgrItem* parent = nullptr;        // nullptr at the root of a page's tree
+  std::uint16_t length = 0;         // key + data bytes
+  std::uint16_t key_length = 0;
+
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+  std::span<const std::uint8_t> key() const { return {bytes(), key_length}; }
+  std::span<const std::uint8_t> data() const {
+    return {bytes() + key_length, static_cast<std::size_t>(length - key_length)};
+  }
+  std::span<std::uint8_t> mutable_data() {
+    return {bytes() + key_length, static_cast<std::size_t>(length - key_length)};
+  }
+};
+
+struct LgrItemDeleter {
+  void operator()(LgrItem* item) const;
+};
+// Owns a record that is in no tree.
+using LgrItemPtr = std::unique_ptr<LgrItem, LgrItemDeleter>;
+
+// A record of the given sizes with zeroed bytes; nullptr when key + data
+// exceed 65535 bytes (lengths are 16-bit). Tree limits are checked on insert.
+LgrItemPtr LgrNewItem(std::size_t key_length, std::size_t data_length);
+LgrItemPtr LgrMakeItem(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data = {});
+LgrItemPtr LgrCopyItem(const LgrItem& item);  // key and data, no links
+LgrItemPtr LgrCopyKey(const LgrItem& item);   // key only, no data
+
+// Frees a record that the caller took out of a tree.
+void LgrFreeItem(LgrItem* item);
+
+// Unsigned byte comparison over the shorter key, then the shorter key first.
+// Negative, 0 or positive.
+int LgrItemOrder(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+}  // namespace lgr

@@ -1,0 +1,202 @@
+#include "drivers/lgr/page_cache.h"
+
+#include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/cursor.h"
+#include "drivers/lgr/page_image.h"
+
+namespace lgr {
+namespace {
+
+std::size_t Bucket(std::int32_t address) {
+  return static_cast<std::uint32_t>(address) % kHashBuckets;
+}
+
+void ListAppend(LgrPageObject** head, std::uint32_t* count, LgrPageObject* p) {
+  if (*head == nullptr) {
+    p->next = p->previous = p;
+    *head = p;
+  } else {
+    LgrPageObject* tail = (*head)->previous;
+    tail->next = p;
+    p->previous = tail;
+    p->next = *head;
+    (*head)->previous = p;
+  }
+  ++*count;
+}
+
+void ListRemove(LgrPageObject** head, std::uint32_t* count, LgrPageObject* p) {
+  if (p->next == p) {
+    *head = nullptr;
+  } else {
+    p->previous->next = p->next;
+    p->next->previous = p->previous;
+    if (*head == p) *head = p->next;
+  }
+  p->next = p->previous = nullptr;
+  --*count;
+}
+
+void HashInsert(LgrBTreeFile& file, LgrPageObject* p) {
+  LgrPageObject*& slot = file.cache.hash[Bucket(p->address)];
+  p->hash_next = slot;
+  slot = p;
+}
+
+void HashRemove(LgrBTreeFile& file, LgrPageObject* p) {
+  for (LgrPageObject** link = &file.cache.hash[Bucket(p->address)]; *link != nullptr;
+       link = &(*link)->hash_next) {
+    if (*link == p) {
+      *link = p->hash_next;
+      p->hash_next = nullptr;
+      return;
+    }
+  }
+}
+
+void AppendClean(LgrBTreeFile& file, LgrPageObject* p) {
+  ListAppend(&file.cache.clean_head, &file.cache.clean_count, p);
+  p->last_use = ++file.cache.clock;
+}
+
+LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
+  auto* p = new LgrPageObject(&file.nil);
+  p->owner = &file;
+  p->address = address;
+  HashInsert(file, p);
+  p->load_time = file.cache.clock;
+  return p;
+}
+
+// Reads, unpacks and parses the page's image into its tree.
+int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
+  if (page->address < 0) return kErrInvalidData;
+  const auto address = static_cast<std::uint32_t>(page->address);
+  const int cls = LgrBlockClassOf(file.header, address);
+  if (cls == 0 || !LgrIsSlotStart(file.header, address)) return kErrInvalidData;
+  const std::size_t n = static_cast<std::size_t>(cls) * kPageUnit;
+  std::vector<std::uint8_t> image(n);
+  std::uint64_t offset = PageHomeOffset(address);
+  if (auto it = file.journal_map.find(offset); it != file.journal_map.end()) offset = it->second;
+  std::size_t got = 0;
+  if (const int err = file.physical.Read(offset, image.data(), n, &got); err != 0) return err;
+  // A slot that runs past the end of the file is damage, not a short read.
+  if (got != n) return kErrInvalidData;
+  LgrPageContents contents;
+  if (const int err = LgrParsePageImage(image.data(), n, &file.header, &contents); err != 0) {
+    return err;
+  }
+  std::vector<LgrItem*> sorted;
+  sorted.reserve(contents.records.size());
+  for (LgrItemPtr& r : contents.records) sorted.push_back(r.release());
+  page->tree.BuildBalanced(sorted);
+  page->level = contents.level;
+  page->accounted_size = contents.accounted_size;
+  page->loaded = true;
+  return 0;
+}
+
+}  // namespace
+
+void LgrTrimCache(LgrBTreeFile& file) {
+  LgrPageCache& c = file.cache;
+  while (c.clean_count >= kTrimFloor) {
+    LgrPageObject* head = c.clean_head;
+    if (head->pins != 0) return;
+    if (c.clean_count < kTrimCeiling &&
+        std::uint64_t{c.clock - head->last_use} <
+            4 * std::uint64_t{(c.clock - head->load_time) / c.clean_count}) {
+      return;
+    }
+    LgrDropPage(head);
+  }
+}
+
+int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
+  *out = nullptr;
+  LgrTrimCache(file);
+  LgrPageObject* page = LgrFindCachedPage(file, address);
+  if (page == nullptr) {
+    page = CreatePage(file, address);
+    AppendClean(file, page);
+  }
+  if (!page->loaded) {
+    if (const int err = ReadPage(file, page); err != 0) {
+      LgrDropPage(page);
+      return err;
+    }
+  }
+  if (!page->dirty) {
+    ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+    AppendClean(file, page);
+  }
+  *out = page;
+  return 0;
+}
+
+LgrPageObject* LgrNewPage(LgrBTreeFile& file, std::uint8_t level) {
+  LgrPageObject* page = CreatePage(file, --file.temp_page_counter);
+  ++file.cache.clock;
+  page->level = level;
+  page->loaded = true;
+  page->checked = true;
+  page->dirty = true;
+  ListAppend(&file.cache.dirty_head, &file.cache.dirty_count, page);
+  return page;
+}
+
+LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address) {
+  for (LgrPageObject* p = file.cache.hash[Bucket(address)]; p != nullptr; p = p->hash_next) {
+    if (p->address == address) return p;
+  }
+  return nullptr;
+}
+
+void LgrMarkPageDirty(LgrPageObject* page) {
+  if (page->dirty) return;
+  LgrBTreeFile& file = *page->owner;
+  ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+  ListAppend(&file.cache.dirty_head, &file.cache.dirty_count, page);
+  page->dirty = true;
+}
+
+void LgrDropPage(LgrPageObject* page) {
+  LgrBTreeFile& file = *page->owner;
+  LgrParkCursorsOfPage(page);
+  HashRemove(file, page);
+  if (page->dirty) {
+    ListRemove(&file.cache.dirty_head, &file.cache.dirty_count, page);
+  } else {
+    ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+  }
+  delete page;
+}
+
+void LgrDropAllPages(LgrBTreeFile& file) {
+  while (file.cache.dirty_head != nullptr) LgrDropPage(file.cache.dirty_head);
+  while (file.cache.clean_head != nullptr) LgrDropPage(file.cache.clean_head);
+  file.journal_map.clear();
+  ++file.cache.generation;
+}
+
+void LgrRehashPage(LgrPageObject* page, std::int32_t address) {
+  LgrBTreeFile& file = *page->owner;
+  if (LgrFindCachedPage(file, address) != nullptr) file.internal_errors.Report(1891);
+  HashRemove(file, page);
+  page->address = address;
+  HashInsert(file, page);
+}
+
+std::vector<LgrPageObject*> LgrDirtyPages(const LgrBTreeFile& file) {
+  std::vector<LgrPageObject*> pages;
+  if (LgrPageObject* head = file.cache.dirty_head) {
+    LgrPageObject* p = head;
+    do {
+      pages.push_back(p);
+      p = p->next;
+    } while (p != head);
+  }
+  return pages;
+}
+
+}  // namespace lgr

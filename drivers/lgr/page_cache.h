@@ -1,0 +1,103 @@
+#pragma once
+// The page cache of one LGR file: page objects in a 100-bucket hash, clean
+// pages in a least-recently-used list trimmed by an adaptive rule before
+// every fetch, changed pages in a dirty ring until the next write-out, and
+// temporary negative addresses for pages that have never been placed.
+// The file owns its page objects; a page owns its records and its image.
+// A record pointer handed out by the tree stays valid only until the next
+// page fetch of the same file.
+// REQUIRES: one thread at a time (the run baton); no locks of its own.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "drivers/lgr/page_tree.h"
+
+namespace lgr {
+
+class LgrBTreeFile;
+class LgrCursor;
+
+inline constexpr int kHashBuckets = 100;
+inline constexpr std::uint32_t kTrimFloor = 20;    // fewer clean pages are never trimmed
+inline constexpr std::uint32_t kTrimCeiling = 100;  // more clean pages are never kept
+
+struct LgrPageObject {
+  explicit LgrPageObject(LgrItem* nil) : tree(nil) {}
+  LgrPageObject(const LgrPageObject&) = delete;
+  LgrPageObject& operator=(const LgrPageObject&) = delete;
+
+  LgrPageTree tree;
+  LgrBTreeFile* owner = nullptr;
+  std::int32_t address = 0;  // negative: temporary, never placed
+  std::vector<std::uint8_t> image;  // only between serialisation and write
+  LgrPageObject* hash_next = nullptr;
+  LgrPageObject* next = nullptr;  // clean list or dirty ring
+  LgrPageObject* previous = nullptr;
+  std::uint32_t last_use = 0;
+  std::uint32_t load_time = 0;
+  std::uint32_t accounted_size = 13;
+  bool dirty = false;
+  std::uint8_t level = 0;
+  LgrCursor* cursors = nullptr;
+
+  // Engine bookkeeping beyond the stored page.
+  bool loaded = false;      // records read from the file or made in memory
+  bool checked = false;     // seen to lie within the bounds of its parent entry
+  bool serialised = false;  // `image` built in the write-out in progress
+  int pins = 0;             // held by an operation in progress: not trimmed
+};
+
+struct LgrPageCache {
+  std::array<LgrPageObject*, kHashBuckets> hash{};
+  std::uint32_t clock = 0;
+  LgrPageObject* clean_head = nullptr;  // least recently used first
+  std::uint32_t clean_count = 0;
+  LgrPageObject* dirty_head = nullptr;  // oldest change first
+  std::uint32_t dirty_count = 0;
+  // Counts the times every page was dropped at once, so that a caller
+  // holding a record pointer can tell whether it is still valid.
+  std::uint64_t generation = 0;
+};
+
+// The page at `address`: from the cache, else read from the file (from the
+// journal when the journal map holds its home offset). Trims the cache
+// first. Returns 0, kErrInvalidData for an address off a slot or a damaged
+// image, or the file layer's error number for a failed read; *out is then
+// null and no page object is left behind.
+int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out);
+// A new empty page with the next temporary address, dirty.
+LgrPageObject* LgrNewPage(LgrBTreeFile& file, std::uint8_t level);
+// The cached page at `address`, or nullptr; no trimming, no clock.
+LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address);
+// Puts a clean page into the dirty ring.
+void LgrMarkPageDirty(LgrPageObject* page);
+// Parks the page's cursors, frees its records and the page object.
+void LgrDropPage(LgrPageObject* page);
+// Drops every page, clean and dirty, and clears the journal map.
+void LgrDropAllPages(LgrBTreeFile& file);
+// Drops least recently used clean pages by the trim rule.
+void LgrTrimCache(LgrBTreeFile& file);
+// Gives a cached page another address (moves it in the hash).
+void LgrRehashPage(LgrPageObject* page, std::int32_t address);
+// The pages of the dirty ring, oldest change first.
+std::vector<LgrPageObject*> LgrDirtyPages(const LgrBTreeFile& file);
+
+// Keeps a page from being trimmed while an operation holds a pointer to it.
+class LgrPagePin {
+ public:
+  explicit LgrPagePin(LgrPageObject* page = nullptr) : page_(page) {
+    if (page_) ++page_->pins;
+  }
+  LgrPagePin(const LgrPagePin&) = delete;
+  LgrPagePin& operator=(const LgrPagePin&) = delete;
+  ~LgrPagePin() {
+    if (page_) --page_->pins;
+  }
+
+ private:
+  LgrPageObject* page_;
+};
+
+}  // namespace lgr

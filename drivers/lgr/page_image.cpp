@@ -1,0 +1,116 @@
+#include "drivers/lgr/page_image.h"
+
+#include <algorithm>
+
+#include "drivers/lgr/format.h"
+#include "drivers/lgr/pack.h"
+#include "drivers/lgr/record_stream.h"
+
+namespace lgr {
+
+std::uint32_t LgrRecordAccount(std::uint8_t level, const LgrItem& record) {
+  return static_cast<std::uint32_t>(record.length) + (level > 0 ? 9u : 5u);
+}
+
+std::uint32_t LgrAccountOf(std::uint8_t level, std::span<const LgrItem* const> records) {
+  std::uint32_t account = kPageHeaderBytes;
+  for (const LgrItem* r : records) account += LgrRecordAccount(level, *r);
+  return account;
+}
+
+int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
+                      const LgrFileHeader* header, LgrPageContents* out) {
+  if (image_len == 0 || image_len % kPageUnit != 0 || image_len > kMaxPageBytes) {
+    return kErrInvalidData;
+  }
+  const std::uint32_t stored = GetU16(image + 4);
+  const std::uint32_t full = GetU16(image + 6);
+  const std::uint32_t accounted = GetU16(image + 8);
+  const std::uint32_t count = GetU16(image + 10);
+  const std::uint8_t level = image[12];
+  if (stored < kPageHeaderBytes || LgrSizeClass(stored) * kPageUnit != image_len) {
+    return kErrInvalidData;
+  }
+  if (full < stored || accounted < full || count == 0) return kErrInvalidData;
+  const std::uint32_t children = level > 0 ? count : 0;
+  const std::uint32_t stream_start = kPageHeaderBytes + 4 * children;
+  if (stream_start > stored) return kErrInvalidData;
+
+  std::vector<std::uint8_t> unpacked;
+  const std::uint8_t* stream = image + stream_start;
+  const std::size_t stream_len = full - stream_start;
+  if (stored < full) {
+    unpacked.resize(stream_len);
+    if (LgrUnpack(image + stream_start, stored - stream_start, unpacked.data(), stream_len) != 0) {
+      return kErrInvalidData;
+    }
+    stream = unpacked.data();
+  }
+  LgrPageContents page;
+  page.level = level;
+  page.accounted_size = accounted;
+  page.records.reserve(count);
+  if (LgrDecodeRecordStream(stream, stream_len, count, &page.records) != 0) {
+    return kErrInvalidData;
+  }
+  std::vector<const LgrItem*> view;
+  view.reserve(count);
+  for (std::size_t i = 0; i < page.records.size(); ++i) {
+    if (i > 0 && LgrItemOrder(page.records[i - 1]->key(), page.records[i]->key()) >= 0) {
+      return kErrInvalidData;
+    }
+    view.push_back(page.records[i].get());
+  }
+  if (LgrAccountOf(level, view) != accounted) return kErrInvalidData;
+  for (std::uint32_t i = 0; i < children; ++i) {
+    const std::uint32_t child = GetU32(image + kPageHeaderBytes + 4 * i);
+    if (child > kMaxAddress) return kErrInvalidData;
+    if (header != nullptr && !LgrIsSlotStart(*header, child)) return kErrInvalidData;
+    page.records[i]->child_page = static_cast<std::int32_t>(child);
+  }
+  *out = std::move(page);
+  return 0;
+}
+
+int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records,
+                     std::uint32_t accounted_size, std::vector<std::uint8_t>* image) {
+  const std::size_t children = level > 0 ? records.size() : 0;
+  const std::size_t stream_start = kPageHeaderBytes + 4 * children;
+  std::vector<std::uint8_t> stream;
+  LgrEncodeRecordStream(records, &stream);
+  const std::size_t full = stream_start + stream.size();
+  if (full > accounted_size) return 1659;
+  std::vector<std::uint8_t> packed;
+  std::size_t stored = full;
+  const bool pack = LgrPack(stream.data(), stream.size(), &packed) &&
+                    LgrSizeClass(stream_start + packed.size()) < LgrSizeClass(full);
+  if (pack) stored = stream_start + packed.size();
+  if (stored > kMaxPageBytes || full > 0xFFFF) return 1678;
+
+  image->assign(static_cast<std::size_t>(LgrSizeClass(stored)) * kPageUnit, kPadByte);
+  std::uint8_t* p = image->data();
+  PutU32(p, 0);
+  PutU16(p + 4, static_cast<std::uint16_t>(stored));
+  PutU16(p + 6, static_cast<std::uint16_t>(full));
+  PutU16(p + 8, static_cast<std::uint16_t>(accounted_size));
+  PutU16(p + 10, static_cast<std::uint16_t>(records.size()));
+  p[12] = level;
+  const std::vector<std::uint8_t>& body = pack ? packed : stream;
+  std::copy(body.begin(), body.end(), p + stream_start);
+  for (std::size_t i = 0; i < children; ++i) {
+    PutU32(p + kPageHeaderBytes + 4 * i, static_cast<std::uint32_t>(records[i]->child_page));
+  }
+  return 0;
+}
+
+void LgrFillPageImage(std::uint32_t address, std::span<const LgrItem* const> records,
+                      std::vector<std::uint8_t>* image) {
+  std::uint8_t* p = image->data();
+  PutU32(p, static_cast<std::uint32_t>(PageHomeOffset(address)));
+  if (p[12] == 0) return;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    PutU32(p + kPageHeaderBytes + 4 * i, static_cast<std::uint32_t>(records[i]->child_page));
+  }
+}
+
+}  // namespace lgr

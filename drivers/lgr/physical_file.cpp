@@ -1,0 +1,36 @@
+#include "drivers/lgr/physical_file.h"
+
+namespace lgr {
+
+LgrPhysicalFile::LgrPhysicalFile(std::unique_ptr<os::File> file, const LgrInternalErrors* errors)
+    : file_(std::move(file)), errors_(errors) {}
+
+void LgrPhysicalFile::Reset(std::unique_ptr<os::File> file) {
+  file_ = std::move(file);
+  sticky_error_ = 0;
+}
+
+int LgrPhysicalFile::Read(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) {
+  *got = 0;
+  if (n % 64 != 0) errors_->Report(2269);
+  if (file_ == nullptr) return 0;
+  return file_->ReadAt(offset, buf, n, got);
+}
+
+int LgrPhysicalFile::Write(std::uint64_t offset, const void* buf, std::size_t n) {
+  if (n % 64 != 0) errors_->Report(2283);
+  if (file_ == nullptr || sticky_error_ != 0) return sticky_error_;
+  sticky_error_ = file_->WriteAt(offset, buf, n);
+  return sticky_error_;
+}
+
+int LgrPhysicalFile::Flush() { return file_ ? file_->Flush() : 0; }
+
+int LgrPhysicalFile::SetEnd(std::uint64_t size) { return file_ ? file_->SetEnd(size) : 0; }
+
+int LgrPhysicalFile::Size(std::uint64_t* size) {
+  *size = 0;
+  return file_ ? file_->Size(size) : 0;
+}
+
+}  // namespace lgr

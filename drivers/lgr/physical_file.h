@@ -1,0 +1,51 @@
+#pragma once
+// `LgrPhysicalFile`: the disk file under one LGR file, reached only through
+// the file layer. Reads and writes are whole multiples of 64 bytes. The first
+// failed write is kept as a sticky error and every later write is skipped
+// until the commit clears it, so a commit can check once at its end.
+// REQUIRES: one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "drivers/lgr/internal_error.h"
+#include "platform/os/file_layer.h"
+
+namespace lgr {
+
+class LgrPhysicalFile {
+ public:
+  // `file` may be null: a tree without a disk file. `errors` must outlive
+  // this object; it reports lengths that are not multiples of 64 (defects).
+  LgrPhysicalFile(std::unique_ptr<os::File> file, const LgrInternalErrors* errors);
+  LgrPhysicalFile(const LgrPhysicalFile&) = delete;
+  LgrPhysicalFile& operator=(const LgrPhysicalFile&) = delete;
+
+  bool has_file() const { return file_ != nullptr; }
+  os::File* file() const { return file_.get(); }
+  // Closes the disk file (if any) and takes another.
+  void Reset(std::unique_ptr<os::File> file);
+
+  // Reads n bytes at offset; *got < n only at the end of the file (0 without
+  // a disk file). Returns 0 or the file layer's error number.
+  int Read(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got);
+  // Writes n bytes at offset unless the sticky error is set. Returns the
+  // sticky error after the write (0 when it succeeded or there is no file).
+  int Write(std::uint64_t offset, const void* buf, std::size_t n);
+  // Flush, cut or extend, and size. Each returns 0 or the layer's error
+  // number (0 without a disk file).
+  int Flush();
+  int SetEnd(std::uint64_t size);
+  int Size(std::uint64_t* size);
+
+  int sticky_error() const { return sticky_error_; }
+  void ClearStickyError() { sticky_error_ = 0; }
+
+ private:
+  std::unique_ptr<os::File> file_;
+  const LgrInternalErrors* errors_;
+  int sticky_error_ = 0;
+};
+
+}  // namespace lgr

@@ -1,0 +1,249 @@
+#include "drivers/lgr/placement.h"
+
+#include <span>
+
+#include "drivers/lgr/btree.h"
+#include "drivers/lgr/page_image.h"
+
+namespace lgr {
+namespace {
+
+std::uint32_t& S(LgrBTreeFile& f, int i) { return f.header.block_start[i]; }
+std::uint32_t& E(LgrBTreeFile& f, int i) { return f.header.block_end[i]; }
+
+std::int32_t Addr(std::uint32_t a) { return static_cast<std::int32_t>(a); }
+
+int Serialise(LgrBTreeFile& file, LgrPageObject* page) {
+  std::vector<LgrItem*> records;
+  page->tree.InOrder(&records);
+  if (records.empty()) file.internal_errors.Report(1891);
+  std::vector<const LgrItem*> view(records.begin(), records.end());
+  if (const int line = LgrSerialisePage(page->level, view, page->accounted_size, &page->image);
+      line != 0) {
+    file.internal_errors.Report(line);
+  }
+  page->serialised = true;
+  return LgrSizeClass(page->image.size());
+}
+
+int ClassOfAddress(const LgrBTreeFile& file, std::int32_t address) {
+  return address < 0 ? 0 : LgrBlockClassOf(file.header, static_cast<std::uint32_t>(address));
+}
+
+}  // namespace
+
+int LgrRelocatePage(LgrBTreeFile& file, std::int32_t from, std::int32_t to) {
+  if (from == to) return 0;
+  LgrPageObject* page = nullptr;
+  if (const int err = LgrGetPage(file, from, &page); err != 0) return err;
+  if (page->tree.empty()) file.internal_errors.Report(1891);
+  LgrMarkPageDirty(page);
+  LgrRehashPage(page, to);
+  if (from == static_cast<std::int32_t>(file.header.root_page)) {
+    file.header.root_page = static_cast<std::uint32_t>(to);
+    return 0;
+  }
+  const LgrItem* first = page->tree.First();
+  const std::vector<std::uint8_t> key(first->key().begin(), first->key().end());
+  LgrPageObject* parent = nullptr;
+  LgrItem* entry = nullptr;
+  if (const int err = LgrFindParentEntry(file, key, from, &parent, &entry); err != 0) return err;
+  entry->child_page = to;
+  LgrMarkPageDirty(parent);
+  return 0;
+}
+
+int LgrFreeSlot(LgrBTreeFile& file, std::uint32_t address) {
+  const int c = LgrBlockClassOf(file.header, address);
+  if (c == 0) return kErrInvalidData;
+  const std::uint32_t last = E(file, c) - static_cast<std::uint32_t>(c);
+  if (const int err = LgrRelocatePage(file, Addr(last), Addr(address)); err != 0) return err;
+  E(file, c) = last;
+  return 0;
+}
+
+int LgrOpenGapBelow(LgrBTreeFile& file, int i, std::uint32_t need, bool* ok) {
+  *ok = false;
+  if (i == 0) return 0;
+  const auto ui = static_cast<std::uint32_t>(i);
+  const std::uint32_t gap = S(file, i + 1) - E(file, i);
+  if (gap >= need) {
+    *ok = true;
+    return 0;
+  }
+  const std::uint32_t k = (need - gap + ui - 1) / ui;
+  if (const int err = LgrOpenGapBelow(file, i - 1, k * ui, ok); err != 0 || !*ok) return err;
+  *ok = false;
+  while (S(file, i + 1) - E(file, i) < need) {
+    // An empty block moves without a page to carry.
+    if (E(file, i) != S(file, i)) {
+      if (const int err =
+              LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
+          err != 0) {
+        return err;
+      }
+    }
+    S(file, i) -= ui;
+    E(file, i) -= ui;
+  }
+  *ok = true;
+  return 0;
+}
+
+int LgrOpenGapAbove(LgrBTreeFile& file, int i, std::uint32_t need) {
+  if (need > static_cast<std::uint32_t>(i)) file.internal_errors.Report(1781);
+  if (i >= kMaxClass) return 0;
+  const int j = i + 1;
+  const auto uj = static_cast<std::uint32_t>(j);
+  const std::uint32_t gap = S(file, j) - E(file, i);
+  if (gap >= need) return 0;
+  if (E(file, j) - S(file, j) <= uj) {
+    const std::uint32_t d = need - gap;
+    if (const int err = LgrOpenGapAbove(file, j, d); err != 0) return err;
+    if (E(file, j) > S(file, j)) {
+      if (const int err = LgrRelocatePage(file, Addr(S(file, j)), Addr(S(file, j) + d));
+          err != 0) {
+        return err;
+      }
+    }
+    S(file, j) += d;
+    E(file, j) += d;
+  } else {
+    if (const int err = LgrOpenGapAbove(file, j, uj); err != 0) return err;
+    if (const int err = LgrRelocatePage(file, Addr(S(file, j)), Addr(E(file, j))); err != 0) {
+      return err;
+    }
+    S(file, j) += uj;
+    E(file, j) += uj;
+  }
+  return 0;
+}
+
+int LgrAllocateSlot(LgrBTreeFile& file, int cls, std::uint32_t* slot) {
+  const auto c = static_cast<std::uint32_t>(cls);
+  bool ok = false;
+  if (const int err = LgrOpenGapBelow(file, cls - 1, c, &ok); err != 0) return err;
+  if (ok) {
+    S(file, cls) -= c;
+    *slot = S(file, cls);
+  } else {
+    if (const int err = LgrOpenGapAbove(file, cls, c); err != 0) return err;
+    *slot = E(file, cls);
+    E(file, cls) += c;
+  }
+  if (E(file, kMaxClass) > kMaxAddress) return kErrNoMoreNumbers;
+  return 0;
+}
+
+int LgrPlacePage(LgrBTreeFile& file, LgrPageObject* page, int cls) {
+  const int current = ClassOfAddress(file, page->address);
+  if (current == cls) return 0;
+  if (current != 0) {
+    const auto old = static_cast<std::uint32_t>(page->address);
+    if (const int err = LgrRelocatePage(file, page->address, --file.temp_page_counter); err != 0) {
+      return err;
+    }
+    if (const int err = LgrFreeSlot(file, old); err != 0) return err;
+  }
+  std::uint32_t slot = 0;
+  if (const int err = LgrAllocateSlot(file, cls, &slot); err != 0) return err;
+  return LgrRelocatePage(file, page->address, Addr(slot));
+}
+
+int LgrCompactBlocks(LgrBTreeFile& file) {
+  for (int i = 2; i <= kMaxClass; ++i) {
+    const auto ui = static_cast<std::uint32_t>(i);
+    const std::uint32_t n = E(file, i) - S(file, i);
+    if (n <= ui) {
+      if (n > 0) {
+        if (const int err = LgrRelocatePage(file, Addr(S(file, i)), Addr(E(file, i - 1)));
+            err != 0) {
+          return err;
+        }
+      }
+      S(file, i) = E(file, i - 1);
+      E(file, i) = S(file, i) + n;
+    } else {
+      while (S(file, i) - E(file, i - 1) >= ui) {
+        if (const int err =
+                LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
+            err != 0) {
+          return err;
+        }
+        S(file, i) -= ui;
+        E(file, i) -= ui;
+      }
+    }
+  }
+  return 0;
+}
+
+int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
+  if (const int err = file.BeginAccess(); err != 0) return err;
+  for (LgrPageObject* p : LgrDirtyPages(file)) p->serialised = false;
+  for (LgrPageObject* p : LgrDirtyPages(file)) {
+    const int cls = Serialise(file, p);
+    if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
+  }
+  // Pages dirtied by shifts keep their new address when their image fits
+  // their block; one that serialises to another class is placed again.
+  for (;;) {
+    bool more = true;
+    while (more) {
+      more = false;
+      for (LgrPageObject* p : LgrDirtyPages(file)) {
+        if (p->serialised) continue;
+        more = true;
+        const int cls = Serialise(file, p);
+        if (cls != ClassOfAddress(file, p->address)) {
+          if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
+        }
+      }
+    }
+    const std::uint32_t dirty_before = file.cache.dirty_count;
+    if (const int err = LgrCompactBlocks(file); err != 0) return err;
+    if (file.cache.dirty_count == dirty_before) break;
+  }
+  out->pages.clear();
+  for (LgrPageObject* p : LgrDirtyPages(file)) {
+    std::vector<LgrItem*> records;
+    p->tree.InOrder(&records);
+    std::vector<const LgrItem*> view(records.begin(), records.end());
+    if (p->address < 0 || LgrSizeClass(p->image.size()) != ClassOfAddress(file, p->address)) {
+      file.internal_errors.Report(1477);
+    }
+    LgrFillPageImage(static_cast<std::uint32_t>(p->address), view, &p->image);
+    out->pages.push_back({static_cast<std::uint32_t>(p->address), p->image});
+  }
+  out->header = file.header;
+  return 0;
+}
+
+int LgrWriteOutForTest(LgrBTreeFile& file) {
+  if (!file.dirty && file.DirtyCount() == 0) return 0;
+  LgrWriteOut w;
+  int err = LgrPrepareWriteOut(file, &w);
+  if (err == 0) {
+    w.header.change_count += 1;
+    w.header.journal_start = w.header.journal_end =
+        static_cast<std::uint32_t>(LgrPageAreaEnd(w.header));
+    file.physical.ClearStickyError();
+    for (const LgrPageWrite& p : w.pages) {
+      file.physical.Write(PageHomeOffset(p.address), p.image.data(), p.image.size());
+    }
+    std::uint8_t bytes[kHeaderBytes];
+    LgrEncodeHeader(w.header, bytes);
+    err = file.physical.Write(0, bytes, kHeaderBytes);
+    if (err == 0) err = file.physical.Flush();
+  }
+  if (err != 0) {
+    file.DiscardChanges();
+    return err;
+  }
+  file.header = w.header;
+  for (LgrPageObject* p : LgrDirtyPages(file)) LgrDropPage(p);
+  file.dirty = false;
+  return 0;
+}
+
+}  // namespace lgr

@@ -1,0 +1,73 @@
+#include "drivers/lgr/record_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/lgr/format.h"
+
+namespace lgr {
+
+void LgrEncodeRecordStream(std::span<const LgrItem* const> records,
+                           std::vector<std::uint8_t>* out) {
+  const LgrItem* prev = nullptr;
+  for (const LgrItem* r : records) {
+    std::uint8_t flags = 0;
+    std::size_t shared = 0;
+    if (prev == nullptr || r->length != prev->length) flags |= 0x80;
+    if (prev == nullptr || r->key_length != prev->key_length) flags |= 0x40;
+    if (prev != nullptr) {
+      const std::size_t limit = std::min<std::size_t>({63, r->length, prev->length});
+      while (shared < limit && r->bytes()[shared] == prev->bytes()[shared]) ++shared;
+    }
+    out->push_back(static_cast<std::uint8_t>(flags | shared));
+    std::uint8_t word[2];
+    if (flags & 0x80) {
+      PutU16(word, r->length);
+      out->insert(out->end(), word, word + 2);
+    }
+    if (flags & 0x40) {
+      PutU16(word, r->key_length);
+      out->insert(out->end(), word, word + 2);
+    }
+    out->insert(out->end(), r->bytes() + shared, r->bytes() + r->length);
+    prev = r;
+  }
+}
+
+int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t count,
+                          std::vector<LgrItemPtr>* out) {
+  std::size_t pos = 0;
+  const LgrItem* prev = nullptr;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    if (pos >= len) return kErrInvalidData;
+    const std::uint8_t flags = in[pos++];
+    const std::size_t shared = flags & 0x3F;
+    std::size_t length = prev ? prev->length : 0;
+    std::size_t key_length = prev ? prev->key_length : 0;
+    if (prev == nullptr && (flags & 0xC0) != 0xC0) return kErrInvalidData;
+    if (flags & 0x80) {
+      if (len - pos < 2) return kErrInvalidData;
+      length = GetU16(in + pos);
+      pos += 2;
+    }
+    if (flags & 0x40) {
+      if (len - pos < 2) return kErrInvalidData;
+      key_length = GetU16(in + pos);
+      pos += 2;
+    }
+    if (key_length > length) return kErrInvalidData;
+    if (shared > length || (shared > 0 && (prev == nullptr || shared > prev->length))) {
+      return kErrInvalidData;
+    }
+    if (len - pos < length - shared) return kErrInvalidData;
+    LgrItemPtr item = LgrNewItem(key_length, length - key_length);
+    if (shared != 0) std::memcpy(item->bytes(), prev->bytes(), shared);
+    if (length > shared) std::memcpy(item->bytes() + shared, in + pos, length - shared);
+    pos += length - shared;
+    prev = item.get();
+    out->push_back(std::move(item));
+  }
+  return pos == len ? 0 : kErrInvalidData;
+}
+
+}  // namespace lgr
