@@ -69,6 +69,8 @@ constexpr CodeText kTexts[] = {
     {458, "Segment Already Unlocked"},
     {483, "File Already Exists"},
     {506, "Filename Too Long"},
+    // The record-access layer's own: a filter text that does not compile.
+    {800, "Invalid Filter Expression"},
 };
 
 }  // namespace

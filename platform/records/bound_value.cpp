@@ -1,0 +1,76 @@
+#include "platform/records/bound_value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "drivers/driver_interface/type_codes.h"
+
+namespace records {
+namespace {
+
+template <typename T>
+T Load(const char* bytes) {
+  // Numbers in records are little-endian, the order of the hosts we run on.
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return value;
+}
+
+}  // namespace
+
+std::string FilterValue::AsText() const {
+  if (!is_number) return text;
+  if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 1e18) {
+    return std::to_string(static_cast<long long>(number));
+  }
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15g", number);
+  return buffer;
+}
+
+double DecodeDecimal(const char* bytes, std::uint32_t size, std::uint8_t places) {
+  if (size == 0) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  const bool negative = (b[0] >> 4) != 0;
+  double value = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (i != 0) value = value * 10 + ((b[i] >> 4) & 0x0F);
+    value = value * 10 + (b[i] & 0x0F);
+  }
+  value /= std::pow(10.0, places);
+  return negative ? -value : value;
+}
+
+FilterValue BoundValue::Read() const {
+  switch (type) {
+    case di::TypeByte:
+      return FilterValue::Number(static_cast<unsigned char>(bytes[0]));
+    case di::TypeShort:
+      return FilterValue::Number(Load<std::int16_t>(bytes));
+    case di::TypeUShort:
+      return FilterValue::Number(Load<std::uint16_t>(bytes));
+    case di::TypeLong:
+      return FilterValue::Number(Load<std::int32_t>(bytes));
+    case di::TypeULong:
+      return FilterValue::Number(Load<std::uint32_t>(bytes));
+    case di::TypeSReal:
+      return FilterValue::Number(static_cast<double>(Load<float>(bytes)));
+    case di::TypeReal:
+      return FilterValue::Number(Load<double>(bytes));
+    case di::TypeDecimal:
+      return FilterValue::Number(DecodeDecimal(bytes, size, places));
+    case di::TypeCString:
+      return FilterValue::Text(std::string(bytes, strnlen(bytes, size)));
+    case di::TypePString: {
+      const std::uint32_t n = size == 0 ? 0 : static_cast<unsigned char>(bytes[0]);
+      return FilterValue::Text(
+          std::string(bytes + (size == 0 ? 0 : 1), std::min(n, size == 0 ? 0 : size - 1)));
+    }
+    default:  // STRING, memos
+      return FilterValue::Text(std::string(bytes, size));
+  }
+}
+
+}  // namespace records

@@ -1,0 +1,41 @@
+#pragma once
+// A typed reference to bytes that a filter reads: a field of a record
+// buffer, a memo buffer or a procedure's variable, and the value it holds
+// at the moment it is read.
+
+#include <cstdint>
+#include <string>
+
+namespace records {
+
+// A value as filters compare it: a number, or text (bytes).
+struct FilterValue {
+  bool is_number = false;
+  double number = 0;
+  std::string text;
+
+  static FilterValue Number(double n) { return {true, n, {}}; }
+  static FilterValue Text(std::string t) { return {false, 0, std::move(t)}; }
+  // The text of the value: a number as decimal text (whole numbers without
+  // a fraction).
+  std::string AsText() const;
+};
+
+struct BoundValue {
+  std::uint8_t type = 0;  // a type code of the layout (di::Type...)
+  const char* bytes = nullptr;
+  std::uint32_t size = 0;   // bytes of the value (text: its declared size)
+  std::uint8_t digits = 0;  // DECIMAL only
+  std::uint8_t places = 0;  // DECIMAL only
+
+  // Reads the value now. STRING and memos give all their bytes, CSTRING up
+  // to its NUL, PSTRING its counted bytes; numbers their value.
+  FilterValue Read() const;
+};
+
+// A packed DECIMAL of `size` bytes with `places` decimal places: the high
+// half of the first byte is the sign (not 0: negative), then one decimal
+// digit per half byte.
+double DecodeDecimal(const char* bytes, std::uint32_t size, std::uint8_t places);
+
+}  // namespace records

@@ -1,0 +1,154 @@
+#include "platform/records/view.h"
+
+#include "drivers/driver_interface/driver_state.h"
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/driver_interface/error_state.h"
+#include "drivers/driver_interface/op_codes.h"
+#include "platform/records/bind.h"
+#include "platform/records/dispatch.h"
+#include "platform/records/error.h"
+#include "platform/runtime/runtime.h"
+
+namespace records {
+
+View::View(const ViewDecl& decl) : decl_(decl), primary_(*decl.primary) {}
+View::View(const ViewDecl& decl, FileInstance& primary) : decl_(decl), primary_(primary) {}
+View::~View() = default;
+
+void View::SetProperty(std::int32_t property, std::string_view value) {
+  if (property == di::PropFilter) {
+    SetFilter(value);
+    return;
+  }
+  di::ClearError();
+}
+
+bool View::CompileFilter() {
+  di::FileBlock* block = &Primary().block();
+  auto resolve = [block](std::string_view name) -> std::optional<BoundValue> {
+    if (auto in_file = LookupInFile(*block, name)) return in_file;
+    return LookupBound(name);
+  };
+  filter_ = Filter::Compile(filter_text_, resolve);
+  return filter_ != nullptr;
+}
+
+void View::SetFilter(std::string_view text) {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  filter_text_ = std::string(text);
+  filter_refused_ = !CompileFilter();
+  if (filter_refused_) PostInvalidFilter(&Primary().block());
+}
+
+void View::Open(std::intptr_t /*mode*/) {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  open_ = false;
+  di::FileBlock* block = &Primary().block();
+  // Both drivers answer that views use the platform's engine.
+  Dispatch(di::OpViewHandler, block);
+  const std::intptr_t key_number = Dispatch(di::OpSequenceKey, block);
+  if (di::ErrorCode() != 0) return;
+  order_key_ =
+      key_number > 0 && key_number <= block->KeyCount ? static_cast<int>(key_number - 1) : -1;
+  open_ = true;
+  // Names bound since the text was set (or unbound since) count now.
+  if (!filter_refused_ && !CompileFilter()) {
+    filter_refused_ = true;
+    PostInvalidFilter(block);
+  }
+}
+
+void View::Close() {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  open_ = false;
+  order_key_ = -1;
+}
+
+bool View::RefuseClosed() {
+  if (open_) return false;
+  di::SetErrorCode(di::ErrFileNotOpen);
+  di::SetErrorFile(&Primary().block());
+  return true;
+}
+
+void View::Read(std::int32_t code) {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  if (RefuseClosed()) return;
+  FileInstance& file = Primary();
+  di::FileBlock* block = &file.block();
+  if (filter_refused_) {
+    di::SetErrorCode(di::ErrRecordNotAvailable);
+    di::SetErrorFile(block);
+    return;
+  }
+  const bool keep_memo = !decl_.memo && block->MemoCount > 0;
+  for (;;) {
+    if (keep_memo) {
+      Dispatch(di::OpNoMemo, block);
+      if (di::ErrorCode() != 0) return;
+    }
+    // A NEXT through the view ends the file's "freshly set" state: the
+    // sequence now continues from the record read.
+    if (code == di::OpNext && block->State != nullptr) {
+      block->State->status_bits &= ~di::StFreshSet;
+    }
+    Dispatch(code, block);
+    if (di::ErrorCode() != 0) return;
+    if (!filter_ || filter_->Passes()) return;
+  }
+}
+
+void View::Next() { Read(di::OpNext); }
+void View::Previous() { Read(di::OpPrevious); }
+
+Position View::GetPosition() {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  if (RefuseClosed()) return {};
+  FileInstance& file = Primary();
+  if (order_key_ >= 0) {
+    DispatchKey(di::OpPositionKey, &file.key(order_key_));
+  } else {
+    Dispatch(di::OpPosition, &file.block());
+  }
+  return di::PopString();
+}
+
+void View::Reset(std::string_view position) {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  if (RefuseClosed()) return;
+  FileInstance& file = Primary();
+  di::PushString(position);
+  if (order_key_ >= 0) {
+    DispatchKey(di::OpResetKey, &file.key(order_key_));
+  } else {
+    Dispatch(di::OpReset, &file.block());
+  }
+}
+
+void View::Reget(std::string_view position) {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  if (RefuseClosed()) return;
+  FileInstance& file = Primary();
+  di::PushString(position);
+  if (order_key_ >= 0) {
+    DispatchKey(di::OpRegetKey, &file.key(order_key_));
+  } else {
+    Dispatch(di::OpReget, &file.block());
+  }
+}
+
+void View::Watch() {
+  runtime::AssertBatonHeld();
+  di::ClearError();
+  if (RefuseClosed()) return;
+  Dispatch(di::OpWatch, &Primary().block());
+}
+
+}  // namespace records

@@ -1,0 +1,84 @@
+#pragma once
+// Views: reading a primary file through a filter, in the order the file
+// has when the view is opened. A View belongs to its procedure and reads
+// that thread's instance of the file (or the instance the procedure owns).
+//
+// OPEN(view) takes the file's order (a key, or record order) and never
+// opens or moves the file; CLOSE(view) never touches the file, so closing
+// the file first is harmless. NEXT and PREVIOUS read the file's NEXT or
+// PREVIOUS until a record passes the filter or an error comes; the driver's
+// error (33 at the end) passes through unchanged. POSITION, RESET and
+// REGET use the key forms in key order and the file forms in record order.
+//
+// REQUIRES: used on the thread that made it, holding the run baton.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/records/filter.h"
+#include "platform/records/statements.h"
+
+namespace records {
+
+struct ViewDecl {
+  const FileDecl* primary = nullptr;
+  std::vector<int> fields;  // projected field numbers of the primary file (1-based)
+  bool memo = false;        // the file's memo is projected
+};
+
+class View {
+ public:
+  // A view of a threaded primary file: this thread's instance.
+  explicit View(const ViewDecl& decl);
+  // A view of an instance its procedure owns.
+  View(const ViewDecl& decl, FileInstance& primary);
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+  ~View();
+
+  // view{property} = value: PropFilter sets the filter text; other
+  // properties are accepted and ignored.
+  void SetProperty(std::int32_t property, std::string_view value);
+  // Sets the filter text ("" passes every record). A syntax error or an
+  // unknown name posts di::ErrInvalidFilterExpression now, and the view then
+  // passes no record until a good text is set: it never shows records a
+  // filter was meant to hide.
+  void SetFilter(std::string_view text);
+
+  // OPEN(view, mode): takes the primary file's order (the file must be
+  // open) and compiles the filter again against the names bound now.
+  void Open(std::intptr_t mode);
+  // CLOSE(view): forgets the order; the file stays as it is.
+  void Close();
+
+  void Next();
+  void Previous();
+  Position GetPosition();
+  void Reset(std::string_view position);
+  // Reads the record again, memo included whatever the projection.
+  void Reget(std::string_view position);
+  void Watch();
+
+  bool is_open() const { return open_; }
+  // The 0-based key ordering the view, or -1 for record order; while open.
+  int order_key() const { return order_key_; }
+
+ private:
+  FileInstance& Primary() const { return primary_.Resolve(); }
+  bool RefuseClosed();
+  void Read(std::int32_t code);
+  bool CompileFilter();
+
+  ViewDecl decl_;
+  FileRef primary_;
+  bool open_ = false;
+  int order_key_ = -1;
+  std::string filter_text_;
+  bool filter_refused_ = false;
+  std::unique_ptr<Filter> filter_;
+};
+
+}  // namespace records

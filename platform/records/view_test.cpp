@@ -1,0 +1,234 @@
+#include "platform/records/view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "drivers/driver_interface/driver_state.h"
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/driver_interface/op_codes.h"
+#include "platform/os/test_temp_folder.h"
+#include "platform/records/bind.h"
+#include "platform/records/dispatch.h"
+#include "platform/records/records_fixture_for_test.h"
+
+namespace records {
+namespace {
+
+using testing::AsciiFile;
+using testing::CategoryKey;
+using testing::Field;
+using testing::Locations;
+using testing::Memo;
+using testing::SetField;
+using testing::SetMemo;
+
+constexpr const char* kRange = "UPPER(URL:Category) = UPPER(BRW1::Sort2:Reset:CAT:Category)";
+
+class ViewTest : public testing::RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    // Locations of three categories, in mixed capitals and out of order.
+    OpenLocations({{"l1", "Delta", "news", "m1"},
+                   {"l2", "Alpha", "Sport", "m2"},
+                   {"l3", "Charlie", "NEWS", "m3"},
+                   {"l4", "Bravo", "News", "m4"},
+                   {"l5", "Echo", "Weather", "m5"},
+                   {"l6", "Alpha", "nEwS", "m6"}});
+    scope_.BindFile(Locations());
+    scope_.BindMemo("URL:SiteInfo", Locations(), 0);
+    scope_.Bind("BRW1::Sort2:Reset:CAT:Category", range_);
+  }
+
+  // The category-bounded list's ReopenView: key order, range filter, OPEN.
+  void ReopenByCategory(View& view, std::string_view category) {
+    view.Close();
+    range_ = category;
+    SetField(Locations(), "Category", category);
+    FileSetKey(CategoryKey());
+    ASSERT_EQ(di::ErrorCode(), 0);
+    view.SetProperty(di::PropFilter, kRange);
+    ASSERT_EQ(di::ErrorCode(), 0);
+    view.Open(0x22);
+    ASSERT_EQ(di::ErrorCode(), 0);
+  }
+
+  // Reads NEXT (or PREVIOUS) through the view until an error; the
+  // descriptions read, and the error that ended it in *end.
+  static std::vector<std::string> ReadAll(View& view, bool forward = true, int* end = nullptr) {
+    std::vector<std::string> got;
+    for (int guard = 0; guard < 100; ++guard) {
+      forward ? view.Next() : view.Previous();
+      if (di::ErrorCode() != 0) break;
+      got.push_back(Field(Locations(), "Description"));
+    }
+    if (end) *end = di::ErrorCode();
+    return got;
+  }
+
+  BindScope scope_;
+  runtime::Text<30> range_;
+  ViewDecl list_decl_{&Locations(), {1, 2, 3}, false};
+  ViewDecl memo_decl_{&Locations(), {1, 2, 3}, true};
+};
+
+TEST_F(ViewTest, KeyOrderRangeListsTheCategoryWhateverItsCapitals) {
+  View view(list_decl_);
+  ReopenByCategory(view, "News");
+  EXPECT_EQ(view.order_key(), 1);
+  int end = 0;
+  EXPECT_EQ(ReadAll(view, true, &end),
+            (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
+  EXPECT_EQ(end, di::ErrRecordNotAvailable);
+}
+
+TEST_F(ViewTest, PreviousRightAfterSetReadsTheLastPassingRecord) {
+  View view(list_decl_);
+  ReopenByCategory(view, "news");
+  view.Previous();
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(Field(Locations(), "Description"), "Delta");
+  EXPECT_EQ(ReadAll(view, false), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+}
+
+// FillRows: RESET(view, the edge row's position), NEXT reads that row again,
+// the next NEXT continues after it.
+TEST_F(ViewTest, ResetToASavedRowContinuesAfterIt) {
+  View view(list_decl_);
+  ReopenByCategory(view, "NEWS");
+  view.Next();
+  view.Next();
+  ASSERT_EQ(Field(Locations(), "Description"), "Bravo");
+  const Position saved = view.GetPosition();
+  ASSERT_EQ(di::ErrorCode(), 0);
+  ASSERT_FALSE(saved.empty());
+  view.Next();  // elsewhere in the list
+
+  view.Reset(saved);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  ASSERT_TRUE(ThisThreadFiles().For(Locations()).block().State->status_bits & di::StFreshSet);
+  view.Next();
+  EXPECT_EQ(Field(Locations(), "Description"), "Bravo");
+  EXPECT_FALSE(ThisThreadFiles().For(Locations()).block().State->status_bits & di::StFreshSet);
+  EXPECT_EQ(ReadAll(view), (std::vector<std::string>{"Charlie", "Delta"}));
+}
+
+TEST_F(ViewTest, WithoutTheMemoReadsLeaveTheMemoBufferButRegetReadsIt) {
+  View view(list_decl_);
+  ReopenByCategory(view, "Sport");
+  SetMemo(Locations(), "untouched");
+  view.Next();
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(Field(Locations(), "Description"), "Alpha");
+  EXPECT_EQ(Memo(Locations()), "untouched");
+
+  const Position position = view.GetPosition();
+  view.Reget(position);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(Memo(Locations()), "m2");
+
+  View with_memo(memo_decl_);
+  ReopenByCategory(with_memo, "Weather");
+  with_memo.Next();
+  EXPECT_EQ(Memo(Locations()), "m5");
+}
+
+TEST_F(ViewTest, CloseLeavesTheFileOpenAndClosingTheFileFirstIsHarmless) {
+  View view(list_decl_);
+  ReopenByCategory(view, "News");
+  view.Close();
+  EXPECT_EQ(di::ErrorCode(), 0);
+  EXPECT_TRUE(ThisThreadFiles().For(Locations()).is_open());
+  FileNext(Locations());  // the file's own sequence is still there
+  EXPECT_EQ(di::ErrorCode(), 0);
+
+  ReopenByCategory(view, "News");
+  FileClose(Locations());
+  view.Close();
+  EXPECT_EQ(di::ErrorCode(), 0);
+  view.Next();  // a closed view reads nothing
+  EXPECT_EQ(di::ErrorCode(), di::ErrFileNotOpen);
+}
+
+// A REGET of a record another station deleted fails with the driver's 35;
+// nothing turns it into a read of another record.
+TEST_F(ViewTest, FailedRegetPassesTheDriverErrorThrough) {
+  View view(list_decl_);
+  ReopenByCategory(view, "News");
+  view.Next();
+  view.Next();
+  const Position row = view.GetPosition();
+  ASSERT_EQ(Field(Locations(), "Description"), "Bravo");
+  FileDelete(Locations());
+  ASSERT_EQ(di::ErrorCode(), 0);
+  SetField(Locations(), "Description", "as it was");
+  view.Reget(row);
+  EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotFound);
+  EXPECT_EQ(Field(Locations(), "Description"), "as it was");
+}
+
+TEST_F(ViewTest, OpenNeedsTheFileOpen) {
+  FileClose(Locations());
+  View view(list_decl_);
+  view.Open(0x22);
+  EXPECT_EQ(di::ErrorCode(), di::ErrFileNotOpen);
+  EXPECT_FALSE(view.is_open());
+}
+
+TEST_F(ViewTest, NextCountsMatchTheReadsMade) {
+  View view(list_decl_);
+  ReopenByCategory(view, "Weather");
+  ScopedInterposer interposer;
+  int end = 0;
+  EXPECT_EQ(ReadAll(view, true, &end), (std::vector<std::string>{"Echo"}));
+  EXPECT_EQ(end, di::ErrRecordNotAvailable);
+  // From the start of the key order: six records read, then the end; each
+  // read without the memo is announced.
+  EXPECT_EQ(interposer->Count(di::OpNext, &Locations()), 7);
+  EXPECT_EQ(interposer->Count(di::OpNoMemo, &Locations()), 7);
+}
+
+class TextViewTest : public testing::RecordsTest {
+ protected:
+  os::TestTempFolder folder_;
+};
+
+TEST_F(TextViewTest, RecordOrderViewReadsEveryLine) {
+  const std::string path = folder_ / "import.txt";
+  os::WriteWholeFile(path, "first line\r\nsecond\r\n\r\nlast, no end of line");
+  testing::WorkFileName() = path;
+  FileOpen(AsciiFile(), 0x22);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(FileGetName(AsciiFile()), path);
+  FileSet(AsciiFile());
+  View view({&AsciiFile(), {1}, false});
+  view.SetFilter("");
+  view.Open(0x22);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(view.order_key(), -1);
+  std::vector<std::string> lines;
+  for (int guard = 0; guard < 10; ++guard) {
+    view.Next();
+    if (di::ErrorCode() != 0) break;
+    lines.push_back(Field(AsciiFile(), "Line"));
+  }
+  EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotAvailable);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second", "", "last, no end of line"}));
+
+  // POSITION and RESET in record order use the file forms.
+  FileSet(AsciiFile());
+  view.Open(0x22);
+  view.Next();
+  view.Next();
+  const Position second = view.GetPosition();
+  ASSERT_EQ(di::ErrorCode(), 0);
+  view.Next();
+  view.Reset(second);
+  view.Next();
+  EXPECT_EQ(Field(AsciiFile(), "Line"), "second");
+  view.Close();
+}
+
+}  // namespace
+}  // namespace records
