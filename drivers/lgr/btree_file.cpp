@@ -19,9 +19,21 @@ LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }
 int LgrBTreeFile::BeginAccess() { return access_hook_ ? access_hook_->BeginAccess(*this) : 0; }
 
 void LgrBTreeFile::DiscardChanges() {
+  const bool reading_through = !journal_map.empty();
   dirty = false;
-  header.ClearSignature();
   LgrDropAllPages(*this);
+  temp_page_counter = 0;
+  access.phase0_done = false;
+  access.journaled.clear();
+  // Back to the committed header at once, so that nothing placement or a
+  // new number changed survives into a later commit of the same access.
+  if (access.base_valid && !reading_through) {
+    header = access.base;
+  } else {
+    header.ClearSignature();
+    access.seen_valid = false;
+    access.base_valid = false;
+  }
 }
 
 int LgrReadHeaderOnce::BeginAccess(LgrBTreeFile& file) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "drivers/lgr/access_state.h"
 #include "drivers/lgr/header.h"
 #include "drivers/lgr/internal_error.h"
 #include "drivers/lgr/item.h"
@@ -77,6 +78,9 @@ class LgrBTreeFile {
   // Home offset → journal offset of the pages that a pending journal holds
   // (filled by the commit layer while it reads through a journal).
   std::map<std::uint64_t, std::uint64_t> journal_map;
+  // Locks, the header bytes last seen and the commit in progress
+  // (access_state.h; kept by the commit and lock code).
+  LgrAccessState access;
 
  private:
   std::unique_ptr<LgrAccessHook> access_hook_;

@@ -1,0 +1,226 @@
+#include "drivers/lgr/commit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/lgr/journal.h"
+#include "drivers/lgr/lock_area.h"
+#include "drivers/lgr/placement.h"
+#include "drivers/lgr/refresh.h"
+
+namespace lgr {
+namespace {
+
+// Journal offsets are 32-bit and the lock area starts here.
+constexpr std::uint64_t kJournalLimit = 0x8000'0000ULL;
+
+void CrashPoint(LgrBTreeFile& file, const char* point) {
+  if (file.access.crash_point) file.access.crash_point(point);
+}
+
+// Holds the writer range for a commit in deny-write mode (in shared mode the
+// access already holds it; exclusive mode needs none).
+class CommitWriterHold {
+ public:
+  explicit CommitWriterHold(LgrBTreeFile& file) : file_(file) {
+    if (file.deny_write) {
+      err_ = LgrHoldWriterRange(file);
+      held_ = err_ == 0;
+    }
+  }
+  ~CommitWriterHold() {
+    if (held_) LgrReleaseWriterRange(file_);
+  }
+  CommitWriterHold(const CommitWriterHold&) = delete;
+  CommitWriterHold& operator=(const CommitWriterHold&) = delete;
+  int error() const { return err_; }
+
+ private:
+  LgrBTreeFile& file_;
+  int err_ = 0;
+  bool held_ = false;
+};
+
+int FailBeforeCommitPoint(LgrBTreeFile& file, int err) {
+  LgrDiscardChanges(file);
+  return err;
+}
+
+// After a failure at or past the commit point the disk holds the old state,
+// the marked journal, or the new state: reload from it now, replaying a
+// journal, and succeed only when the new state is there and durable. A
+// header torn by a short write is first replaced by `restore` (the old
+// header at the commit point, the header naming the journal in phase 1).
+int FailAfterCommitPoint(LgrBTreeFile& file, int err, std::uint32_t new_count,
+                         const std::uint8_t restore[kHeaderBytes]) {
+  LgrAccessState& a = file.access;
+  a.phase0_done = false;
+  a.journaled.clear();
+  LgrDropAllPages(file);
+  file.dirty = false;
+  int reload = LgrReloadHeader(file);
+  if (reload == kErrInvalidData) {
+    file.physical.ClearStickyError();
+    if (file.physical.Write(0, restore, kHeaderBytes) == 0 && file.physical.Flush() == 0) {
+      reload = LgrReloadHeader(file);
+    }
+  }
+  if (reload != 0) return err;
+  if (file.header.change_count == new_count && file.physical.Flush() == 0) return 0;
+  return err;
+}
+
+int Phase0(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  CommitWriterHold writer(file);
+  if (writer.error() != 0) return FailBeforeCommitPoint(file, writer.error());
+
+  // The commit point marks the journal in the header the disk holds now.
+  std::uint8_t old_bytes[kHeaderBytes];
+  if (a.seen_valid) {
+    std::memcpy(old_bytes, a.seen.data(), kHeaderBytes);
+  } else {
+    std::size_t got = 0;
+    if (const int err = file.physical.Read(0, old_bytes, kHeaderBytes, &got); err != 0) {
+      return FailBeforeCommitPoint(file, err);
+    }
+    if (got == 0) std::memset(old_bytes, 0, kHeaderBytes);
+    else if (got != kHeaderBytes) return FailBeforeCommitPoint(file, kErrInvalidData);
+  }
+  LgrFileHeader old_disk;
+  if (LgrDecodeDiskHeader(old_bytes, &old_disk) != 0) {
+    return FailBeforeCommitPoint(file, kErrInvalidData);
+  }
+
+  // Pages below the old page-area end overwrite the old state: they go
+  // through the journal. The image's area is what this process committed.
+  const std::uint64_t old_end = std::max(LgrPageAreaEnd(file.header), LgrPageAreaEnd(old_disk));
+  file.old_end = static_cast<std::uint32_t>(old_end);
+  LgrWriteOut w;
+  if (const int err = LgrPrepareWriteOut(file, &w); err != 0) {
+    return FailBeforeCommitPoint(file, err);
+  }
+  const std::uint64_t journal_start = std::max(LgrPageAreaEnd(w.header), old_end);
+  std::uint64_t journal_end = journal_start;
+  for (const LgrPageWrite& p : w.pages) {
+    if (PageHomeOffset(p.address) < old_end) journal_end += p.image.size();
+  }
+  journal_end += kHeaderBytes;
+  if (journal_end > kJournalLimit) return FailBeforeCommitPoint(file, kErrNoMoreNumbers);
+
+  w.header.change_count += 1;
+  w.header.journal_start = static_cast<std::uint32_t>(journal_start);
+  w.header.journal_end = static_cast<std::uint32_t>(journal_end);
+  file.physical.ClearStickyError();
+  a.journaled.clear();
+  std::vector<std::uint32_t> written_home;
+  std::uint64_t at = journal_start;
+  for (const LgrPageWrite& p : w.pages) {
+    const std::uint64_t home = PageHomeOffset(p.address);
+    if (home >= old_end) {
+      file.physical.Write(home, p.image.data(), p.image.size());
+      written_home.push_back(p.address);
+    } else {
+      file.physical.Write(at, p.image.data(), p.image.size());
+      a.journaled.push_back({home, p.image});
+      at += p.image.size();
+    }
+  }
+  std::uint8_t new_bytes[kHeaderBytes];
+  LgrEncodeHeader(w.header, new_bytes);
+  file.physical.Write(at, new_bytes, kHeaderBytes);
+  if (const int err = file.physical.sticky_error(); err != 0) {
+    return FailBeforeCommitPoint(file, err);
+  }
+  if (const int err = file.physical.Flush(); err != 0) return FailBeforeCommitPoint(file, err);
+  CrashPoint(file, "journal-flushed");
+
+  // The commit point.
+  LgrFileHeader marked = old_disk;
+  marked.journal_start = w.header.journal_start;
+  marked.journal_end = w.header.journal_end;
+  std::uint8_t marked_bytes[kHeaderBytes];
+  LgrEncodeHeader(marked, marked_bytes);
+  int err = file.physical.Write(0, marked_bytes, kHeaderBytes);
+  if (err == 0) err = file.physical.Flush();
+  if (err != 0) return FailAfterCommitPoint(file, err, w.header.change_count, old_bytes);
+  CrashPoint(file, "commit-point");
+  std::memcpy(a.seen.data(), marked_bytes, kHeaderBytes);
+  a.seen_valid = true;
+
+  for (std::uint32_t address : written_home) {
+    if (LgrPageObject* p = LgrFindCachedPage(file, static_cast<std::int32_t>(address))) {
+      LgrDropPage(p);
+    }
+  }
+  file.header = w.header;
+  a.committed = w.header;
+  a.phase0_done = true;
+  return 0;
+}
+
+int Phase1(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  const std::uint32_t new_count = a.committed.change_count;
+  std::uint8_t marked[kHeaderBytes];
+  LgrEncodeHeader(a.committed, marked);
+  CommitWriterHold writer(file);
+  if (writer.error() != 0) return FailAfterCommitPoint(file, writer.error(), new_count, marked);
+  file.physical.ClearStickyError();
+  for (const LgrJournaledPage& p : a.journaled) {
+    file.physical.Write(p.home, p.image.data(), p.image.size());
+  }
+  CrashPoint(file, "phase1-pages");
+  std::uint8_t bytes[kHeaderBytes];
+  file.physical.Write(0, marked, kHeaderBytes);
+  int err = file.physical.sticky_error();
+  CrashPoint(file, "phase1-header");
+  if (err == 0) err = LgrClearJournal(file.physical, bytes);
+  if (err != 0) return FailAfterCommitPoint(file, err, new_count, marked);
+
+  for (LgrPageObject* p : LgrDirtyPages(file)) LgrDropPage(p);
+  LgrFileHeader h;
+  if (LgrDecodeDiskHeader(bytes, &h) != 0) {
+    return FailAfterCommitPoint(file, kErrInvalidData, new_count, marked);
+  }
+  std::memcpy(a.seen.data(), bytes, kHeaderBytes);
+  a.seen_valid = true;
+  file.header = h;
+  file.temp_page_counter = 0;
+  a.base = h;
+  a.base_valid = true;
+  a.phase0_done = false;
+  a.journaled.clear();
+  file.dirty = false;
+  return 0;
+}
+
+}  // namespace
+
+int LgrCommitPhase(LgrBTreeFile& file, int phase) {
+  LgrAccessState& a = file.access;
+  if (phase == 1) return a.phase0_done ? Phase1(file) : 0;
+  if (!file.dirty || a.phase0_done) return 0;
+  if (!file.physical.has_file()) {
+    if (!a.disk_file) return 0;
+    LgrDiscardChanges(file);
+    return di::ErrFileNotOpen;
+  }
+  return Phase0(file);
+}
+
+int LgrCommit(LgrBTreeFile& file) {
+  // In deny-write mode no reader of another station sees a half-done commit.
+  CommitWriterHold writer(file);
+  if (writer.error() != 0) {
+    LgrDiscardChanges(file);
+    return writer.error();
+  }
+  const int err = LgrCommitPhase(file, 0);
+  return err != 0 ? err : LgrCommitPhase(file, 1);
+}
+
+void LgrDiscardChanges(LgrBTreeFile& file) { file.DiscardChanges(); }
+
+}  // namespace lgr

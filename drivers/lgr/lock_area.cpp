@@ -1,0 +1,126 @@
+#include "drivers/lgr/lock_area.h"
+
+#include <chrono>
+#include <thread>
+
+#include "drivers/driver_interface/clock.h"
+#include "platform/os/error_numbers.h"
+
+namespace lgr {
+namespace {
+
+// A short pause between two attempts of an access lock; the baton is kept.
+void Backoff(int attempt) {
+  std::this_thread::sleep_for(std::chrono::microseconds(attempt < 10 ? 200 : 2000));
+}
+
+os::File* OsFile(LgrBTreeFile& file) { return file.physical.file(); }
+
+}  // namespace
+
+std::uint64_t LgrNumberLockOffset(const std::uint8_t number[4]) {
+  return kLgrNumberLockBase + GetU32(number);
+}
+
+int LgrLockReaderSlot(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  os::File* f = OsFile(file);
+  if (f == nullptr || a.slot_held) return 0;
+  if (!a.slot_chosen) {
+    a.lock_slot = di::GetTickHundredths() % kLgrReaderSlots;
+    a.slot_chosen = true;
+  }
+  for (int attempt = 0;; ++attempt) {
+    switch (f->Lock(kLgrLockBase + a.lock_slot, 1)) {
+      case os::LockResult::Locked:
+        a.slot_held = true;
+        return 0;
+      case os::LockResult::Conflict:
+        a.lock_slot = (a.lock_slot + 1) % kLgrReaderSlots;
+        // A full round of taken slots means a writer holds them all: pause.
+        if (a.lock_slot == 0 || attempt > static_cast<int>(kLgrReaderSlots)) Backoff(attempt / 1023);
+        break;
+      case os::LockResult::Error:
+        return os::kErrGeneric;
+    }
+  }
+}
+
+void LgrUnlockReaderSlot(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  if (!a.slot_held) return;
+  a.slot_held = false;
+  if (os::File* f = OsFile(file)) {
+    if (f->Unlock(kLgrLockBase + a.lock_slot, 1) != 0) file.internal_errors.Report(2358);
+  }
+}
+
+int LgrHoldWriterRange(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  os::File* f = OsFile(file);
+  if (f == nullptr || a.writer_holds > 0) {
+    ++a.writer_holds;
+    return 0;
+  }
+  for (int attempt = 0;; ++attempt) {
+    switch (f->Lock(kLgrLockBase, kLgrReaderSlots)) {
+      case os::LockResult::Locked:
+        ++a.writer_holds;
+        return 0;
+      case os::LockResult::Conflict:
+        Backoff(attempt);
+        break;
+      case os::LockResult::Error:
+        return os::kErrGeneric;
+    }
+  }
+}
+
+void LgrReleaseWriterRange(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  if (a.writer_holds == 0) file.internal_errors.Report(2358);
+  if (--a.writer_holds > 0) return;
+  if (os::File* f = OsFile(file)) {
+    if (f->Unlock(kLgrLockBase, kLgrReaderSlots) != 0) file.internal_errors.Report(2358);
+  }
+}
+
+int LgrLockNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
+  os::File* f = OsFile(file);
+  if (f == nullptr) return 0;
+  switch (f->Lock(LgrNumberLockOffset(number), 1)) {
+    case os::LockResult::Locked:
+      return 0;
+    case os::LockResult::Conflict:
+      return kErrLocked;
+    case os::LockResult::Error:
+      break;
+  }
+  return os::kErrGeneric;
+}
+
+void LgrUnlockNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
+  os::File* f = OsFile(file);
+  if (f == nullptr) return;
+  if (f->Unlock(LgrNumberLockOffset(number), 1) != 0) file.internal_errors.Report(2358);
+}
+
+int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds) {
+  const std::uint32_t start = di::GetTickHundredths();
+  const std::uint64_t limit = seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds) * 100;
+  for (;;) {
+    const int err = LgrLockNumber(file, number);
+    if (err != kErrLocked) return err;
+    if (seconds >= 0) {
+      const std::uint32_t elapsed = di::GetTickHundredths() - start;  // wraps safely
+      if (elapsed >= limit) return kErrLocked;
+    }
+    di::WaitBetweenAttempts();
+  }
+}
+
+void LgrUnlockTable(LgrBTreeFile& file, const std::uint8_t number[4]) {
+  LgrUnlockNumber(file, number);
+}
+
+}  // namespace lgr

@@ -1,0 +1,230 @@
+// Several stations, each its own process with its own open file description
+// (station/station_main.cpp), meeting only through the file and its locks:
+// a committer killed at random loses nothing it reported, readers and a
+// waiting writer take turns, number locks collide, and a station that dies at
+// its commit point leaves a journal the others read through or replay.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drivers/lgr/commit_fixture_for_test.h"
+#include "platform/os/test_temp_folder.h"
+
+extern char** environ;
+
+namespace lgr {
+namespace {
+
+class Station {
+ public:
+  explicit Station(const std::string& name, const std::string& log = {}) {
+    ::signal(SIGPIPE, SIG_IGN);  // a station may be dead when we write to it
+    int to_child[2], from_child[2];
+    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    char* argv[] = {const_cast<char*>(LGR_STATION_PATH), nullptr};
+    if (::posix_spawn(&pid_, LGR_STATION_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = ::fdopen(to_child[1], "w");
+    out_ = ::fdopen(from_child[0], "r");
+    Ask("name " + name);
+    if (!log.empty()) Ask("log " + log);
+  }
+  ~Station() {
+    if (in_ != nullptr) {
+      std::fputs("quit\n", in_);
+      std::fclose(in_);
+    }
+    if (out_ != nullptr) std::fclose(out_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  bool running() const { return pid_ > 0 && in_ != nullptr && out_ != nullptr; }
+  void Send(const std::string& command) {
+    std::fputs((command + "\n").c_str(), in_);
+    std::fflush(in_);
+  }
+  std::string Read() {
+    char line[512];
+    if (std::fgets(line, sizeof line, out_) == nullptr) return "<no answer>";
+    std::string answer(line);
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return answer;
+  }
+  std::string Ask(const std::string& command) {
+    Send(command);
+    return Read();
+  }
+  void Kill() { ::kill(pid_, SIGKILL); }
+  // Waits for the process to end; its exit status.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+};
+
+std::vector<std::string> LogLines(const std::string& path) {
+  std::istringstream in(os::ReadWholeFile(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == line) return i;
+  }
+  return lines.size();
+}
+
+TEST(LgrStationSlow, KilledCommitterLosesNothingItReported) {
+  os::TestTempFolder dir;
+  const std::string path = dir / "kill.lgr";
+  std::mt19937 rng(std::random_device{}());
+  for (int round = 0; round < 3; ++round) {
+    long last = -1;
+    {
+      Station s("committer");
+      ASSERT_TRUE(s.running());
+      ASSERT_EQ(s.Ask("open shared rw " + path), "ok");
+      s.Send("loop " + std::to_string(last + 1000 * round));
+      const int before_kill = 5 + static_cast<int>(rng() % 40);
+      for (int i = 0; i < before_kill; ++i) {
+        const std::string line = s.Read();
+        ASSERT_EQ(line.rfind("committed ", 0), 0u) << line;
+        last = std::stol(line.substr(10));
+      }
+      s.Kill();
+      for (std::string line = s.Read(); line.rfind("committed ", 0) == 0; line = s.Read()) {
+        last = std::stol(line.substr(10));
+      }
+      s.Wait();
+    }
+    auto f = testing::OpenTree(*os::FileLayer::Default(), path, false);
+    ASSERT_NE(f, nullptr);
+    int err = -1;
+    const testing::Model m = testing::ReadAll(*f, &err);
+    ASSERT_EQ(err, 0);
+    long present = 0;
+    for (long i = 1000 * round; i <= last + 1; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%08ld", i);
+      if (m.count(key) == 1) {
+        ++present;
+      } else {
+        EXPECT_EQ(i, last + 1) << "a reported commit was lost";
+      }
+    }
+    EXPECT_GE(present, last + 1 - 1000 * round);
+    const auto problems = LgrCheckFile(*f->physical.file());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+TEST(LgrStationSlow, TwoReadersThenTheWaitingWriter) {
+  os::TestTempFolder dir;
+  const std::string path = dir / "rw.lgr";
+  const std::string log = dir / "events.log";
+  Station a("A", log), b("B", log), w("W", log);
+  ASSERT_EQ(w.Ask("open shared rw " + path), "ok");
+  ASSERT_EQ(w.Ask("put k1 v1"), "ok 0");
+  ASSERT_EQ(w.Ask("endwrite"), "ok 0");
+  ASSERT_EQ(a.Ask("open shared r " + path), "ok");
+  ASSERT_EQ(b.Ask("open shared r " + path), "ok");
+  ASSERT_EQ(a.Ask("get k1"), "found v1");  // both readers inside an access
+  ASSERT_EQ(b.Ask("get k1"), "found v1");
+  w.Send("put k2 v2");  // waits for the writer range
+  ASSERT_EQ(a.Ask("end"), "ok 0");
+  ASSERT_EQ(b.Ask("end"), "ok 0");
+  ASSERT_EQ(w.Read(), "ok 0");
+  ASSERT_EQ(w.Ask("endwrite"), "ok 0");
+  const auto lines = LogLines(log);
+  const std::size_t a_end = IndexOf(lines, "A end ok 0");
+  const std::size_t b_end = IndexOf(lines, "B end ok 0");
+  const std::size_t w_put = IndexOf(lines, "W put ok 0");
+  ASSERT_LT(a_end, lines.size());
+  ASSERT_LT(b_end, lines.size());
+  // The second put of W is the last "W put" line.
+  std::size_t last_put = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "W put ok 0") last_put = i;
+  }
+  EXPECT_NE(w_put, last_put);
+  EXPECT_GT(last_put, a_end);
+  EXPECT_GT(last_put, b_end);
+  EXPECT_EQ(a.Ask("get k2"), "found v2");
+}
+
+TEST(LgrStationSlow, NumberAndTableLocksCollideBetweenStations) {
+  os::TestTempFolder dir;
+  const std::string path = dir / "locks.lgr";
+  Station a("A"), b("B");
+  ASSERT_EQ(a.Ask("open shared rw " + path), "ok");
+  ASSERT_EQ(b.Ask("open shared rw " + path), "ok");
+  EXPECT_EQ(a.Ask("hold 2147483905"), "ok 0");  // 0x80000101: its byte lies above 4 GiB
+  EXPECT_EQ(b.Ask("hold 2147483905"), "ok 32");
+  EXPECT_EQ(a.Ask("release 2147483905"), "ok 0");
+  EXPECT_EQ(b.Ask("hold 2147483905"), "ok 0");
+  EXPECT_EQ(a.Ask("lock 3"), "ok 0");
+  EXPECT_EQ(b.Ask("lock 3 0"), "ok 32");
+  // A locked table can still be read and changed by the other station.
+  EXPECT_EQ(b.Ask("put k v"), "ok 0");
+  EXPECT_EQ(b.Ask("endwrite"), "ok 0");
+  b.Send("lock 3");  // waits without limit
+  EXPECT_EQ(a.Ask("unlock 3"), "ok 0");
+  EXPECT_EQ(b.Read(), "ok 0");
+}
+
+TEST(LgrStationSlow, StationDyingAtItsCommitPointLeavesAJournalOthersUse) {
+  os::TestTempFolder dir;
+  const std::string path = dir / "crash.lgr";
+  {
+    Station s("S");
+    ASSERT_EQ(s.Ask("open shared rw " + path), "ok");
+    ASSERT_EQ(s.Ask("put a 1"), "ok 0");
+    ASSERT_EQ(s.Ask("endwrite"), "ok 0");
+    ASSERT_EQ(s.Ask("crash commit-point"), "ok");
+    s.Send("put a 2");
+    s.Read();
+    s.Send("endwrite");
+    EXPECT_EQ(s.Read(), "<no answer>");
+    EXPECT_EQ(WEXITSTATUS(s.Wait()), 9);
+  }
+  Station r("R");
+  ASSERT_EQ(r.Ask("open shared r " + path), "ok");
+  EXPECT_EQ(r.Ask("get a"), "found 2");  // read through the journal
+  EXPECT_EQ(r.Ask("end"), "ok 0");
+  Station w("W");
+  ASSERT_EQ(w.Ask("open shared rw " + path), "ok");
+  EXPECT_EQ(w.Ask("get a"), "found 2");  // replayed
+  EXPECT_EQ(w.Ask("put b 3"), "ok 0");
+  EXPECT_EQ(w.Ask("endwrite"), "ok 0");
+  EXPECT_EQ(r.Ask("get b"), "found 3");
+  EXPECT_EQ(r.Ask("get a"), "found 2");
+}
+
+}  // namespace
+}  // namespace lgr
