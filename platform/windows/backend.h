@@ -1,0 +1,166 @@
+#pragma once
+// What a window backend (Qt, or the headless test backend) sees of the
+// model, and what it reports back.
+//
+// Render operations go from a procedure thread to the backend and carry
+// copies (texts, formatted cells), never pointers into procedure memory.
+// Raw input comes back through Deliver() (window_system.h), one
+// thread-safe entry that never blocks its caller. The model waits on a
+// backend only for the answer of a modal request or a clipboard read.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/windows/decl.h"
+#include "platform/windows/events.h"
+
+namespace windows {
+
+using WindowId = std::uint64_t;
+using RequestId = std::uint64_t;
+
+struct Geometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+enum class WindowState { kNormal, kMaximized, kIconized };
+
+// A copy of a window's state as the backend shows it.
+struct WindowView {
+  std::string caption;
+  Geometry geometry;        // the current one (maximized: as last reported)
+  WindowState state = WindowState::kNormal;
+  bool blocked = false;     // takes no input: a callee or a modal request is open
+  Cursor cursor = Cursor::kNormal;
+  std::vector<std::string> status_texts;  // zone 1 first
+  int focus = 0;            // field with the focus, 0: none
+};
+
+// A copy of one control's state.
+struct ControlView {
+  int field = 0;
+  ControlKind kind = ControlKind::kButton;
+  int parent = 0;
+  std::string text;         // caption, prompt text, image name
+  std::string screen;       // what an entry, spin box, text box, combo shows
+  std::size_t max_bytes = 0;  // what an entry may take (0: no limit)
+  bool hidden = false;      // its own hide
+  bool shown = true;        // false also when on a tab not selected
+  bool disabled = false;
+  bool is_default = false;
+  bool checked = false;     // check boxes, check items
+  Geometry geometry;
+  std::string format;       // lists and drop lists
+  std::vector<std::vector<std::string>> rows;  // lists, drops: formatted cells
+  std::uint64_t rows_version = 0;  // lists: raw input names the rows it was made on
+  int selected = 0;         // lists, drops, option groups: 1-based; sheets: the tab
+  int items = 0;            // lists: rows shown
+  bool vscroll = false;
+  int thumb = 0;            // 0..100
+  int progress = 0;         // progress bars 0..100
+  int range_low = 0;
+  int range_high = 0;
+  int color = -1;           // -1: default
+  int fill_color = -1;
+  Cursor cursor = Cursor::kNormal;
+  std::string msg;
+  std::string tip;
+  int drop = 0;
+};
+
+// Raw input reported by a backend. Fields that do not concern the kind are
+// ignored.
+struct RawInput {
+  enum class Kind {
+    kClick,         // field (0: the window itself); button: key code 1 or 2
+    kAccept,        // an entry or text box left, Enter: its Accepted
+    kType,          // text typed into field: `text`, `changed`
+    kFocus,         // the user moved the focus to field
+    kChoose,        // option group: radio `row` (1-based); drop list/combo: row
+    kKey,           // keycode (with modifier bits) and character on field
+    kListClick,     // row, with rows_version
+    kListRightClick,
+    kListDoubleClick,
+    kWheelUp,
+    kWheelDown,
+    kThumb,         // the thumb released at `value` (0..100)
+    kSpin,          // spin box arrow: value +1 or -1
+    kTab,           // sheet field: tab `row` (1-based) chosen
+    kColumnWidth,   // list field: column `row` (1-based) resized to `value`
+    kGeometry,      // moved or resized; `geometry`, `state` as reported
+    kActivate,
+    kDeactivate,
+    kCloseBox,
+    kMenu,          // menu item field chosen
+  };
+  Kind kind = Kind::kClick;
+  int field = 0;
+  int button = 1;
+  int keycode = 0;
+  std::string character;
+  std::string text;
+  bool changed = true;
+  int row = 0;
+  int value = 0;
+  std::uint64_t rows_version = 0;
+  std::optional<Geometry> geometry;
+  std::optional<WindowState> state;
+};
+
+struct ModalRequest {
+  enum class Kind { kMessage, kPopup, kFileDialog, kPrintSetup, kClipboardRead };
+  Kind kind = Kind::kMessage;
+  std::string text;      // message text; popup text; file dialog start name
+  std::string caption;   // message caption; file dialog title
+  Icon icon = Icon::kNone;
+  int buttons = 0;       // messages: the button bits offered
+  int default_button = 0;
+  std::string filter;    // file dialog: "Name|pattern|..."
+  bool save = false;     // file dialog: for saving
+};
+
+struct ModalAnswer {
+  int number = 0;                   // button bit, popup item, 1 for OK
+  std::optional<std::string> text;  // the chosen path; the clipboard text
+};
+
+// REQUIRES: every method may be called from any procedure thread, under the
+// run baton, and must return without waiting on another procedure thread.
+class Backend {
+ public:
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+  virtual ~Backend() = default;
+
+  virtual void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
+                          const std::vector<ControlView>& controls) = 0;
+  virtual void UpdateWindow(WindowId id, const WindowView& view) = 0;
+  // Creates the control when the backend does not know it yet.
+  virtual void UpdateControl(WindowId id, const ControlView& view) = 0;
+  // A list over a whole queue: rows added at its end since the last update.
+  virtual void AppendRows(WindowId id, int field,
+                          std::vector<std::vector<std::string>> rows) = 0;
+  virtual void RemoveControl(WindowId id, int field) = 0;
+  virtual void CloseWindow(WindowId id) = 0;
+
+  // A modal request of `window`'s thread (window 0: the thread has none).
+  // The answer comes back through DeliverAnswer(id, ...).
+  virtual void Request(RequestId id, WindowId window, int thread, const ModalRequest& request) = 0;
+  // The request will not be waited for any more (halt, end of the program).
+  virtual void Withdraw(RequestId id) = 0;
+
+  virtual void DoStandardAction(WindowId frame, StandardAction action) = 0;
+  virtual void SetClipboard(std::string text) = 0;
+  virtual void Beep() = 0;
+  // The program halts with this text (may be empty).
+  virtual void Halting(std::string text) = 0;
+};
+
+}  // namespace windows

@@ -1,0 +1,93 @@
+#pragma once
+// The model of one control: what the procedure declared and set, what the
+// screen shows, and whether the user changed it since it was last shown.
+// Owned by its WindowModel and changed only by the window's thread.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/picture.h"
+#include "platform/windows/backend.h"
+#include "platform/windows/decl.h"
+#include "platform/windows/list_format.h"
+#include "platform/windows/use_binding.h"
+
+namespace windows {
+
+// Row and header heights of a list in dialog units. They are the model's,
+// so that every backend shows the same number of rows.
+inline constexpr int kListRowHeight = 10;
+inline constexpr int kListHeaderHeight = 10;
+inline constexpr int kListBorder = 2;
+
+struct ControlModel {
+  ControlDecl decl;
+  std::string text;
+  Geometry geometry;
+  bool hidden = false;
+  bool disabled = false;
+  bool is_default = false;
+  bool checked = false;  // menu check items
+  std::optional<runtime::Picture> picture;
+  std::optional<ListFormat> format;
+  Use use;
+  RowSource* from = nullptr;
+  std::map<int, int> alert_keys;  // slot -> key code
+  std::string msg;
+  std::string tip;
+  int color = -1;
+  int fill_color = -1;
+  Cursor cursor = Cursor::kNormal;
+  int progress = 0;
+  int drop = 0;
+  bool hscroll = false;
+  StandardAction action = StandardAction::kNone;  // menu items
+
+  // Screen state and the value rule.
+  std::string screen;
+  bool user_changed = false;
+  std::string shown_value;
+  bool shown_once = false;
+
+  // Lists, drops, option groups, sheets.
+  int selected = 0;        // 1-based; sheets: the tab; 0: none
+  bool vscroll = false;
+  int thumb = 0;
+  std::vector<std::vector<std::string>> rows;  // formatted cells as last sent
+  std::vector<std::string> row_values;         // drops: the value of each row
+  std::uint64_t rows_version = 0;
+  // A list over a whole queue: rows sent so far and the last one, so that
+  // only rows added since reach the backend.
+  std::size_t sent_count = 0;
+  std::vector<std::string> last_sent_row;
+  std::vector<std::vector<std::string>> pending_append;
+  bool rows_resend = false;  // all rows go to the backend at the next flush
+
+  // Spin boxes.
+  std::optional<int> range_low;
+  std::optional<int> range_high;
+
+  bool dirty = true;
+
+  std::set<int> AlertCodes() const;
+  bool immediate() const { return decl.attrs & attr::Immediate; }
+  bool IsList() const { return decl.kind == ControlKind::kList; }
+  bool IsDrop() const {
+    return decl.kind == ControlKind::kDropList || decl.kind == ControlKind::kDropCombo;
+  }
+  // Rows an immediate list shows for its height.
+  int ItemsShown() const;
+  // The spin box's range: as set, else 0 to the picture's largest number.
+  int RangeLow() const;
+  int RangeHigh() const;
+  // Whether the control can get the focus.
+  bool TakesFocus() const;
+  // Whether the accept-all pass accepts it.
+  bool AcceptedInPass() const;
+};
+
+}  // namespace windows

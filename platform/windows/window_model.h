@@ -1,0 +1,195 @@
+#pragma once
+// One open window of a procedure: its controls, properties and event queue.
+// The procedure reads every property from here, never from a widget.
+//
+// REQUIRES: a WindowModel is used only by the thread that opened it, while
+// it holds the run baton (a test reading it takes the baton too). Raw input
+// and POSTs from other threads reach it only through its queue
+// (window_system.h).
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/windows/backend.h"
+#include "platform/windows/control_model.h"
+#include "platform/windows/decl.h"
+#include "platform/windows/use_binding.h"
+
+namespace windows {
+
+namespace internal {
+struct ThreadWindows;
+}
+
+enum class Prop {
+  kText, kDisable, kHide, kXPos, kYPos, kWidth, kHeight,
+  kItems, kSelected, kVScroll, kVScrollPos, kHScroll, kFormat,
+  kMaximize, kIconize, kResize, kAcceptAll, kTimer, kDefault,
+  kRangeLow, kRangeHigh, kColor, kFillColor, kCursor, kMsg, kTip,
+  kProgress, kChecked, kScreenText, kDrop, kPicture,
+};
+
+// The smallest width and height a window takes when it declares no minimum:
+// a value read back from the settings file may be 0 or negative.
+inline constexpr int kSmallestWindowSide = 20;
+
+class WindowModel {
+ public:
+  explicit WindowModel(WindowDecl decl);
+  WindowModel(const WindowModel&) = delete;
+  WindowModel& operator=(const WindowModel&) = delete;
+  // Closes the window when it is still open.
+  ~WindowModel();
+
+  // OPEN: shows the window on top of its thread's windows (the one below
+  // takes no input until this one closes). Its first event is OpenWindow.
+  void Open();
+  // CLOSE. Closing a closed window does nothing.
+  void Close();
+  bool is_open() const { return open_; }
+  WindowId id() const { return id_; }
+  const WindowDecl& decl() const { return decl_; }
+
+  // ACCEPT: the next event of the window, or 0 when the window has closed
+  // (its CloseWindow went on, or the program ends). See accept_loop.cpp.
+  int Accept();
+  int Event() const { return event_; }   // EVENT()
+  int Field() const { return field_; }   // FIELD()
+  // The handler answers "cycle": the event's default action is skipped.
+  void Cycle() { cycled_ = true; }
+
+  // USE and FROM. The variable and the source must outlive the window.
+  void SetUse(int field, Use use);
+  void SetFrom(int field, RowSource* source);
+
+  // DISPLAY: shows one control (or with 0 every control) from its variable
+  // and its rows.
+  void Display(int field = 0);
+  // SELECT: gives `field` the focus (a prompt: the next control that takes
+  // it; a tab: switches to it) and ends an accept-all pass. With 0: starts
+  // the accept-all pass.
+  void Select(int field = 0);
+  void Hide(int field);
+  void Unhide(int field);
+  void Enable(int field);
+  void Disable(int field);
+  // CHANGE: sets both the screen value and the variable.
+  void Change(int field, std::string_view value);
+  // CHOICE: the selected row of a list or drop, the tab of a sheet, the
+  // radio of an option group (1-based; 0 none).
+  int Choice(int field) const;
+
+  // Properties: field 0 is the window itself. A property the control does
+  // not have reads 0 or "" and ignores a write.
+  std::int64_t Get(int field, Prop prop) const;
+  std::string GetText(int field, Prop prop) const;
+  void Set(int field, Prop prop, std::int64_t value);
+  void SetText(int field, Prop prop, std::string_view value);
+  // Alert keys: slot (for example 252..255) -> key code; 0 removes. Field 0:
+  // the window's own, which act wherever the input lands.
+  void SetAlertKey(int field, int slot, int keycode);
+  int AlertKey(int field, int slot) const;
+  // Status-bar zone texts (1-based zones).
+  void SetStatusText(int zone, std::string_view text);
+  std::string StatusText(int zone) const;
+
+  // Controls made, and removed, at run time.
+  void CreateControl(const ControlDecl& decl);
+  void RemoveControl(int field);
+  bool HasControl(int field) const { return controls_.count(field) != 0; }
+
+  // The geometry a maximized or iconized window returns to.
+  Geometry RestoredGeometry() const { return restored_; }
+  WindowState state() const { return state_; }
+  bool active() const { return active_; }
+  // The label of the last event, for dumps ("Accepted 4").
+  std::string LastEventText() const;
+
+  // The control's model, or nullptr. For tests and the headless driver.
+  const ControlModel* control(int field) const;
+
+  // Window layer only: whether the window takes input (it is below its
+  // thread's top, or its thread waits for a modal answer).
+  void SetBlocked(bool blocked);
+  // Window layer only: sends what changed to the backend.
+  void Flush();
+
+ private:
+  struct Ev {
+    int event = 0;
+    int field = 0;
+  };
+  friend class AcceptLoop;
+
+  ControlModel* Find(int field);
+  const ControlModel* Find(int field) const;
+  void AddControl(const ControlDecl& decl);
+  void AddMenu(const std::vector<MenuDecl>& menus);
+  bool EffectivelyShown(const ControlModel& c) const;
+  ControlView ViewOf(const ControlModel& c) const;
+  WindowView View() const;
+  void ForgetSentRows(ControlModel& c);
+  void MarkWindow() { window_dirty_ = true; }
+
+  // The value rule.
+  void ShowFromVariable(ControlModel& c);
+  std::string FormatValue(const ControlModel& c, const std::string& value) const;
+  // Takes what the user changed into the variable; false: refused.
+  bool TakeScreen(ControlModel& c);
+  void RefreshRows(ControlModel& c);
+  void RefreshChanged();
+  void SwitchTab(ControlModel& sheet, int tab);
+  std::vector<int> TabsOf(int sheet) const;
+  std::vector<int> RadiosOf(int option) const;
+  int SheetOfTab(int tab) const;
+
+  // The accept loop's steps (accept_loop.cpp).
+  bool RunDefaultAction();
+  std::optional<Ev> NextAcceptAllStep();
+  std::optional<Ev> ApplyRaw(const RawInput& in);
+  std::optional<Ev> ApplyListInput(ControlModel& c, const RawInput& in);
+  Ev AcceptControl(ControlModel& c);
+  void ApplyGeometry(const RawInput& in, bool* sized);
+  int Deliver(Ev ev);
+  void ClampSize(Geometry* g) const;
+
+  WindowDecl decl_;
+  WindowId id_ = 0;
+  int thread_ = 0;
+  internal::ThreadWindows* here_ = nullptr;  // the stack it is on while open
+  bool open_ = false;
+  std::map<int, ControlModel> controls_;  // in field order
+  std::map<int, int> window_alert_keys_;
+
+  std::string caption_;
+  Geometry geometry_;
+  Geometry restored_;
+  WindowState state_ = WindowState::kNormal;
+  bool resizable_ = false;
+  int timer_ = 0;
+  std::int64_t next_timer_ = 0;
+  Cursor cursor_ = Cursor::kNormal;
+  std::vector<std::string> status_;
+  int focus_ = 0;
+  bool active_ = false;
+  bool blocked_ = false;
+  bool window_dirty_ = true;
+
+  // The loop.
+  int event_ = 0;
+  int field_ = 0;
+  bool has_event_ = false;
+  bool cycled_ = false;
+  std::deque<Ev> followups_;
+  int pending_tab_ = 0;
+  bool accept_all_ = false;
+  int accept_pos_ = 0;  // the last field the pass accepted
+};
+
+}  // namespace windows

@@ -1,0 +1,280 @@
+// The model on its own, without procedure threads: properties, the value
+// rule and raw input, driven through the queue on the test's own thread.
+
+#include "platform/windows/window_model.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/windows/window_system.h"
+
+namespace windows {
+namespace {
+
+const char* const kFormat = "80L|M~Name~@s20@20R~No~@N3@";
+
+WindowDecl FormDecl() {
+  WindowDecl d;
+  d.label = "FORM$WINDOW";
+  d.caption = "Form";
+  d.rect = {{}, {}, 200, 120};
+  d.resizable = true;
+  d.min_width = 100;
+  d.controls = {
+      {.field = 1, .kind = ControlKind::kSheet, .rect = {4, 4, 190, 100}},
+      {.field = 2, .kind = ControlKind::kTab, .text = "General", .parent = 1},
+      {.field = 3, .kind = ControlKind::kPrompt, .text = "&Name:", .parent = 2},
+      {.field = 4, .kind = ControlKind::kEntry, .rect = {50, 20, 100, 12}, .picture = "@s10",
+       .parent = 2},
+      {.field = 5, .kind = ControlKind::kSpinBox, .rect = {50, 40, 30, 12}, .picture = "@N2",
+       .parent = 2},
+      {.field = 6, .kind = ControlKind::kTab, .text = "More", .parent = 1},
+      {.field = 7, .kind = ControlKind::kList, .rect = {8, 20, 150, 72}, .format = kFormat,
+       .attrs = attr::Immediate, .parent = 6},
+      {.field = 8, .kind = ControlKind::kDropList, .format = "80L@s20@", .drop = 5},
+      {.field = 9, .kind = ControlKind::kOption, .text = "Kind"},
+      {.field = 10, .kind = ControlKind::kRadio, .text = "&Table", .parent = 9},
+      {.field = 11, .kind = ControlKind::kRadio, .text = "&Simple", .parent = 9},
+      {.field = 12, .kind = ControlKind::kCheck, .text = "Ratings"},
+      {.field = 13, .kind = ControlKind::kButton, .text = "&OK"},
+  };
+  return d;
+}
+
+class WindowModelTest : public ::testing::Test {
+ protected:
+  WindowModelTest() : w(FormDecl()) {
+    rows.rows = {{"Alpha", "1"}, {"Beta", "22"}, {"Gamma", "333"}};
+    drops.rows = {{"News"}, {"Tools"}};
+    w.SetUse(4, Use::Text(name));
+    w.SetUse(5, Use::Number(&rating));
+    w.SetFrom(7, &rows);
+    w.SetUse(8, Use::Text(category));
+    w.SetFrom(8, &drops);
+    w.SetUse(9, Use::Text(kind));
+    w.SetUse(12, Use::Number(&ratings));
+    w.Open();
+    EXPECT_EQ(w.Accept(), event::OpenWindow);
+  }
+
+  void Send(RawInput in) { Deliver(w.id(), std::move(in)); }
+  static RawInput In(RawInput::Kind kind, int field = 0) {
+    RawInput in;
+    in.kind = kind;
+    in.field = field;
+    return in;
+  }
+
+  runtime::Text<10> name{"Ann"};
+  std::int32_t rating = 7;
+  runtime::Text<20> category{"Tools"};
+  runtime::Text<20> kind{"Simple"};
+  std::uint8_t ratings = 1;
+  TableSource rows;
+  TableSource drops;
+  WindowModel w;
+};
+
+TEST_F(WindowModelTest, ControlsShowTheirVariables) {
+  EXPECT_EQ(w.GetText(4, Prop::kScreenText), "Ann");
+  EXPECT_EQ(w.GetText(5, Prop::kScreenText), " 7");
+  EXPECT_EQ(w.Choice(8), 2);
+  EXPECT_EQ(w.Choice(9), 2);
+  EXPECT_EQ(w.Get(12, Prop::kChecked), 1);
+  EXPECT_EQ(w.control(7)->rows[1], (std::vector<std::string>{"Beta", " 22"}));
+}
+
+TEST_F(WindowModelTest, TypedValueReachesTheVariableOnlyWhenAccepted) {
+  RawInput t = In(RawInput::Kind::kType, 4);
+  t.text = "Bob";
+  Send(t);
+  name = "Carl";  // a handler changes the variable meanwhile
+  EXPECT_EQ(w.Accept(), 0);  // nothing else queued
+  // The user's unaccepted text is not overwritten by the redisplay.
+  EXPECT_EQ(w.GetText(4, Prop::kScreenText), "Bob");
+  EXPECT_EQ(name.clip(), "Carl");
+  Send(In(RawInput::Kind::kAccept, 4));
+  EXPECT_EQ(w.Accept(), event::Accepted);
+  EXPECT_EQ(w.Field(), 4);
+  EXPECT_EQ(name.clip(), "Bob");
+}
+
+TEST_F(WindowModelTest, PictureRefusalGivesRejectedAndKeepsTheVariable) {
+  struct Case {
+    int field;
+    const char* typed;
+  };
+  for (Case c : {Case{5, "abc"}, Case{5, "123"}, Case{4, "eleven char"}}) {
+    RawInput t = In(RawInput::Kind::kType, c.field);
+    t.text = c.typed;
+    Send(t);
+    Send(In(RawInput::Kind::kAccept, c.field));
+    EXPECT_EQ(w.Accept(), event::Rejected) << c.typed;
+    EXPECT_EQ(w.GetText(c.field, Prop::kScreenText), c.typed);
+    w.Display(c.field);
+  }
+  EXPECT_EQ(rating, 7);
+  EXPECT_EQ(name.clip(), "Ann");
+}
+
+TEST_F(WindowModelTest, VariablesChangedByHandlersAreShownAfterTheEvent) {
+  Send(In(RawInput::Kind::kCloseBox));
+  EXPECT_EQ(w.Accept(), event::CloseWindow);
+  rating = 9;
+  category = "Nowhere";  // no row: shown with no row selected
+  w.Cycle();
+  EXPECT_EQ(w.Accept(), 0);
+  EXPECT_EQ(w.GetText(5, Prop::kScreenText), " 9");
+  EXPECT_EQ(w.Choice(8), 0);
+  EXPECT_EQ(category.clip(), "Nowhere");
+  EXPECT_TRUE(w.is_open());
+}
+
+TEST_F(WindowModelTest, ChoicesOfDropsOptionsAndChecks) {
+  RawInput c = In(RawInput::Kind::kChoose, 8);
+  c.row = 1;
+  Send(c);
+  EXPECT_EQ(w.Accept(), event::Accepted);
+  EXPECT_EQ(category.clip(), "News");
+  c.field = 9;
+  Send(c);
+  EXPECT_EQ(w.Accept(), event::Accepted);
+  EXPECT_EQ(kind.clip(), "Table");  // the radio's text without "&"
+  Send(In(RawInput::Kind::kClick, 12));
+  EXPECT_EQ(w.Accept(), event::Accepted);
+  EXPECT_EQ(ratings, 0);
+}
+
+TEST_F(WindowModelTest, SpinBoxRangeAndArrows) {
+  EXPECT_EQ(w.Get(5, Prop::kRangeLow), 0);
+  EXPECT_EQ(w.Get(5, Prop::kRangeHigh), 99);
+  w.Set(5, Prop::kRangeLow, 1);
+  w.Set(5, Prop::kRangeHigh, 8);
+  RawInput s = In(RawInput::Kind::kSpin, 5);
+  s.value = 1;
+  Send(s);
+  Send(s);
+  EXPECT_EQ(w.Accept(), event::NewSelection);
+  EXPECT_EQ(w.Accept(), event::NewSelection);
+  EXPECT_EQ(rating, 8);  // stops at the top of the range
+  RawInput t = In(RawInput::Kind::kType, 5);
+  t.text = "12";
+  Send(t);
+  Send(In(RawInput::Kind::kAccept, 5));
+  EXPECT_EQ(w.Accept(), event::Rejected);
+  EXPECT_EQ(rating, 8);
+}
+
+TEST_F(WindowModelTest, RowsShownFollowTheListsHeight) {
+  // 72 units: border and header leave 60, six rows of ten.
+  EXPECT_EQ(w.Get(7, Prop::kItems), 6);
+  w.Set(7, Prop::kHeight, 107);
+  EXPECT_EQ(w.Get(7, Prop::kItems), 9);
+  w.Set(7, Prop::kHeight, 5);
+  EXPECT_EQ(w.Get(7, Prop::kItems), 1);
+}
+
+TEST_F(WindowModelTest, StaleClickIsDropped) {
+  w.Select(6);  // the list's tab
+  const std::uint64_t before = w.control(7)->rows_version;
+  rows.rows.erase(rows.rows.begin());
+  w.Display(7);
+  ASSERT_NE(w.control(7)->rows_version, before);
+  RawInput click = In(RawInput::Kind::kListClick, 7);
+  click.row = 2;
+  click.rows_version = before;
+  Send(click);
+  click.rows_version = w.control(7)->rows_version;
+  click.row = 1;
+  Send(click);
+  EXPECT_EQ(w.Accept(), event::NewSelection);
+  EXPECT_EQ(w.Choice(7), 1);
+  EXPECT_EQ(KeyCode(), key::LeftButton);
+  EXPECT_EQ(w.Accept(), 0);
+}
+
+TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
+  w.SetText(7, Prop::kFormat, "garbage((");
+  EXPECT_EQ(w.GetText(7, Prop::kFormat), kFormat);
+  w.SetText(7, Prop::kFormat, "90L|M~Name~@s20@20R~No~@N3@");
+  EXPECT_EQ(w.GetText(7, Prop::kFormat), "90L|M~Name~@s20@20R~No~@N3@");
+  RawInput resize = In(RawInput::Kind::kColumnWidth, 7);
+  resize.row = 2;
+  resize.value = 35;
+  Send(resize);
+  EXPECT_EQ(w.Accept(), 0);
+  EXPECT_EQ(w.GetText(7, Prop::kFormat), "90L|M~Name~@s20@35R~No~@N3@");
+}
+
+TEST_F(WindowModelTest, WindowSizeBelowItsMinimumIsRaised) {
+  w.Set(0, Prop::kWidth, 0);
+  w.Set(0, Prop::kHeight, -5);
+  EXPECT_EQ(w.Get(0, Prop::kWidth), 100);
+  EXPECT_EQ(w.Get(0, Prop::kHeight), kSmallestWindowSide);
+}
+
+TEST_F(WindowModelTest, RestoredGeometryOfAMaximizedWindow) {
+  w.Set(0, Prop::kXPos, 10);
+  w.Set(0, Prop::kYPos, 20);
+  w.Set(0, Prop::kWidth, 300);
+  RawInput max = In(RawInput::Kind::kGeometry);
+  max.geometry = Geometry{0, 0, 640, 400};
+  max.state = WindowState::kMaximized;
+  Send(max);
+  EXPECT_EQ(w.Accept(), event::Sized);
+  EXPECT_EQ(w.Get(0, Prop::kMaximize), 1);
+  EXPECT_EQ(w.Get(0, Prop::kWidth), 640);
+  EXPECT_EQ(w.RestoredGeometry(), (Geometry{10, 20, 300, 120}));
+  // Un-maximizing shows the restored geometry at once.
+  w.Set(0, Prop::kMaximize, 0);
+  EXPECT_EQ(w.Get(0, Prop::kXPos), 10);
+  EXPECT_EQ(w.Get(0, Prop::kWidth), 300);
+}
+
+TEST_F(WindowModelTest, TabsShowTheirControls) {
+  EXPECT_EQ(w.Choice(1), 1);
+  RawInput tab = In(RawInput::Kind::kTab, 1);
+  tab.row = 2;
+  Send(tab);
+  EXPECT_EQ(w.Accept(), event::TabChanging);
+  EXPECT_EQ(w.Choice(1), 1);
+  EXPECT_EQ(w.Accept(), event::NewSelection);  // after the default action
+  EXPECT_EQ(w.Field(), 1);
+  EXPECT_EQ(w.Choice(1), 2);
+  // A cycled TabChanging keeps the tab.
+  tab.row = 1;
+  Send(tab);
+  EXPECT_EQ(w.Accept(), event::TabChanging);
+  w.Cycle();
+  EXPECT_EQ(w.Accept(), 0);
+  EXPECT_EQ(w.Choice(1), 2);
+}
+
+TEST_F(WindowModelTest, SelectOnAPromptFocusesTheNextControl) {
+  w.Select(3);
+  EXPECT_EQ(w.Get(0, Prop::kAcceptAll), 0);
+  Send(In(RawInput::Kind::kCloseBox));
+  EXPECT_EQ(w.Accept(), event::CloseWindow);
+  w.Cycle();
+  // The focus went to the entry after the prompt.
+  RawInput k = In(RawInput::Kind::kFocus, 4);
+  Send(k);
+  EXPECT_EQ(w.Accept(), event::Selected);
+}
+
+TEST_F(WindowModelTest, ControlsMadeAndRemovedAtRunTime) {
+  ControlDecl img{.field = 204, .kind = ControlKind::kImage, .text = "page1.png",
+                  .rect = {1, 1, 40, 60}};
+  w.CreateControl(img);
+  w.SetAlertKey(204, 255, key::LeftButton);
+  Send(In(RawInput::Kind::kClick, 204));
+  EXPECT_EQ(w.Accept(), event::AlertKey);
+  EXPECT_EQ(w.Field(), 204);
+  EXPECT_EQ(KeyCode(), key::LeftButton);
+  w.RemoveControl(204);
+  EXPECT_FALSE(w.HasControl(204));
+  Send(In(RawInput::Kind::kClick, 204));
+  EXPECT_EQ(w.Accept(), 0);
+}
+
+}  // namespace
+}  // namespace windows
