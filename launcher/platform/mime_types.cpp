@@ -1,0 +1,98 @@
+#include "launcher/platform/mime_types.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace pegrl32 {
+namespace {
+
+bool globMatches(const QString& pattern, const QString& name, bool caseSensitive) {
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const bool wild = pattern.contains(u'*') || pattern.contains(u'?') || pattern.contains(u'[');
+  if (!wild) return name.compare(pattern, cs) == 0;
+  if (pattern.startsWith(QStringLiteral("*")) && !pattern.mid(1).contains(u'*') &&
+      !pattern.contains(u'?') && !pattern.contains(u'[')) {
+    return name.endsWith(pattern.mid(1), cs);
+  }
+  QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
+  if (!caseSensitive) re.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+  return re.match(name).hasMatch();
+}
+
+}  // namespace
+
+MimeTypes::MimeTypes(const XdgDirs& dirs) {
+  // Folders of higher precedence come first; their lines are read first.
+  for (const QString& base : dirs.allDataDirs()) {
+    QFile globs(base + QStringLiteral("/mime/globs2"));
+    if (globs.open(QIODevice::ReadOnly)) {
+      loaded_ = true;
+      for (const QByteArray& raw : globs.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList f = line.split(u':');
+        if (f.size() < 3) continue;
+        const bool cs = f.size() >= 4 && f[3].split(u',').contains(QStringLiteral("cs"));
+        globs_.push_back({f[0].toInt(), f[1], f[2], cs});
+      }
+    }
+    QFile subclasses(base + QStringLiteral("/mime/subclasses"));
+    if (subclasses.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& raw : subclasses.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(raw).trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (f.size() == 2) parents_.emplace(f[0], f[1]);
+      }
+    }
+  }
+}
+
+QString MimeTypes::typeByName(const QString& fileName) const {
+  const Glob* best = nullptr;
+  for (const Glob& g : globs_) {
+    if (!globMatches(g.pattern, fileName, g.caseSensitive)) continue;
+    if (best == nullptr || g.weight > best->weight ||
+        (g.weight == best->weight && g.pattern.size() > best->pattern.size())) {
+      best = &g;
+    }
+  }
+  return best == nullptr ? QString() : best->type;
+}
+
+QString MimeTypes::typeOf(const QString& path) const {
+  const QFileInfo info(path);
+  if (info.isDir()) return QStringLiteral("inode/directory");
+  const QString byName = typeByName(info.fileName());
+  if (!byName.isEmpty()) return byName;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("application/octet-stream");
+  const QByteArray head = f.read(4096);
+  if (head.contains('\0')) return QStringLiteral("application/octet-stream");
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)utf8.decode(head);
+  // A cut at the end of the sample may split a character; that is still text.
+  if (utf8.hasError() && head.size() < 4096) return QStringLiteral("application/octet-stream");
+  return QStringLiteral("text/plain");
+}
+
+QStringList MimeTypes::broaderTypes(const QString& type) const {
+  QStringList out{type};
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    auto [from, to] = parents_.equal_range(out[i]);
+    for (auto it = from; it != to; ++it) {
+      if (!out.contains(it->second)) out.append(it->second);
+    }
+  }
+  if (type.startsWith(QStringLiteral("text/")) && !out.contains(QStringLiteral("text/plain"))) {
+    out.append(QStringLiteral("text/plain"));
+  }
+  if (!type.startsWith(QStringLiteral("inode/")) &&
+      !type.startsWith(QStringLiteral("x-scheme-handler/")) &&
+      !out.contains(QStringLiteral("application/octet-stream"))) {
+    out.append(QStringLiteral("application/octet-stream"));
+  }
+  return out;
+}
+
+}  // namespace pegrl32
