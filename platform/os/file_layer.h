@@ -140,6 +140,15 @@ class FileLayer {
   // last step of an atomic rewrite); syncs the folder.
   virtual OsError Replace(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // The identity of the file `path` names (symbolic links followed), so
+  // that two spellings of one file can be told apart from two files.
+  // Returns 0, or 2/3 when it does not exist; a layer that cannot tell
+  // answers 31.
+  virtual OsError Identify(const std::string& path, FileId* out) {
+    (void)path;
+    *out = FileId{};
+    return 31;
+  }
 };
 
 // Forwards every call to another layer; a test derives from it and
@@ -172,6 +181,9 @@ class ForwardingFileLayer : public FileLayer {
     return target_->Replace(from, to);
   }
   bool Exists(const std::string& path) override { return target_->Exists(path); }
+  OsError Identify(const std::string& path, FileId* out) override {
+    return target_->Identify(path, out);
+  }
 
  private:
   FileLayer* target_;

@@ -192,6 +192,15 @@ bool MemoryFileLayer::Exists(const std::string& path) {
   return files_.count(path) != 0;
 }
 
+OsError MemoryFileLayer::Identify(const std::string& path, FileId* out) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  *out = FileId{};
+  auto it = files_.find(path);
+  if (it == files_.end()) return kErrFileNotFound;
+  *out = it->second->id;
+  return 0;
+}
+
 void MemoryFileLayer::SetContents(const std::string& path, std::string bytes) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto& node = files_[path];

@@ -33,6 +33,7 @@ class MemoryFileLayer : public FileLayer {
   OsError Copy(const std::string& from, const std::string& to) override;
   OsError Replace(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
+  OsError Identify(const std::string& path, FileId* out) override;
 
   // Test helpers: sets a file's bytes (creating it when missing), and reads
   // them (false when the file is missing).

@@ -444,4 +444,13 @@ bool PosixFileLayer::Exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+OsError PosixFileLayer::Identify(const std::string& path, FileId* out) {
+  *out = FileId{};
+  struct stat st;
+  if (path.empty()) return kErrFileNotFound;
+  if (::stat(path.c_str(), &st) != 0) return FromErrno(path);
+  *out = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return 0;
+}
+
 }  // namespace os

@@ -31,6 +31,7 @@ class PosixFileLayer : public FileLayer {
   OsError Copy(const std::string& from, const std::string& to) override;
   OsError Replace(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
+  OsError Identify(const std::string& path, FileId* out) override;
 };
 
 }  // namespace os

@@ -94,6 +94,22 @@ TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {
   EXPECT_EQ(static_cast<std::uint64_t>(st.st_ino), a->Id().inode);
 }
 
+TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {
+  const std::string path = folder_ / "id.dat";
+  const std::string link = folder_ / "link.dat";
+  WriteWholeFile(path, "a");
+  ASSERT_EQ(0, ::symlink(path.c_str(), link.c_str()));
+  std::unique_ptr<File> a;
+  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyAll, &a));
+  FileId id, via_link;
+  ASSERT_EQ(0, layer()->Identify(folder_.path() + "/./id.dat", &id));
+  ASSERT_EQ(0, layer()->Identify(link, &via_link));
+  EXPECT_EQ(a->Id(), id);
+  EXPECT_EQ(a->Id(), via_link);
+  EXPECT_EQ(kErrFileNotFound, layer()->Identify(folder_ / "missing.dat", &id));
+  EXPECT_EQ(kErrPathNotFound, layer()->Identify(folder_ / "no/missing.dat", &id));
+}
+
 TEST_F(PosixFileLayerTest, DescriptorsAreCloseOnExec) {
   const std::string path = folder_ / "cloexec.dat";
   std::unique_ptr<File> f;

@@ -1,0 +1,109 @@
+#pragma once
+// `LgrEngine`: everything the LGR driver keeps once per process (once per
+// station): the list of open disk files that all tables and threads share,
+// and the transaction set with the path of its control file. Nothing else in
+// the driver is global state.
+//
+// The driver uses one default engine. A test may make a second engine: it
+// opens its own descriptors, so the locks of the file layer make the two
+// engines collide exactly as two processes would. A description reaches its
+// engine through the thread's current engine at the moment it is built.
+// REQUIRES: one thread at a time (the run baton); no locks of its own.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/file_layer.h"
+
+namespace lgr {
+
+class LgrBTreeFile;
+
+// One open disk file, shared by every table of the engine that lives in it.
+struct LgrSharedFile {
+  LgrSharedFile();
+  LgrSharedFile(const LgrSharedFile&) = delete;
+  LgrSharedFile& operator=(const LgrSharedFile&) = delete;
+  ~LgrSharedFile();
+
+  std::string path;           // full path as the first opener spelled it
+  os::FileId id;              // identity of the opened file; {} until opened
+  std::intptr_t open_mode = 0;  // the first opener's mode, which wins
+  std::unique_ptr<LgrBTreeFile> file;
+  int use_count = 0;
+};
+
+// `LgrSharedFileList`: newest first. Files are found by identity (device and
+// inode), never by path text, so two spellings of one file or a symbolic
+// link share one LgrBTreeFile.
+class LgrSharedFileList {
+ public:
+  LgrSharedFileList() = default;
+  LgrSharedFileList(const LgrSharedFileList&) = delete;
+  LgrSharedFileList& operator=(const LgrSharedFileList&) = delete;
+
+  // The node of the opened file `id`, or null.
+  LgrSharedFile* Find(const os::FileId& id);
+  // A new node at the head of the list; the list owns it.
+  LgrSharedFile* Add(std::unique_ptr<LgrSharedFile> node);
+  // Takes `node` out of the list and hands it back.
+  std::unique_ptr<LgrSharedFile> Remove(LgrSharedFile* node);
+  std::size_t size() const { return nodes_.size(); }
+  const std::list<std::unique_ptr<LgrSharedFile>>& nodes() const { return nodes_; }
+
+ private:
+  std::list<std::unique_ptr<LgrSharedFile>> nodes_;
+};
+
+// The default path of the transaction control file.
+inline constexpr const char* kDefaultControlFilePath = "c:\\ledgerly.tcf";
+
+// `LgrTransactionSet`: the files of the open multi-file transaction, newest
+// first, and the path of the control file (changed by SEND "TCF=").
+struct LgrTransactionSet {
+  std::string control_path = kDefaultControlFilePath;
+  std::vector<LgrBTreeFile*> files;
+};
+
+class LgrEngine {
+ public:
+  // `layer` (not owned, must outlive the engine) is the file layer of this
+  // engine's opens; null uses the current file layer at each call.
+  explicit LgrEngine(os::FileLayer* layer = nullptr);
+  LgrEngine(const LgrEngine&) = delete;
+  LgrEngine& operator=(const LgrEngine&) = delete;
+  // REQUIRES: no table of the engine is still attached.
+  ~LgrEngine();
+
+  os::FileLayer& layer() const;
+  LgrSharedFileList& shared_files() { return shared_files_; }
+  LgrTransactionSet& transactions() { return transactions_; }
+
+ private:
+  os::FileLayer* layer_;
+  LgrSharedFileList shared_files_;
+  LgrTransactionSet transactions_;
+};
+
+// The process's engine, which the driver's dispatch uses.
+LgrEngine& LgrDefaultEngine();
+// The calling thread's current engine: the innermost LgrScopedEngine's, else
+// the default one.
+LgrEngine& LgrCurrentEngine();
+
+// Makes `engine` the calling thread's current engine for its lifetime.
+class LgrScopedEngine {
+ public:
+  explicit LgrScopedEngine(LgrEngine& engine);
+  LgrScopedEngine(const LgrScopedEngine&) = delete;
+  LgrScopedEngine& operator=(const LgrScopedEngine&) = delete;
+  ~LgrScopedEngine();
+
+ private:
+  LgrEngine* previous_;
+};
+
+}  // namespace lgr

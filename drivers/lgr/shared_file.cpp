@@ -1,0 +1,81 @@
+#include "drivers/lgr/shared_file.h"
+
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/lgr/access.h"
+#include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/refresh.h"
+#include "platform/os/error_numbers.h"
+
+namespace lgr {
+namespace {
+
+os::Access AccessOf(std::intptr_t mode) {
+  // The engine reads pages to change them: a write-only open reads too.
+  return (mode & 3) == 0 ? os::Access::Read : os::Access::ReadWrite;
+}
+
+os::Share ShareOf(std::intptr_t mode) {
+  if (mode & 0x10) return os::Share::DenyAll;
+  if (mode & 0x20) return os::Share::DenyWrite;
+  return os::Share::DenyNone;
+}
+
+LgrShareMode ShareModeOf(std::intptr_t mode) {
+  if ((mode & 0x30) == 0) return LgrShareMode::Shared;
+  if ((mode & 0x30) == 0x20) return LgrShareMode::DenyWrite;
+  return LgrShareMode::Exclusive;
+}
+
+}  // namespace
+
+int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
+                  std::unique_ptr<os::File>* out) {
+  int err = (mode & kOpenCreate)
+                ? layer.CreateOrOpen(path, os::Access::ReadWrite, os::Share::DenyAll, out)
+                : layer.Open(path, AccessOf(mode), ShareOf(mode), out);
+  if (err == os::kErrSharingViolation) err = di::ErrAccessDenied;
+  return err;
+}
+
+int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t mode,
+                      LgrSharedFile** out) {
+  *out = nullptr;
+  LgrSharedFileList& list = engine.shared_files();
+  os::FileId id;
+  LgrSharedFile* node = nullptr;
+  if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
+  if (node == nullptr) {
+    std::unique_ptr<os::File> os_file;
+    if (const int err = LgrOpenOsFile(engine.layer(), path, mode, &os_file); err != 0) return err;
+    id = os_file->Id();
+    node = list.Find(id);  // a layer that cannot identify by path
+    if (node == nullptr) {
+      auto fresh = std::make_unique<LgrSharedFile>();
+      fresh->path = path;
+      fresh->id = id;
+      fresh->open_mode = mode;
+      fresh->file = std::make_unique<LgrBTreeFile>(std::move(os_file), (mode & 3) == 0);
+      LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
+      const int err = LgrRefreshHeader(*fresh->file);
+      if (err != 0) {
+        LgrEndAccess(*fresh->file);
+        return err == kErrInvalidData ? di::ErrInvalidDataFile : err;
+      }
+      node = list.Add(std::move(fresh));
+    }
+  }
+  ++node->use_count;
+  if ((mode & 3) != 0) LgrBeginWriteAccess(*node->file);
+  *out = node;
+  return 0;
+}
+
+int LgrReleaseSharedFile(LgrEngine& engine, LgrSharedFile* node) {
+  if (node == nullptr) return 0;
+  if (--node->use_count > 0) return LgrEndAccess(*node->file);
+  const int result = LgrEndAccess(*node->file);
+  std::unique_ptr<LgrSharedFile> gone = engine.shared_files().Remove(node);
+  return result;
+}
+
+}  // namespace lgr

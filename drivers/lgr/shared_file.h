@@ -1,0 +1,45 @@
+#pragma once
+// Opening and releasing the disk files of an engine. Every table of an
+// engine that lives in one disk file shares one `LgrBTreeFile`; the first
+// opener's mode decides how the disk file is opened, and later openers take
+// the file as it is.
+//
+// Open modes: the low two bits give the access (0 read, 1 write, 2 read and
+// write), 0x10 denies all, 0x20 denies writing, neither shares; 0x100 creates
+// the file when missing, for this process alone (deny all), and never
+// empties an existing file, which may hold other tables.
+// REQUIRES: one thread at a time (the run baton).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drivers/lgr/lgr_engine.h"
+#include "platform/os/file_layer.h"
+
+namespace lgr {
+
+inline constexpr std::intptr_t kOpenCreate = 0x100;
+inline constexpr std::intptr_t kModeCreateTable = 0x142;  // create, read/write, deny none
+inline constexpr std::intptr_t kModeReadWriteShared = 0x42;
+inline constexpr std::intptr_t kModeBuild = 0x22;  // read/write, deny write
+
+// Opens the disk file `path` for `mode` through `layer`. Returns 0 or the
+// layer's number, a sharing violation given as 5.
+int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
+                  std::unique_ptr<os::File>* out);
+
+// `LgrOpenSharedFile`: the engine's node of the file `path` names, opened
+// when no table of the engine has it open yet, with one more user counted.
+// A file read-write mode asks for is put in write access. Returns 0 with
+// *out set, or an error with *out null and nothing counted: the open's
+// number, or 36 when the file is no LGR file.
+int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t mode,
+                      LgrSharedFile** out);
+
+// `LgrReleaseSharedFile`: one user less. The last user ends the access
+// (committing), drops the node and closes the disk file; otherwise only the
+// current access ends. Returns the commit's result.
+int LgrReleaseSharedFile(LgrEngine& engine, LgrSharedFile* node);
+
+}  // namespace lgr

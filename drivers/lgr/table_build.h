@@ -1,0 +1,36 @@
+#pragma once
+// Key builds: BUILD(file), PACK, BUILD(key) and BUILD(index, ...), with an
+// optional filter. A build reads the table's data records in batches,
+// sorts each batch's entries in a tree held in memory and merges them into
+// the key's tree, committing whenever 40 or more pages are changed. A key's
+// KeyMark tells where a later build starts: the first record whose entry
+// may be missing. A failed commit stops the build at once with its error;
+// the mark then keeps the value last committed.
+// REQUIRES: one thread at a time (the run baton).
+
+#include <cstdint>
+
+#include "drivers/lgr/table_desc.h"
+
+namespace lgr {
+
+// Commit every this many changed pages during a build.
+inline constexpr std::uint32_t kBuildCommitPages = 40;
+// Bytes of key entries one batch aims at.
+inline constexpr std::uint32_t kBuildBatchBytes = 1000000;
+
+// `LgrBuildKeys`: builds one key (a dynamic index from scratch, in its own
+// tree), opening the table with deny-write when it is not open. `filter`
+// null builds every record; otherwise the filter evaluator decides which
+// records get an entry. Returns 0; 40 when a record duplicated a unique
+// key (every record is still processed); 80 when a filter is given but no
+// evaluator is registered or the filter does not compile (nothing
+// changes); or the open's, tree's or commit's error. Clears FullBuild.
+int LgrBuildKeys(LgrTableDesc& table, LgrKeyDesc& key, const char* filter);
+
+// `LgrRebuildAllKeys`: BUILD(file) (truncate false) and PACK (true): every
+// key but index keys, keeping the first error; PACK then cuts the file
+// behind its page area and leaves FullBuild as it was.
+int LgrRebuildAllKeys(LgrTableDesc& table, bool truncate);
+
+}  // namespace lgr
