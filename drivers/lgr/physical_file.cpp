@@ -8,18 +8,28 @@ LgrPhysicalFile::LgrPhysicalFile(std::unique_ptr<os::File> file, const LgrIntern
 void LgrPhysicalFile::Reset(std::unique_ptr<os::File> file) {
   file_ = std::move(file);
   sticky_error_ = 0;
+  cipher_.reset();
 }
 
 int LgrPhysicalFile::Read(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) {
   *got = 0;
   if (n % 64 != 0) errors_->Report(2269);
   if (file_ == nullptr) return 0;
-  return file_->ReadAt(offset, buf, n, got);
+  const int err = file_->ReadAt(offset, buf, n, got);
+  if (err == 0 && cipher_ != nullptr) cipher_->Decipher(static_cast<std::uint8_t*>(buf), *got);
+  return err;
 }
 
 int LgrPhysicalFile::Write(std::uint64_t offset, const void* buf, std::size_t n) {
   if (n % 64 != 0) errors_->Report(2283);
   if (file_ == nullptr || sticky_error_ != 0) return sticky_error_;
+  if (cipher_ != nullptr) {
+    // The caller's bytes stay plain: encipher a copy.
+    const auto* plain = static_cast<const std::uint8_t*>(buf);
+    scratch_.assign(plain, plain + n);
+    cipher_->Encipher(scratch_.data(), n);
+    buf = scratch_.data();
+  }
   sticky_error_ = file_->WriteAt(offset, buf, n);
   return sticky_error_;
 }

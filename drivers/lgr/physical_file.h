@@ -3,13 +3,18 @@
 // the file layer. Reads and writes are whole multiples of 64 bytes. The first
 // failed write is kept as a sticky error and every later write is skipped
 // until the commit clears it, so a commit can check once at its end.
+// A file whose FILE names an owner carries an owner cipher: every byte
+// goes to the disk enciphered and comes back deciphered, so everything
+// above this object sees plain pages.
 // REQUIRES: one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "drivers/lgr/internal_error.h"
+#include "drivers/lgr/owner_cipher.h"
 #include "platform/os/file_layer.h"
 
 namespace lgr {
@@ -24,11 +29,16 @@ class LgrPhysicalFile {
 
   bool has_file() const { return file_ != nullptr; }
   os::File* file() const { return file_.get(); }
-  // Closes the disk file (if any) and takes another.
+  // Closes the disk file (if any) and takes another, without a cipher.
   void Reset(std::unique_ptr<os::File> file);
+  // From now on enciphers every write and deciphers every read with
+  // `cipher` (null: none). Set it before the first read of the file.
+  void SetCipher(std::unique_ptr<const LgrOwnerCipher> cipher) { cipher_ = std::move(cipher); }
+  bool has_cipher() const { return cipher_ != nullptr; }
 
   // Reads n bytes at offset; *got < n only at the end of the file (0 without
-  // a disk file). Returns 0 or the file layer's error number.
+  // a disk file). With a cipher the whole 64-byte blocks read come back
+  // deciphered. Returns 0 or the file layer's error number.
   int Read(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got);
   // Writes n bytes at offset unless the sticky error is set. Returns the
   // sticky error after the write (0 when it succeeded or there is no file).
@@ -46,6 +56,8 @@ class LgrPhysicalFile {
   std::unique_ptr<os::File> file_;
   const LgrInternalErrors* errors_;
   int sticky_error_ = 0;
+  std::unique_ptr<const LgrOwnerCipher> cipher_;
+  std::vector<std::uint8_t> scratch_;  // the enciphered copy of a write
 };
 
 }  // namespace lgr

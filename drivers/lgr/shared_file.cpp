@@ -3,6 +3,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/owner_cipher.h"
 #include "drivers/lgr/refresh.h"
 #include "platform/os/error_numbers.h"
 
@@ -38,7 +39,7 @@ int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t m
 }
 
 int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t mode,
-                      LgrSharedFile** out) {
+                      std::string_view owner, LgrSharedFile** out) {
   *out = nullptr;
   LgrSharedFileList& list = engine.shared_files();
   os::FileId id;
@@ -55,6 +56,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       fresh->id = id;
       fresh->open_mode = mode;
       fresh->file = std::make_unique<LgrBTreeFile>(std::move(os_file), (mode & 3) == 0);
+      if (!owner.empty()) fresh->file->physical.SetCipher(std::make_unique<LgrOwnerCipher>(owner));
       LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
       const int err = LgrRefreshHeader(*fresh->file);
       if (err != 0) {

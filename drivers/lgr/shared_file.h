@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "drivers/lgr/lgr_engine.h"
 #include "platform/os/file_layer.h"
@@ -34,8 +35,15 @@ int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t m
 // A file read-write mode asks for is put in write access. Returns 0 with
 // *out set, or an error with *out null and nothing counted: the open's
 // number, or 36 when the file is no LGR file.
+// A disk file this call opens gets the owner cipher when `owner` is not
+// empty (a file already open keeps its first opener's cipher, as it keeps
+// its mode). The owner text is not kept.
 int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t mode,
-                      LgrSharedFile** out);
+                      std::string_view owner, LgrSharedFile** out);
+inline int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t mode,
+                             LgrSharedFile** out) {
+  return LgrOpenSharedFile(engine, path, mode, {}, out);
+}
 
 // `LgrReleaseSharedFile`: one user less. The last user ends the access
 // (committing), drops the node and closes the disk file; otherwise only the

@@ -87,6 +87,7 @@ bool BelongsTo(const LgrItem* record, std::uint32_t table_number) {
 }
 
 std::string NameOf(const LgrTableDesc& t) { return std::string(di::CStringView(t.name.get())); }
+std::string_view OwnerOf(const LgrTableDesc& t) { return di::CStringView(t.owner.get()); }
 
 }  // namespace
 
@@ -131,7 +132,7 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
   if (const int err = LgrExpandDiskName(name.disk_name, &full); err != 0) return err;
   t.table_flags |= kTableAttached;
   LgrSharedFile* node = nullptr;
-  const int open_error = LgrOpenSharedFile(*t.engine, full, mode, &node);
+  const int open_error = LgrOpenSharedFile(*t.engine, full, mode, OwnerOf(t), &node);
   t.shared = node;
   t.btree_file = node ? node->file.get() : nullptr;
   t.read_image.assign(t.record_size, 0);
@@ -395,7 +396,8 @@ int LgrCopyTable(LgrTableDesc& t, std::string_view new_name_text, bool rename) {
   std::string target_path;
   if (const int err = LgrExpandDiskName(target_name.disk_name, &target_path); err != 0) return err;
   LgrSharedFile* target_node = nullptr;
-  if (const int err = LgrOpenSharedFile(*t.engine, target_path, kModeCreateTable, &target_node);
+  if (const int err = LgrOpenSharedFile(*t.engine, target_path, kModeCreateTable, OwnerOf(t),
+                                       &target_node);
       err != 0) {
     return err;
   }

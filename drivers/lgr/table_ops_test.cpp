@@ -15,6 +15,7 @@
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_build.h"
+#include "drivers/lgr/test_support.h"
 #include "platform/os/failing_file_layer.h"
 #include "platform/os/memory_file_layer.h"
 #include "platform/os/test_temp_folder.h"
@@ -23,6 +24,8 @@
 
 namespace lgr {
 namespace {
+
+using testing::DataOf;
 
 // A table of one STRING(8) and one LONG, with a unique key on the string
 // and an index key on the long, in a file held in memory.
@@ -415,6 +418,83 @@ TEST_F(LgrCopyTest, RenumberingBeyondTheNumberRangeIsRefused) {
   std::string after;
   ASSERT_TRUE(layer_.GetContents("/db/b.lgr", &after));
   EXPECT_TRUE(before == after);
+}
+
+TEST_F(LgrTablesTest, RemoveOfOneOfTwoTablesKeepsTheOther) {
+  di::FileDeclaration pets_decl("T");
+  pets_decl.Name("/db/data.lgr\\!pets");
+  pets_decl.String("Name", 8);
+  pets_decl.Long("Age");
+  auto people = Described(decl_);
+  auto pets = Described(pets_decl);
+  std::uint32_t pet = 0;
+  for (di::FileInstance* i : {people.get(), pets.get()}) {
+    ASSERT_EQ(0, Create(*i));
+    ASSERT_EQ(0, LgrAttachTable(T(*i), 0x42, false));
+    pet = AddRecord(T(*i), "rex", 3);
+    ASSERT_EQ(0, LgrCloseTable(T(*i)));
+  }
+  auto gone = Described(decl_);
+  ASSERT_EQ(0, LgrRemoveTable(T(*gone)));
+  EXPECT_TRUE(layer_.Exists("/db/data.lgr"));
+  auto again = Described(decl_);
+  EXPECT_EQ(di::ErrFileNotFound, LgrAttachTable(T(*again), 0x22, false));
+  LgrCloseTable(T(*again));
+  auto kept = Described(pets_decl);
+  ASSERT_EQ(0, LgrAttachTable(T(*kept), 0x22, false));
+  LgrItem* record = nullptr;
+  ASSERT_EQ(0, LgrFindExact(*T(*kept).btree_file, LgrDataKey(T(*kept).table_number, pet), &record));
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ("rex", DataOf(record).substr(0, 3));
+  // Only the pets' records are left in the file.
+  LgrItem* first = nullptr;
+  ASSERT_EQ(0, LgrNextItem(*T(*kept).btree_file, {}, &first));
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(T(*kept).table_number, GetBigU32(first->bytes()));
+  LgrCloseTable(T(*kept));
+}
+
+TEST_F(LgrTablesTest, TheFirstOpenersModeWins) {
+  auto created = Described(decl_);
+  ASSERT_EQ(0, Create(*created));
+  std::string before;
+  ASSERT_TRUE(layer_.GetContents("/db/data.lgr", &before));
+  {
+    // Read only first: a later read-write open of the engine shares the
+    // read-only file, and its changes cannot be written.
+    auto reader = Described(decl_);
+    auto writer = Described(decl_);
+    ASSERT_EQ(0, LgrAttachTable(T(*reader), 0x40, false));
+    ASSERT_EQ(0, LgrAttachTable(T(*writer), 0x42, false));
+    EXPECT_EQ(T(*reader).btree_file, T(*writer).btree_file);
+    EXPECT_EQ(0x40, T(*writer).shared->open_mode);
+    AddRecord(T(*writer), "ann", 1);
+    EXPECT_NE(0, LgrCloseTable(T(*writer)));
+    LgrCloseTable(T(*reader));
+    std::string after;
+    ASSERT_TRUE(layer_.GetContents("/db/data.lgr", &after));
+    EXPECT_TRUE(before == after);
+  }
+  {
+    // Exclusive first: later opens of the engine share it, another
+    // station is refused.
+    auto owner = Described(decl_);
+    auto sharer = Described(decl_);
+    ASSERT_EQ(0, LgrAttachTable(T(*owner), 0x12, false));
+    ASSERT_EQ(0, LgrAttachTable(T(*sharer), 0x40, false));
+    EXPECT_EQ(T(*owner).btree_file, T(*sharer).btree_file);
+    EXPECT_EQ(0x12, T(*sharer).shared->open_mode);
+    LgrEngine station(&layer_);
+    {
+      LgrScopedEngine other(station);
+      auto refused = Described(decl_);
+      EXPECT_EQ(di::ErrAccessDenied, LgrAttachTable(T(*refused), 0x40, false));
+      LgrCloseTable(T(*refused));
+    }
+    LgrCloseTable(T(*sharer));
+    LgrCloseTable(T(*owner));
+  }
+  EXPECT_EQ(0u, engine_.shared_files().size());
 }
 
 }  // namespace
