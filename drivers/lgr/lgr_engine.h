@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/lgr/blob_registry.h"
 #include "platform/os/file_layer.h"
 
 namespace lgr {
@@ -81,11 +82,13 @@ class LgrEngine {
   os::FileLayer& layer() const;
   LgrSharedFileList& shared_files() { return shared_files_; }
   LgrTransactionSet& transactions() { return transactions_; }
+  LgrBlobRegistry& blobs() { return blobs_; }
 
  private:
   os::FileLayer* layer_;
   LgrSharedFileList shared_files_;
   LgrTransactionSet transactions_;
+  LgrBlobRegistry blobs_;
 };
 
 // The process's engine, which the driver's dispatch uses.

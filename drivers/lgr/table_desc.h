@@ -29,6 +29,7 @@ namespace lgr {
 class LgrBTreeFile;
 class LgrCursor;
 class LgrEngine;
+struct LgrBlobHandle;
 struct LgrTableDesc;
 struct LgrSharedFile;
 
@@ -130,6 +131,10 @@ struct LgrMemoDesc {
   di::MemoBlock* block = nullptr;
   std::unique_ptr<LgrCursor> cursor;
   std::vector<char> blob;  // the binary memo's buffer
+  // The buffer's entry in the engine's BLOB registry, made when its id is
+  // first asked for; the id finds nothing once this goes.
+  std::shared_ptr<LgrBlobHandle> blob_handle;
+  std::uint64_t blob_id = 0;
 };
 
 struct LgrTableDesc : di::DriverFileState {
@@ -146,7 +151,9 @@ struct LgrTableDesc : di::DriverFileState {
   std::int32_t hold_timeout = -1;
   std::vector<char> read_image;
   std::vector<char> old_image;
-  std::uint32_t hold_start = 0;
+  // Under WATCH: a hash of the record's memo chunks as read, so that PUT
+  // also notices another station's change to the memos alone.
+  std::uint64_t watch_memo_hash = 0;
 
   // The engine this description was built under, and the open disk file
   // with its node in the engine's shared-file list while attached.

@@ -1,0 +1,109 @@
+#include "drivers/lgr/sequence_ops.h"
+
+#include <cstring>
+#include <vector>
+
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/lgr/key_encoding.h"
+#include "drivers/lgr/record_keys.h"
+#include "drivers/lgr/record_read.h"
+
+namespace lgr {
+namespace {
+
+// A record number from a pointer argument: 0 or less never occurs here;
+// a pointer beyond the number range starts past every record.
+std::uint32_t RecordNumberOf(std::int64_t pointer) {
+  return pointer > static_cast<std::int64_t>(UINT32_MAX) ? UINT32_MAX
+                                                         : static_cast<std::uint32_t>(pointer);
+}
+
+void SetMode(LgrTableDesc& t, std::uint32_t mode, LgrKeyDesc* key, LgrItemPtr position) {
+  t.set_mode = mode;
+  t.order_key = key;
+  t.position_item = std::move(position);
+  // The state's sequence key: the key of a key-order sequence.
+  const bool key_order = mode >= kModeKeyEnds || mode == kModeKeyAfter;
+  t.sequence_key = key_order ? key : nullptr;
+}
+
+LgrItemPtr DataPosition(const LgrTableDesc& t, std::uint32_t record) {
+  return LgrMakeItem(LgrDataKey(t.table_number, record));
+}
+
+LgrItemPtr EntryPosition(const LgrTableDesc& t, const LgrKeyDesc& key,
+                         const std::vector<std::uint8_t>& value, std::uint32_t record) {
+  return LgrMakeItem(
+      LgrKeyEntryKey(t.table_number, key.key_index, value,
+                     key.dup() ? std::optional<std::uint32_t>(record) : std::nullopt));
+}
+
+std::string NumberText(std::uint32_t record) {
+  std::string text(4, '\0');
+  PutBigU32(reinterpret_cast<std::uint8_t*>(text.data()), record);
+  return text;
+}
+
+std::uint32_t TextNumber(std::string_view text) {
+  return GetBigU32(reinterpret_cast<const std::uint8_t*>(text.data()));
+}
+
+}  // namespace
+
+void LgrSetRecordOrder(LgrTableDesc& t) { SetMode(t, kModeRecordEnds, nullptr, nullptr); }
+
+void LgrSetRecordAt(LgrTableDesc& t, std::int64_t pointer) {
+  if (pointer <= 0) return LgrSetRecordOrder(t);
+  SetMode(t, kModeRecordAt, nullptr, DataPosition(t, RecordNumberOf(pointer)));
+}
+
+void LgrSetRecordByKey(LgrTableDesc& t, LgrKeyDesc& key) {
+  SetMode(t, kModeRecordByKey, &key, LgrEntryOfImage(t, key, t.record, 0));
+  t.sequence_key = nullptr;  // the reads go on in record order
+}
+
+void LgrSetKeyOrder(LgrTableDesc& t, LgrKeyDesc& key) { SetMode(t, kModeKeyEnds, &key, nullptr); }
+
+void LgrSetKeyValue(LgrTableDesc& t, LgrKeyDesc& key) {
+  SetMode(t, kModeKeyValue, &key, LgrEntryOfImage(t, key, t.record, 0));
+}
+
+void LgrSetKeyRecord(LgrTableDesc& t, LgrKeyDesc& key, std::int64_t pointer) {
+  if (pointer <= 0) return LgrSetKeyOrder(t, key);
+  SetMode(t, kModeKeyRecord, &key, DataPosition(t, RecordNumberOf(pointer)));
+}
+
+void LgrSetKeyValueRecord(LgrTableDesc& t, LgrKeyDesc& key, std::int64_t pointer) {
+  const std::uint32_t record = pointer <= 0 ? 0 : RecordNumberOf(pointer);
+  SetMode(t, kModeKeyAt, &key, LgrEntryOfImage(t, key, t.record, record));
+}
+
+int LgrResetPosition(LgrTableDesc& t, std::string_view position) {
+  if (position.size() < 4) return di::ErrRecordNotFound;
+  SetMode(t, kModeRecordAt, nullptr, DataPosition(t, TextNumber(position)));
+  return 0;
+}
+
+int LgrResetKeyPosition(LgrTableDesc& t, LgrKeyDesc& key, std::string_view position) {
+  if (position.size() < 4) return di::ErrRecordNotFound;
+  // Positions travel in blank-padded strings whose trailing blanks may have
+  // been trimmed: a short value is padded again.
+  std::vector<std::uint8_t> value(key.ValueLength(), ' ');
+  const std::string_view stored = position.substr(4, value.size());
+  std::memcpy(value.data(), stored.data(), stored.size());
+  SetMode(t, kModeKeyAt, &key, EntryPosition(t, key, value, TextNumber(position)));
+  return 0;
+}
+
+std::string LgrFilePosition(const LgrTableDesc& t) { return NumberText(t.current_record); }
+
+std::string LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key) {
+  std::string text = NumberText(t.current_record);
+  std::vector<char> image = t.read_image;
+  image.resize(t.record_size, 0);
+  const std::vector<std::uint8_t> value = LgrEncodeKeyValue(key, image.data(), t.record_size);
+  text.append(value.begin(), value.end());
+  return text;
+}
+
+}  // namespace lgr
