@@ -1,33 +1,40 @@
 #pragma once
-// Shared by this library's tests: declared files on the keyed fake driver
-// (standing in for LGR files) and on the text-file driver, with helpers to
-// fill and read fields by name.
+// Shared by this library's tests: declared files on the LGR driver and on
+// the text-file driver, with helpers to fill and read fields by name. Each
+// test runs in a scratch folder of its own as the current folder, where the
+// LGR files (relative names) are made.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
 #include "drivers/driver_interface/type_codes.h"
+#include "drivers/lgr/lgr_dispatch.h"
 #include "drivers/text/text_driver.h"
 #include "platform/os/chartable.h"
+#include "platform/os/test_temp_folder.h"
 #include "platform/records/file_decl.h"
-#include "platform/records/keyed_fake_driver_for_test.h"
 #include "platform/records/statements.h"
 
 namespace records::testing {
 
 inline constexpr std::uint8_t kGlobalFile = di::AttrCreate | di::AttrThread;
 
-// Locations: URL:Location, URL:Description, URL:Category, URL:Rating, memo
-// URL:SiteInfo; keys K_Location (0) and K_Category (1, category then
-// description), both ignoring case.
+// Locations, an LGR file "URL_L" in the current folder: URL:Location,
+// URL:Description, URL:Category, URL:Rating, memo URL:SiteInfo; keys
+// K_Location (0) and K_Category (1, category then description), both
+// ignoring case.
 inline const FileDecl& Locations() {
   static const FileDecl* decl = [] {
-    auto* d = new FileDecl("SITLOG", "URL", &FakeKeyedDriverEntry, kGlobalFile,
-                           NameSource::Fixed("URL_L"));
+    auto* d =
+        new FileDecl("SITLOG", "URL", &lgr::LgrDispatch, kGlobalFile, NameSource::Fixed("URL_L"));
     di::FileDeclaration& x = d->declare();
     const int location = x.String("Location", 20);
     const int description = x.String("Description", 20);
@@ -97,13 +104,33 @@ inline void SetMemo(FileRef file, std::string_view text) {
   os::AssignBlankPadded(m.Buffer, m.MaxSize, text);
 }
 
+// Makes a scratch folder the current folder for its lifetime.
+class ScratchCurrentFolder {
+ public:
+  ScratchCurrentFolder() {
+    char* previous = ::getcwd(nullptr, 0);
+    if (previous != nullptr) previous_ = previous;
+    ::free(previous);
+    EXPECT_FALSE(folder_.path().empty());
+    EXPECT_EQ(::chdir(folder_.path().c_str()), 0);
+  }
+  ~ScratchCurrentFolder() {
+    if (!previous_.empty()) {
+      EXPECT_EQ(::chdir(previous_.c_str()), 0);
+    }
+  }
+  ScratchCurrentFolder(const ScratchCurrentFolder&) = delete;
+  ScratchCurrentFolder& operator=(const ScratchCurrentFolder&) = delete;
+  const os::TestTempFolder& folder() const { return folder_; }
+
+ private:
+  os::TestTempFolder folder_;
+  std::string previous_;
+};
+
 class RecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    {
-      std::lock_guard<std::mutex> lock(FakeDiskMutex());
-      FakeDisk().clear();
-    }
     di::ClearError();
     di::ThisThreadRecordAccess().strings.Clear();
   }
@@ -114,12 +141,21 @@ class RecordsTest : public ::testing::Test {
     EXPECT_EQ(di::StringStackDepth(), 0u);
   }
 
-  // Opens Locations and adds one record per row.
+  ScratchCurrentFolder scratch_;
+
+  // Makes an empty Locations file (OPEN never creates one).
+  static void CreateLocations() {
+    FileCreate(Locations());
+    ASSERT_EQ(di::ErrorCode(), 0);
+  }
+
+  // Makes Locations, opens it and adds one record per row.
   struct Row {
     std::string location, description, category, memo;
   };
   void OpenLocations(std::initializer_list<Row> rows) {
-    FileOpen(Locations(), 0x22);
+    CreateLocations();
+    FileOpen(Locations(), 0x42);  // read-write, deny none
     ASSERT_EQ(di::ErrorCode(), 0);
     for (const Row& r : rows) {
       ClearRecord(Locations());

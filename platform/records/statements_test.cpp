@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/hooks.h"
+#include "drivers/lgr/lgr_dispatch.h"
 #include "platform/os/test_temp_folder.h"
 #include "platform/records/bind.h"
 #include "platform/records/filter_evaluator.h"
@@ -48,25 +54,58 @@ TEST_F(StatementsTest, SharedNameIsReadAtOpen) {
   FileClose(testing::AsciiFile());
 }
 
-// Registered with the driver interface, the evaluator prepares a filter for
-// a file's record and tests the buffer as it stands, as filtered index
-// builds use it.
-TEST_F(StatementsTest, FilterEvaluatorServesIndexBuilds) {
+// An LGR file with a dynamic index, for filtered index builds.
+const FileDecl& Tagged() {
+  static const FileDecl* decl = [] {
+    auto* d = new FileDecl("Tagged", "TAG", &lgr::LgrDispatch, testing::kGlobalFile,
+                           NameSource::Fixed("TAGGED"));
+    d->declare().String("Name", 10);
+    d->declare().String("Category", 10);
+    d->declare().Key("K_Pick", {}, di::KeyIndex);
+    return d;
+  }();
+  return *decl;
+}
+
+// BUILD(index, components, filter) on an LGR file: the driver prepares the
+// filter through the registered evaluator (file fields and bound names) and
+// leaves out every record it rejects; a text that does not compile fails
+// the build.
+TEST_F(StatementsTest, FilteredIndexBuildUsesTheRegisteredEvaluator) {
   RegisterFilterEvaluator();
-  di::FilterEvaluator* evaluator = di::CurrentFilterEvaluator();
-  ASSERT_NE(evaluator, nullptr);
+  ASSERT_NE(di::CurrentFilterEvaluator(), nullptr);
   runtime::Text<10> wanted("NEWS");
   BindScope scope;
   scope.Bind("Wanted", wanted);
-  di::FileBlock* block = &ThisThreadFiles().For(Locations()).block();
-  auto prepared = evaluator->Prepare(block, "UPPER(URL:Category) = Wanted");
-  ASSERT_NE(prepared, nullptr);
-  SetField(Locations(), "Category", "news");
-  EXPECT_EQ(prepared->Evaluate(), di::FilterResult::True);
-  SetField(Locations(), "Category", "sport");
-  EXPECT_EQ(prepared->Evaluate(), di::FilterResult::False);
-  EXPECT_EQ(evaluator->Prepare(block, "URL:Category = "), nullptr);
-  EXPECT_EQ(evaluator->Prepare(block, "URL:Missing = 'a'"), nullptr);
+  FileCreate(Tagged());
+  FileOpen(Tagged(), 0x42);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  for (const auto& [name, category] :
+       {std::pair{"delta", "news"}, {"alpha", "Sport"}, {"charlie", "NEWS"}, {"bravo", "News"}}) {
+    ClearRecord(Tagged());
+    SetField(Tagged(), "Name", name);
+    SetField(Tagged(), "Category", category);
+    FileAdd(Tagged());
+    ASSERT_EQ(di::ErrorCode(), 0);
+  }
+  const KeyRef pick{Tagged(), 0};
+  FileBuild(pick, "TAG:Name", "UPPER(TAG:Category) = Wanted");
+  ASSERT_EQ(di::ErrorCode(), 0);
+  FileSetKey(pick);
+  std::vector<std::string> names;
+  for (int guard = 0; guard < 10; ++guard) {
+    FileNext(Tagged());
+    if (di::ErrorCode() != 0) break;
+    names.push_back(Field(Tagged(), "Name"));
+  }
+  EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotAvailable);
+  EXPECT_EQ(names, (std::vector<std::string>{"bravo", "charlie", "delta"}));
+
+  for (const char* bad : {"TAG:Category = ", "TAG:Missing = 'a'"}) {
+    FileBuild(pick, "TAG:Name", bad);
+    EXPECT_NE(di::ErrorCode(), 0) << bad;
+  }
+  FileClose(Tagged());
 }
 
 }  // namespace

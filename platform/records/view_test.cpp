@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "drivers/driver_interface/driver_state.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
+#include "drivers/lgr/lgr_engine.h"
 #include "platform/os/test_temp_folder.h"
 #include "platform/records/bind.h"
 #include "platform/records/dispatch.h"
@@ -18,6 +20,7 @@ namespace {
 using testing::AsciiFile;
 using testing::CategoryKey;
 using testing::Field;
+using testing::LocationKey;
 using testing::Locations;
 using testing::Memo;
 using testing::SetField;
@@ -29,13 +32,17 @@ class ViewTest : public testing::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    // Locations of three categories, in mixed capitals and out of order.
+    // Locations of several categories, in mixed capitals (Latin-1 letters
+    // among them) and out of order.
     OpenLocations({{"l1", "Delta", "news", "m1"},
                    {"l2", "Alpha", "Sport", "m2"},
                    {"l3", "Charlie", "NEWS", "m3"},
                    {"l4", "Bravo", "News", "m4"},
                    {"l5", "Echo", "Weather", "m5"},
-                   {"l6", "Alpha", "nEwS", "m6"}});
+                   {"l6", "Alpha", "nEwS", "m6"},
+                   {"l7", "Kilo", "économie", "m7"},
+                   {"l8", "Juliet", "ÉCONOMIE", "m8"},
+                   {"l9", "Lima", "Économie", "m9"}});
     scope_.BindFile(Locations());
     scope_.BindMemo("URL:SiteInfo", Locations(), 0);
     scope_.Bind("BRW1::Sort2:Reset:CAT:Category", range_);
@@ -67,33 +74,88 @@ class ViewTest : public testing::RecordsTest {
     return got;
   }
 
+  static bool FreshSet() {
+    return ThisThreadFiles().For(Locations()).block().State->status_bits & di::StFreshSet;
+  }
+
   BindScope scope_;
   runtime::Text<30> range_;
   ViewDecl list_decl_{&Locations(), {1, 2, 3}, false};
   ViewDecl memo_decl_{&Locations(), {1, 2, 3}, true};
 };
 
+// Whatever capitals the range value has, the key-order view lists exactly
+// the category's records, in key order, forwards and backwards (PREVIOUS
+// right after SET(key) reads the last passing record).
 TEST_F(ViewTest, KeyOrderRangeListsTheCategoryWhateverItsCapitals) {
-  View view(list_decl_);
-  ReopenByCategory(view, "News");
-  EXPECT_EQ(view.order_key(), 1);
-  int end = 0;
-  EXPECT_EQ(ReadAll(view, true, &end),
-            (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
-  EXPECT_EQ(end, di::ErrRecordNotAvailable);
+  const std::vector<std::string> news{"Alpha", "Bravo", "Charlie", "Delta"};
+  const std::vector<std::string> economy{"Juliet", "Kilo", "Lima"};
+  const struct {
+    const char* category;
+    const std::vector<std::string>& listed;
+  } cases[] = {{"News", news},        {"news", news},        {"NEWS", news},       {"nEwS", news},
+               {"économie", economy}, {"ÉCONOMIE", economy}, {"Économie", economy}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    View view(list_decl_);
+    ReopenByCategory(view, c.category);
+    EXPECT_EQ(view.order_key(), 1);
+    int end = 0;
+    EXPECT_EQ(ReadAll(view, true, &end), c.listed);
+    EXPECT_EQ(end, di::ErrRecordNotAvailable);
+
+    ReopenByCategory(view, c.category);
+    EXPECT_EQ(ReadAll(view, false, &end),
+              std::vector<std::string>(c.listed.rbegin(), c.listed.rend()));
+    EXPECT_EQ(end, di::ErrRecordNotAvailable);
+  }
 }
 
-TEST_F(ViewTest, PreviousRightAfterSetReadsTheLastPassingRecord) {
+// The view takes the order the file has at OPEN: the key after SET(key) or
+// SET(key, key), record order after SET(file).
+TEST_F(ViewTest, OpenTakesTheFilesOrder) {
   View view(list_decl_);
-  ReopenByCategory(view, "news");
-  view.Previous();
+  SetField(Locations(), "Category", "Sport");
+  SetField(Locations(), "Description", "");
+  FileSetKeyValue(CategoryKey());
   ASSERT_EQ(di::ErrorCode(), 0);
-  EXPECT_EQ(Field(Locations(), "Description"), "Delta");
-  EXPECT_EQ(ReadAll(view, false), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+  view.Open(0x22);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(view.order_key(), 1);
+  view.Next();
+  EXPECT_EQ(Field(Locations(), "Description"), "Alpha");
+  EXPECT_EQ(Field(Locations(), "Category"), "Sport");
+
+  FileSetKey(LocationKey());
+  view.Open(0x22);
+  EXPECT_EQ(view.order_key(), 0);
+
+  FileSet(Locations());
+  view.Open(0x22);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(view.order_key(), -1);
+  view.Next();
+  EXPECT_EQ(Field(Locations(), "Location"), "l1");  // first added
+
+  // In record order POSITION, RESET and REGET use the file forms.
+  view.Next();
+  const Position second = view.GetPosition();
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(second, FileGetPosition(Locations()));
+  view.Next();
+  view.Reset(second);
+  view.Next();
+  EXPECT_EQ(Field(Locations(), "Location"), "l2");
+  SetMemo(Locations(), "");
+  view.Reget(second);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(Memo(Locations()), "m2");
 }
 
 // FillRows: RESET(view, the edge row's position), NEXT reads that row again,
-// the next NEXT continues after it.
+// the next NEXT continues after it. Positions are bytes: the key's value,
+// then the record number big-endian, NULs included; they are never cut at a
+// NUL nor trimmed.
 TEST_F(ViewTest, ResetToASavedRowContinuesAfterIt) {
   View view(list_decl_);
   ReopenByCategory(view, "NEWS");
@@ -102,16 +164,28 @@ TEST_F(ViewTest, ResetToASavedRowContinuesAfterIt) {
   ASSERT_EQ(Field(Locations(), "Description"), "Bravo");
   const Position saved = view.GetPosition();
   ASSERT_EQ(di::ErrorCode(), 0);
-  ASSERT_FALSE(saved.empty());
+  EXPECT_NE(saved.find('\0'), std::string::npos);
+  EXPECT_EQ(di::StringStackDepth(), 0u);
   view.Next();  // elsewhere in the list
+  view.Next();
 
   view.Reset(saved);
   ASSERT_EQ(di::ErrorCode(), 0);
-  ASSERT_TRUE(ThisThreadFiles().For(Locations()).block().State->status_bits & di::StFreshSet);
+  ASSERT_TRUE(FreshSet());
   view.Next();
   EXPECT_EQ(Field(Locations(), "Description"), "Bravo");
-  EXPECT_FALSE(ThisThreadFiles().For(Locations()).block().State->status_bits & di::StFreshSet);
+  EXPECT_FALSE(FreshSet());
   EXPECT_EQ(ReadAll(view), (std::vector<std::string>{"Charlie", "Delta"}));
+
+  // The same position through the statements, and REGET of it.
+  view.Reset(saved);
+  view.Previous();
+  EXPECT_EQ(Field(Locations(), "Description"), "Bravo");
+  EXPECT_EQ(FileGetKeyPosition(CategoryKey()), saved);
+  FileNext(Locations());
+  FileRegetKey(CategoryKey(), saved);
+  ASSERT_EQ(di::ErrorCode(), 0);
+  EXPECT_EQ(Field(Locations(), "Description"), "Bravo");
 }
 
 TEST_F(ViewTest, WithoutTheMemoReadsLeaveTheMemoBufferButRegetReadsIt) {
@@ -160,8 +234,19 @@ TEST_F(ViewTest, FailedRegetPassesTheDriverErrorThrough) {
   view.Next();
   const Position row = view.GetPosition();
   ASSERT_EQ(Field(Locations(), "Description"), "Bravo");
-  FileDelete(Locations());
-  ASSERT_EQ(di::ErrorCode(), 0);
+  {
+    // Another station (an engine of its own) deletes the row.
+    lgr::LgrEngine station;
+    lgr::LgrScopedEngine on_station(station);
+    std::unique_ptr<FileInstance> other = Locations().NewInstance();
+    FileOpen(*other, 0x42);
+    ASSERT_EQ(di::ErrorCode(), 0);
+    FileRegetKey({*other, 1}, row);
+    ASSERT_EQ(Field(*other, "Description"), "Bravo");
+    FileDelete(*other);
+    ASSERT_EQ(di::ErrorCode(), 0);
+    FileClose(*other);
+  }
   SetField(Locations(), "Description", "as it was");
   view.Reget(row);
   EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotFound);
@@ -183,10 +268,10 @@ TEST_F(ViewTest, NextCountsMatchTheReadsMade) {
   int end = 0;
   EXPECT_EQ(ReadAll(view, true, &end), (std::vector<std::string>{"Echo"}));
   EXPECT_EQ(end, di::ErrRecordNotAvailable);
-  // From the start of the key order: six records read, then the end; each
-  // read without the memo is announced.
-  EXPECT_EQ(interposer->Count(di::OpNext, &Locations()), 7);
-  EXPECT_EQ(interposer->Count(di::OpNoMemo, &Locations()), 7);
+  // From the start of the key order: all nine records read, then the end;
+  // each read without the memo is announced.
+  EXPECT_EQ(interposer->Count(di::OpNext, &Locations()), 10);
+  EXPECT_EQ(interposer->Count(di::OpNoMemo, &Locations()), 10);
 }
 
 class TextViewTest : public testing::RecordsTest {
