@@ -1,0 +1,69 @@
+// The settings file as the application names it: "SITLOG.INI" found by its
+// bare name under SITLOG_INI_DIR, entries with defaults, and value forms.
+
+#include "app/data/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/data/test_environment_for_test.h"
+#include "platform/os/test_temp_folder.h"
+
+namespace sitlog::settings {
+namespace {
+
+TEST(SettingsTest, WithNoFileEveryReadGivesItsDefault) {
+  testing::TestEnvironment env;
+  EXPECT_EQ(Read(kSystem, kVersion, "    "), "    ");
+  EXPECT_EQ(Read(kExport, kName, "SITLEXP.HTM"), "SITLEXP.HTM");
+  EXPECT_EQ(Read(kBrowseSITLOG, kWindowScaled, "0"), "0");
+  EXPECT_EQ(Read(kBrowseSITLOG, ControlSizeKey(3), "000000000000"), "000000000000");
+  EXPECT_EQ(Read(kHistory, kExport1, ""), "");
+}
+
+TEST(SettingsTest, AWrittenEntryIsFoundByTheBareNameUnderTheIniFolder) {
+  testing::TestEnvironment env;
+  ASSERT_EQ(Write(kSystem, kVersion, kCurrentVersion), 0);
+  EXPECT_EQ(Read(kSystem, kVersion, ""), "1.5");
+  EXPECT_EQ(Read("SYSTEM", "version", ""), "1.5");  // names ignore case
+  const std::string text = os::ReadWholeFile(env / "SITLOG.INI");
+  EXPECT_NE(text.find("[System]"), std::string::npos);
+  EXPECT_NE(text.find("Version=1.5"), std::string::npos);
+}
+
+TEST(SettingsTest, APresentEmptyValueIsNotAMissingOne) {
+  testing::TestEnvironment env;
+  ASSERT_EQ(Write(kExport, kCategory, ""), 0);
+  EXPECT_EQ(Read(kExport, kCategory, "News"), "");
+  EXPECT_EQ(Read(kExport, kType, "HTML - Table"), "HTML - Table");
+}
+
+TEST(SettingsTest, SectionAndKeyNamesMayHoldColonAndQuestionMark) {
+  testing::TestEnvironment env;
+  ASSERT_EQ(Write(kBrowseURLByCategory, kXPosit, NumberText(12)), 0);
+  ASSERT_EQ(Write(kBrowseSITLOG, kBrowseListFormat, "107L|M~Description~@S100@"), 0);
+  EXPECT_EQ(Read("BrowseURL:K_Category", "XPosit", ""), "12");
+  EXPECT_EQ(Read("BrowseSITLOG", "?Browse:1", ""), "107L|M~Description~@S100@");
+  EXPECT_EQ(Read("BrowseURL", "XPosit", "none"), "none");
+}
+
+TEST(SettingsTest, ValueForms) {
+  EXPECT_EQ(NumberText(392), "392");
+  EXPECT_EQ(NumberText(-4), "-4");
+  EXPECT_EQ(FlagText(true), "1");
+  EXPECT_EQ(FlagText(false), "0");
+  EXPECT_EQ(YesNoText(true), "Yes");
+  EXPECT_EQ(YesNoText(false), "No");
+  EXPECT_EQ(NumberOf(" 392"), 392);
+  EXPECT_EQ(NumberOf(""), 0);
+  EXPECT_EQ(NumberOf("12abc"), 12);
+  EXPECT_TRUE(FlagOf("1"));
+  EXPECT_FALSE(FlagOf("0"));
+  EXPECT_FALSE(FlagOf(""));
+  EXPECT_TRUE(YesNoOf("yes"));
+  EXPECT_FALSE(YesNoOf("No"));
+  EXPECT_FALSE(YesNoOf(""));
+  EXPECT_EQ(ControlSizeKey(12), "Ctrl12Size");
+}
+
+}  // namespace
+}  // namespace sitlog::settings
