@@ -247,6 +247,14 @@ FileInstance::~FileInstance() {
 
 void FileInstance::SetName(std::string_view name) {
   DI_CHECK(name_variable_ != nullptr);
+  // A cut path would name another file, so the variable grows to hold the
+  // whole name; the block's reference follows it.
+  if (name.size() > name_size_) {
+    name_size_ = static_cast<std::uint32_t>(name.size());
+    name_variable_.reset(new char[name_size_ + 1]);
+    name_variable_[name_size_] = '\0';
+    block_.Name = TextRef{name_variable_.get(), static_cast<std::int32_t>(name_size_)};
+  }
   std::memset(name_variable_.get(), ' ', name_size_);
   os::AssignBlankPadded(name_variable_.get(), name_size_, name);
 }

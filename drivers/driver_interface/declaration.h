@@ -142,7 +142,8 @@ class FileInstance {
   char* record() { return record_.get(); }
   // The name variable's bytes (empty for a constant name).
   char* name_variable() { return name_variable_.get(); }
-  // Sets the name variable, blank-padded. REQUIRES: the name is a variable.
+  // Sets the name variable, blank-padded; a name longer than the variable
+  // makes it grow, never cut. REQUIRES: the name is a variable.
   void SetName(std::string_view name);
 
  private:

@@ -53,6 +53,13 @@ TEST_F(DeclarationTest, InstanceHasItsOwnBlocks) {
   a->SetName("OTHER");
   EXPECT_EQ(TrimTrailingBlanks(TextOf(fa.Name)), "OTHER");
   EXPECT_EQ(TrimTrailingBlanks(TextOf(b->block().Name)), "URL_L");
+
+  // A path longer than the variable is kept whole: a cut one names another file.
+  const std::string long_path = "/data/" + std::string(300, 'd') + "/URL_L";
+  a->SetName(long_path);
+  EXPECT_EQ(TextOf(fa.Name), long_path);
+  a->SetName("SHORT");
+  EXPECT_EQ(TrimTrailingBlanks(TextOf(fa.Name)), "SHORT");
 }
 
 TEST_F(DeclarationTest, RecordIsClearedAndMemosBlank) {

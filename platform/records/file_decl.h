@@ -37,7 +37,8 @@ class NameSource {
   std::function<std::string()> read_;
 };
 
-// Size of the name variable of a file whose name is shared.
+// Starting size of the name variable of a file whose name is shared; a
+// longer name read at OPEN makes it grow.
 inline constexpr std::uint32_t kNameVariableSize = 255;
 
 class FileDecl {
