@@ -6,7 +6,12 @@
 
 namespace lgr {
 
+int LgrCommitUnlessInTransaction(LgrBTreeFile& file) {
+  return file.in_transaction ? 0 : LgrCommit(file);
+}
+
 int LgrEndAccess(LgrBTreeFile& file) {
+  if (file.in_transaction) return 0;
   const int err = LgrCommit(file);
   if (file.access_locked) {
     file.access_locked = false;
@@ -29,6 +34,7 @@ int LgrBeginWriteAccess(LgrBTreeFile& file) {
 }
 
 int LgrEndWriteAccess(LgrBTreeFile& file) {
+  if (file.in_transaction) return 0;
   const int err = LgrEndAccess(file);
   file.read_mode = true;
   return err;

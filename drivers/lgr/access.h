@@ -13,12 +13,18 @@ namespace lgr {
 
 // Commits, then ends the access: clears `AccessLocked` and, in shared mode,
 // releases the reader slot or the writer range. Returns the commit's result
-// (the locks are released either way).
+// (the locks are released either way). A file in a transaction keeps its
+// changes and its access: this does nothing and returns 0.
 int LgrEndAccess(LgrBTreeFile& file);
 // Ends a read access first (its result), then sets write access.
 int LgrBeginWriteAccess(LgrBTreeFile& file);
-// LgrEndAccess, then read access.
+// LgrEndAccess, then read access (nothing for a file in a transaction).
 int LgrEndWriteAccess(LgrBTreeFile& file);
+
+// `LgrCommit`, except for a file in a transaction, whose changes wait for
+// its COMMIT: then 0 and nothing is written. Every commit outside the
+// transaction code goes through here.
+int LgrCommitUnlessInTransaction(LgrBTreeFile& file);
 
 // `LgrTruncateFile`: cuts the disk file behind the page area, dropping the
 // space of old journals. It runs only in write access, under the writer

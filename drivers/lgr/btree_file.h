@@ -71,6 +71,10 @@ class LgrBTreeFile {
   bool opened = false;
   bool dirty = false;
   bool access_locked = false;
+  // `InTransaction`: the file belongs to its engine's open transaction, so
+  // nothing but the transaction's COMMIT or ROLLBACK commits it or ends its
+  // access (transaction_set.h).
+  bool in_transaction = false;
   std::uint32_t old_end = 0;
   std::int32_t temp_page_counter = 0;
   LgrFileHeader header;

@@ -138,9 +138,10 @@ int BuildIndex(LgrTableDesc& t, LgrKeyDesc& key, const std::string& components,
   return LgrBuildKeys(t, key, condition.empty() ? nullptr : condition.c_str());
 }
 
+// COMMIT and ROLLBACK end the set only for the thread that owns it.
 int Commit(LgrTableDesc& t) {
   const bool joined = LgrInTransaction(*t.engine, *t.btree_file);
-  const int err = LgrCommitTransaction(*t.engine);
+  const int err = LgrOwnsTransaction(*t.engine) ? LgrCommitTransaction(*t.engine) : 0;
   if (!joined) {
     const int end = LgrEndWriteAccess(*t.btree_file);
     return err != 0 ? err : end;
@@ -150,7 +151,7 @@ int Commit(LgrTableDesc& t) {
 
 void Rollback(LgrTableDesc& t) {
   const bool joined = LgrInTransaction(*t.engine, *t.btree_file);
-  LgrDiscardTransaction(*t.engine);
+  if (LgrOwnsTransaction(*t.engine)) LgrDiscardTransaction(*t.engine);
   if (!joined) LgrEndWriteAccess(*t.btree_file);
 }
 
@@ -430,6 +431,11 @@ class LgrDriver : public di::DriverOperations {
 
   std::int32_t RunOperation(di::OperationCall& call) override {
     LgrTableDesc& t = *LgrTableDescOf(*call.block);
+    // Another thread's transaction keeps its files, and its set, until its
+    // COMMIT or ROLLBACK (opens wait in the shared-file list).
+    if (t.engine != nullptr) {
+      LgrAwaitTransactionOfOtherThread(*t.engine, t.btree_file, call.code == di::OpLogout);
+    }
     const std::int32_t outcome = RunLgrOperation(call, t);
     const int end = LgrEndOperation(t);
     return outcome != 0 ? outcome : end;

@@ -1,6 +1,7 @@
 #include "drivers/lgr/lgr_engine.h"
 
 #include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/transaction_check.h"
 
 namespace lgr {
 namespace {
@@ -35,7 +36,8 @@ std::unique_ptr<LgrSharedFile> LgrSharedFileList::Remove(LgrSharedFile* node) {
   return nullptr;
 }
 
-LgrEngine::LgrEngine(os::FileLayer* layer) : layer_(layer) {}
+LgrEngine::LgrEngine(os::FileLayer* layer)
+    : layer_(layer), control_check_(std::make_unique<LgrControlFileCheck>(*this)) {}
 LgrEngine::~LgrEngine() = default;
 
 os::FileLayer& LgrEngine::layer() const {

@@ -11,9 +11,11 @@
 // REQUIRES: one thread at a time (the run baton); no locks of its own.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drivers/lgr/blob_registry.h"
@@ -22,6 +24,7 @@
 namespace lgr {
 
 class LgrBTreeFile;
+class LgrControlFileCheck;
 
 // One open disk file, shared by every table of the engine that lives in it.
 struct LgrSharedFile {
@@ -59,14 +62,30 @@ class LgrSharedFileList {
   std::list<std::unique_ptr<LgrSharedFile>> nodes_;
 };
 
-// The default path of the transaction control file.
-inline constexpr const char* kDefaultControlFilePath = "c:\\ledgerly.tcf";
+// The default path of the transaction control file: resolved against the
+// current folder when a multi-file commit opens it, as the data files are
+// at their opens, so that it sits beside the data and every station that
+// shares the data shares it.
+inline constexpr const char* kDefaultControlFilePath = "ledgerly.tcf";
 
-// `LgrTransactionSet`: the files of the open multi-file transaction, newest
-// first, and the path of the control file (changed by SEND "TCF=").
+// `LgrTransactionSet`: the files of the open transaction, newest first, the
+// thread that owns it, and the path of the control file (changed by SEND
+// "TCF="). transaction_set.h keeps its rules.
 struct LgrTransactionSet {
   std::string control_path = kDefaultControlFilePath;
   std::vector<LgrBTreeFile*> files;
+  std::thread::id owner;  // the thread whose LOGOUT began it; {} when empty
+
+  // While a multi-file commit runs: its open control file and the absolute
+  // path its marks name. Not owned.
+  LgrBTreeFile* open_control = nullptr;
+  std::string open_control_path;
+
+  // The clock of transaction ids, UTC seconds; null reads the system clock.
+  std::function<std::uint32_t()> clock;
+  // Tests: called at named points of a multi-file commit ("control-open",
+  // "listed", "phase0-done", "unlisted").
+  std::function<void(const char* point)> commit_hook;
 };
 
 class LgrEngine {
@@ -83,12 +102,16 @@ class LgrEngine {
   LgrSharedFileList& shared_files() { return shared_files_; }
   LgrTransactionSet& transactions() { return transactions_; }
   LgrBlobRegistry& blobs() { return blobs_; }
+  // The answer to "does this journal's transaction still run?" that every
+  // disk file of the engine asks at recovery.
+  LgrControlFileCheck& control_check() { return *control_check_; }
 
  private:
   os::FileLayer* layer_;
   LgrSharedFileList shared_files_;
   LgrTransactionSet transactions_;
   LgrBlobRegistry blobs_;
+  std::unique_ptr<LgrControlFileCheck> control_check_;
 };
 
 // The process's engine, which the driver's dispatch uses.

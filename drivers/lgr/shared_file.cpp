@@ -5,6 +5,8 @@
 #include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/owner_cipher.h"
 #include "drivers/lgr/refresh.h"
+#include "drivers/lgr/transaction_check.h"
+#include "drivers/lgr/transaction_set.h"
 #include "platform/os/error_numbers.h"
 
 namespace lgr {
@@ -45,6 +47,13 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
   os::FileId id;
   LgrSharedFile* node = nullptr;
   if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
+  // A file of another thread's transaction is that thread's until its
+  // COMMIT or ROLLBACK; the node may go meanwhile, so look again after.
+  while (node != nullptr && !LgrOwnsTransaction(engine) &&
+         LgrInTransaction(engine, *node->file)) {
+    LgrAwaitTransactionOfOtherThread(engine, node->file.get(), false);
+    node = list.Find(id);
+  }
   if (node == nullptr) {
     std::unique_ptr<os::File> os_file;
     if (const int err = LgrOpenOsFile(engine.layer(), path, mode, &os_file); err != 0) return err;
@@ -58,6 +67,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       fresh->file = std::make_unique<LgrBTreeFile>(std::move(os_file), (mode & 3) == 0);
       if (!owner.empty()) fresh->file->physical.SetCipher(std::make_unique<LgrOwnerCipher>(owner));
       LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
+      fresh->file->access.transaction_check = &engine.control_check();
       const int err = LgrRefreshHeader(*fresh->file);
       if (err != 0) {
         LgrEndAccess(*fresh->file);
@@ -74,7 +84,10 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
 
 int LgrReleaseSharedFile(LgrEngine& engine, LgrSharedFile* node) {
   if (node == nullptr) return 0;
+  // Inside a transaction the access stays open and nothing is committed
+  // (LgrEndAccess does nothing) until the transaction's COMMIT or ROLLBACK.
   if (--node->use_count > 0) return LgrEndAccess(*node->file);
+  LgrLeaveTransaction(engine, *node->file);
   const int result = LgrEndAccess(*node->file);
   std::unique_ptr<LgrSharedFile> gone = engine.shared_files().Remove(node);
   return result;

@@ -59,7 +59,7 @@ struct BuildState {
 int StoreAndCommit(BuildState& b, std::uint32_t mark) {
   if (const int err = LgrWriteMeta(*b.key.meta_cursor, {b.count, mark}); err != 0) return err;
   b.key.tree->dirty = true;
-  return LgrCommit(*b.key.tree);
+  return LgrCommitUnlessInTransaction(*b.key.tree);
 }
 
 // One batch from the first data record numbered `start` or more. Sets
@@ -228,7 +228,9 @@ int LgrRebuildAllKeys(LgrTableDesc& t, bool truncate) {
     if (result == 0) result = err;
   }
   if (truncate) {
-    if (const int err = LgrCommit(*t.btree_file); err != 0 && result == 0) result = err;
+    if (const int err = LgrCommitUnlessInTransaction(*t.btree_file); err != 0 && result == 0) {
+      result = err;
+    }
     LgrTruncateFile(*t.btree_file);
   } else {
     t.table_flags &= ~kFullBuild;

@@ -186,9 +186,11 @@ int LgrCloseTable(LgrTableDesc& t) {
   LgrSharedFile* node = t.shared;
   if (node != nullptr) {
     LgrBTreeFile& file = *node->file;
-    result = LgrCommit(file);
+    // A file in a transaction keeps its changes for the transaction's COMMIT.
+    result = LgrCommitUnlessInTransaction(file);
     // Cutting needs write access; a read-only open never writes.
-    if ((t.open_mode & 3) != 0 && (node->open_mode & 3) != 0 && result == 0) {
+    if ((t.open_mode & 3) != 0 && (node->open_mode & 3) != 0 && result == 0 &&
+        !file.in_transaction) {
       LgrBeginWriteAccess(file);
       LgrTruncateFile(file);
     }
@@ -459,7 +461,7 @@ int LgrCopyTable(LgrTableDesc& t, std::string_view new_name_text, bool rename) {
                                        PutBigU32(n.data(), number);
                                        return n;
                                      }()));
-  if (err == 0) err = LgrCommit(target);
+  if (err == 0) err = LgrCommitUnlessInTransaction(target);
   if (err != 0) {
     LgrDiscardChanges(target);
     if (!same_file) LgrDiscardChanges(source);

@@ -262,12 +262,18 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
   out->reset();
   if (path.empty()) return kErrFileNotFound;
   const bool may_create = disposition != Disposition::Existing;
+  // Only regular files are ever opened: a FIFO, device or folder is refused
+  // before it is touched, and the open itself cannot block (a FIFO swapped in
+  // meanwhile) or take a terminal; the fstat below decides.
+  constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return kErrAccessDenied;
     bool created = false;
     bool writable = true;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
     if (fd < 0 && errno == ENOENT && may_create) {
-      fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+      fd = ::open(path.c_str(), O_RDWR | kOpenFlags | O_CREAT | O_EXCL, 0666);
       if (fd < 0 && errno == EEXIST) continue;  // created by someone else meanwhile
       if (fd < 0) return FromErrno(path);
       created = true;
@@ -277,13 +283,14 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
     if (fd < 0 && (IsPermissionError(errno) || errno == ETXTBSY) && access == Access::Read &&
         disposition != Disposition::CreateOrEmpty) {
       writable = false;
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
     }
     if (fd < 0) return FromErrno(path);
     UniqueFd guard(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) return FromErrno(path);
     if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return FromErrno(path);
 
     {
       ShareGate gate(fd, writable);

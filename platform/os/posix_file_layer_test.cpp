@@ -138,6 +138,17 @@ TEST_F(PosixFileLayerTest, AFolderIsNotAFile) {
   EXPECT_EQ(kErrFileNotFound, layer()->Open("", Access::Read, Share::DenyNone, &f));
 }
 
+TEST_F(PosixFileLayerTest, AFifoIsRefusedWithoutBlocking) {
+  // Read-only, so that an open for writing cannot succeed and the reading
+  // open would wait for a writer if it ever blocked.
+  const std::string fifo = folder_.path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+  std::unique_ptr<File> f;
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::ReadWrite, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->CreateOrOpen(fifo, Access::Read, Share::DenyNone, &f));
+}
+
 TEST_F(PosixFileLayerTest, CopyKeepsTheBytesAndRenameMovesThem) {
   const std::string path = folder_ / "src.dat";
   std::string bytes(100000, '\0');
