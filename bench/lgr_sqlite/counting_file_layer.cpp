@@ -1,0 +1,42 @@
+#include "bench/lgr_sqlite/counting_file_layer.h"
+
+namespace bench {
+namespace {
+
+class CountingFile : public os::ForwardingFile {
+ public:
+  CountingFile(std::unique_ptr<os::File> inner, std::atomic<std::uint64_t>* flushes)
+      : os::ForwardingFile(std::move(inner)), flushes_(flushes) {}
+  os::OsError Flush() override {
+    flushes_->fetch_add(1);
+    return os::ForwardingFile::Flush();
+  }
+
+ private:
+  std::atomic<std::uint64_t>* flushes_;
+};
+
+}  // namespace
+
+os::OsError CountingFileLayer::Wrap(os::OsError err, std::unique_ptr<os::File>* out) {
+  if (err == 0 && *out != nullptr)
+    *out = std::make_unique<CountingFile>(std::move(*out), &flushes_);
+  return err;
+}
+
+os::OsError CountingFileLayer::Open(const std::string& path, os::Access access, os::Share share,
+                                    std::unique_ptr<os::File>* out) {
+  return Wrap(os::ForwardingFileLayer::Open(path, access, share, out), out);
+}
+
+os::OsError CountingFileLayer::CreateOrEmpty(const std::string& path, os::Share share,
+                                             std::unique_ptr<os::File>* out) {
+  return Wrap(os::ForwardingFileLayer::CreateOrEmpty(path, share, out), out);
+}
+
+os::OsError CountingFileLayer::CreateOrOpen(const std::string& path, os::Access access,
+                                            os::Share share, std::unique_ptr<os::File>* out) {
+  return Wrap(os::ForwardingFileLayer::CreateOrOpen(path, access, share, out), out);
+}
+
+}  // namespace bench

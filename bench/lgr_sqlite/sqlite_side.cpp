@@ -1,0 +1,348 @@
+#include "bench/lgr_sqlite/sqlite_side.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "bench/lgr_sqlite/counting_vfs.h"
+#include "bench/lgr_sqlite/fold_collation.h"
+
+namespace bench {
+namespace {
+
+// Columns of every SELECT, in this order.
+constexpr const char* kColumns = "location, description, category, rating, keyword, siteinfo, id";
+constexpr int kLocationColumn = 0, kDescriptionColumn = 1, kCategoryColumn = 2, kRatingColumn = 3,
+              kKeywordColumn = 4, kSiteInfoColumn = 5, kIdColumn = 6;
+
+struct Component {
+  const char* column;
+  bool descending;
+};
+
+struct KeySql {
+  const char* index;
+  bool unique;
+  std::vector<Component> components;
+  // The key leaves blank values out: the partial index's condition, which
+  // every query through the index repeats word for word so that SQLite
+  // may use it.
+  std::string blank_filter;
+};
+
+std::string Blank(std::size_t size) { return "'" + std::string(size, ' ') + "'"; }
+
+const std::array<KeySql, 6>& Keys() {
+  static const std::array<KeySql, 6> keys = {{
+      {"k_location", true, {{"location", false}}, "location <> " + Blank(kLocationSize)},
+      {"k_description",
+       false,
+       {{"description", false}},
+       "description <> " + Blank(kDescriptionSize)},
+      {"k_category", false, {{"category", false}, {"description", false}}, ""},
+      {"k_categorylocation",
+       false,
+       {{"category", false}, {"location", false}},
+       "(category <> " + Blank(kCategorySize) + " OR location <> " + Blank(kLocationSize) + ")"},
+      {"k_rating", false, {{"rating", true}, {"description", false}, {"location", false}}, ""},
+      {"k_keyword", false, {{"keyword", false}, {"description", false}, {"location", false}}, ""},
+  }};
+  return keys;
+}
+
+const KeySql& KeyOf(KeyOrder order) { return Keys()[static_cast<std::size_t>(order)]; }
+
+std::string Where(const KeySql& key, const std::string& condition) {
+  if (key.blank_filter.empty()) return condition.empty() ? "" : " WHERE " + condition;
+  return " WHERE " + key.blank_filter + (condition.empty() ? "" : " AND " + condition);
+}
+
+std::string OrderBy(const KeySql& key, bool reverse) {
+  std::string sql = " ORDER BY ";
+  for (const Component& c : key.components) {
+    sql += c.column;
+    sql += (c.descending != reverse) ? " DESC, " : ", ";
+  }
+  return sql + (reverse ? "id DESC" : "id");
+}
+
+// Entries at or after (?1..?k) in key order; with `before`, the entries
+// strictly before (?1..?k, id ?k+1) instead. The first component carries a
+// plain range, so the index is entered there; the rest are compared as a
+// row value (every later component ascends).
+std::string KeysetCondition(const KeySql& key, bool before) {
+  const Component& first = key.components[0];
+  const bool up = first.descending == before;  // the range grows upward
+  const std::string c1 = first.column;
+  const std::string strict = up ? " > ?1" : " < ?1";
+  const std::string loose = up ? " >= ?1" : " <= ?1";
+  std::string rest_columns, rest_params;
+  int param = 2;
+  for (std::size_t i = 1; i < key.components.size(); ++i) {
+    rest_columns += std::string(i > 1 ? ", " : "") + key.components[i].column;
+    rest_params += std::string(i > 1 ? ", " : "") + "?" + std::to_string(param++);
+  }
+  if (before) {
+    rest_columns += rest_columns.empty() ? "id" : ", id";
+    rest_params += (rest_params.empty() ? "?" : ", ?") + std::to_string(param);
+  }
+  if (rest_columns.empty()) return c1 + loose;
+  return c1 + loose + " AND (" + c1 + strict + " OR (" + rest_columns + ") " +
+         (before ? "<" : ">=") + " (" + rest_params + "))";
+}
+
+}  // namespace
+
+const char* SqliteSide::Settings() {
+  return "journal_mode=DELETE, synchronous=FULL, locking_mode=NORMAL, page_size=4096, "
+         "cache_size=100 pages, cache_spill=OFF";
+}
+
+SqliteSide::SqliteSide(const std::string& folder) : path_(folder + "/URL_L.sqlite") {}
+
+SqliteSide::~SqliteSide() {
+  if (db_ != nullptr) Close();
+}
+
+bool SqliteSide::Fail(const char* what) {
+  error_ =
+      std::string("SQLite ") + what + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open");
+  return false;
+}
+
+bool SqliteSide::Prepare(const std::string& sql, sqlite3_stmt** out) {
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) !=
+      SQLITE_OK) {
+    error_ = "SQLite prepare: " + std::string(sqlite3_errmsg(db_)) + " in " + sql.substr(0, 200);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteSide::Connect(bool statements) {
+  if (RegisterCountingVfs() != SQLITE_OK) {
+    error_ = "SQLite: the counting VFS cannot be registered";
+    return false;
+  }
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      kCountingVfsName) != SQLITE_OK) {
+    Fail("open");
+    Close();
+    return false;
+  }
+  if (RegisterFoldCollation(db_) != SQLITE_OK) return Fail("collation");
+  // LGR keeps at most 100 clean pages but every changed page until the
+  // commit; without spilling, SQLite's cache does the same, so neither
+  // writes or syncs in the middle of a transaction.
+  const char* pragmas =
+      "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+      "PRAGMA locking_mode=NORMAL; PRAGMA cache_size=100; PRAGMA cache_spill=OFF;";
+  if (sqlite3_exec(db_, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail("pragmas");
+  if (!statements) return true;
+
+  const std::string select = std::string("SELECT ") + kColumns + " FROM sitlog INDEXED BY ";
+  const KeySql& by_location = KeyOf(KeyOrder::Location);
+  if (!Prepare("INSERT INTO sitlog(location, description, category, rating, keyword, siteinfo) "
+               "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+               &st_.insert) ||
+      !Prepare("BEGIN", &st_.begin) || !Prepare("COMMIT", &st_.commit) ||
+      !Prepare(select + by_location.index + Where(by_location, "location = ?1"), &st_.lookup) ||
+      !Prepare("DELETE FROM sitlog INDEXED BY k_location" + Where(by_location, "location = ?1") +
+                   " RETURNING location, description, category, rating, keyword, siteinfo, id",
+               &st_.erase) ||
+      !Prepare("REINDEX sitlog", &st_.reindex)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < Keys().size(); ++i) {
+    const KeySql& key = Keys()[i];
+    if (!Prepare(select + key.index + Where(key, "") + OrderBy(key, false), &st_.scan[i]) ||
+        !Prepare(select + key.index + Where(key, KeysetCondition(key, false)) +
+                     OrderBy(key, false) + " LIMIT ?20",
+                 &st_.forward[i]) ||
+        !Prepare(select + key.index + Where(key, KeysetCondition(key, true)) + OrderBy(key, true) +
+                     " LIMIT ?20",
+                 &st_.backward[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void SqliteSide::Finalize() {
+  for (sqlite3_stmt* s : {st_.insert, st_.begin, st_.commit, st_.lookup, st_.erase, st_.reindex}) {
+    sqlite3_finalize(s);
+  }
+  for (auto* list : {&st_.scan, &st_.forward, &st_.backward}) {
+    for (sqlite3_stmt* s : *list) sqlite3_finalize(s);
+  }
+  st_ = Statements{};
+}
+
+bool SqliteSide::CreateFresh() {
+  if (db_ != nullptr && !Close()) return false;
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+  std::filesystem::remove(path_ + "-journal", ignored);
+  if (!Connect(false)) return false;
+  std::string schema =
+      "CREATE TABLE sitlog(id INTEGER PRIMARY KEY,"
+      " location TEXT NOT NULL COLLATE lgrfold, description TEXT NOT NULL COLLATE lgrfold,"
+      " category TEXT NOT NULL COLLATE lgrfold, rating INTEGER NOT NULL,"
+      " keyword TEXT NOT NULL COLLATE lgrfold, siteinfo TEXT NOT NULL);";
+  for (const KeySql& key : Keys()) {
+    schema += std::string("CREATE ") + (key.unique ? "UNIQUE " : "") + "INDEX " + key.index +
+              " ON sitlog(";
+    for (std::size_t i = 0; i < key.components.size(); ++i) {
+      schema += std::string(i > 0 ? ", " : "") + key.components[i].column +
+                (key.components[i].descending ? " DESC" : "");
+    }
+    schema += ")" + (key.blank_filter.empty() ? "" : " WHERE " + key.blank_filter) + ";";
+  }
+  if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Fail("schema");
+  }
+  Close();
+  return Open();
+}
+
+bool SqliteSide::Open() { return Connect(true); }
+
+// REINDEX takes its exclusive lock by itself.
+bool SqliteSide::OpenExclusive() { return Open(); }
+
+bool SqliteSide::Close() {
+  Finalize();
+  const int rc = sqlite3_close(db_);
+  db_ = nullptr;
+  if (rc != SQLITE_OK) {
+    error_ = "SQLite close: " + std::string(sqlite3_errstr(rc));
+    return false;
+  }
+  return true;
+}
+
+bool SqliteSide::Exec(sqlite3_stmt* statement, const char* what) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE || Fail(what);
+}
+
+bool SqliteSide::Add(const LocationRecord& r) {
+  sqlite3_stmt* s = st_.insert;
+  sqlite3_bind_text(s, 1, r.location.data(), static_cast<int>(r.location.size()), SQLITE_STATIC);
+  sqlite3_bind_text(s, 2, r.description.data(), static_cast<int>(r.description.size()),
+                    SQLITE_STATIC);
+  sqlite3_bind_text(s, 3, r.category.data(), static_cast<int>(r.category.size()), SQLITE_STATIC);
+  sqlite3_bind_int(s, 4, r.rating);
+  sqlite3_bind_text(s, 5, r.keyword.data(), static_cast<int>(r.keyword.size()), SQLITE_STATIC);
+  sqlite3_bind_text(s, 6, r.site_info.data(), static_cast<int>(r.site_info.size()), SQLITE_STATIC);
+  return Exec(s, "INSERT");
+}
+
+bool SqliteSide::BeginBatch() { return Exec(st_.begin, "BEGIN"); }
+bool SqliteSide::CommitBatch() { return Exec(st_.commit, "COMMIT"); }
+
+void SqliteSide::ReadRow(sqlite3_stmt* s, Tally* tally) {
+  const auto text = [s](int column, std::string* out) {
+    out->assign(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+  };
+  text(kLocationColumn, &row_.location);
+  text(kDescriptionColumn, &row_.description);
+  text(kCategoryColumn, &row_.category);
+  row_.rating = sqlite3_column_int(s, kRatingColumn);
+  text(kKeywordColumn, &row_.keyword);
+  text(kSiteInfoColumn, &row_.site_info);
+  row_id_ = sqlite3_column_int64(s, kIdColumn);
+  tally->Add(row_.location, row_.site_info.size());
+}
+
+bool SqliteSide::ReadRows(sqlite3_stmt* s, int limit, Tally* tally, const char* what) {
+  int rc = SQLITE_ROW;
+  for (int n = 0; limit < 0 || n < limit; ++n) {
+    rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) break;
+    ReadRow(s, tally);
+  }
+  sqlite3_reset(s);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE || Fail(what);
+}
+
+bool SqliteSide::Lookup(const std::string& location, Tally* tally) {
+  sqlite3_bind_text(st_.lookup, 1, location.data(), static_cast<int>(location.size()),
+                    SQLITE_STATIC);
+  return ReadRows(st_.lookup, 1, tally, "SELECT by location");
+}
+
+bool SqliteSide::Scan(KeyOrder order, Tally* tally) {
+  return ReadRows(st_.scan[static_cast<std::size_t>(order)], -1, tally, "SELECT ORDER BY");
+}
+
+void SqliteSide::BindKey(sqlite3_stmt* s, KeyOrder order, const LocationRecord& r) {
+  int param = 1;
+  for (const Component& c : KeyOf(order).components) {
+    const std::string_view column = c.column;
+    const std::string* text = column == "location"      ? &r.location
+                              : column == "description" ? &r.description
+                              : column == "category"    ? &r.category
+                              : column == "keyword"     ? &r.keyword
+                                                        : nullptr;
+    if (text == nullptr) {
+      sqlite3_bind_int(s, param++, r.rating);
+    } else {
+      sqlite3_bind_text(s, param++, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+bool SqliteSide::Browse(KeyOrder order, const LocationRecord& start, int page, Tally* tally) {
+  const std::size_t i = static_cast<std::size_t>(order);
+  sqlite3_stmt* forward = st_.forward[i];
+  BindKey(forward, order, start);
+  sqlite3_bind_int(forward, 20, page);
+  const std::uint64_t before = tally->count;
+  if (!ReadRows(forward, page, tally, "keyset forward")) return false;
+  // A sequence that ran off the end is over: reading on, in either
+  // direction, finds nothing until the next positioning, as in LGR.
+  if (tally->count - before < static_cast<std::uint64_t>(page)) return true;
+  // Backward from the last row read.
+  sqlite3_stmt* backward = st_.backward[i];
+  const LocationRecord last = row_;
+  BindKey(backward, order, last);
+  sqlite3_bind_int64(backward, static_cast<int>(KeyOf(order).components.size()) + 1, row_id_);
+  sqlite3_bind_int(backward, 20, page);
+  return ReadRows(backward, page, tally, "keyset backward");
+}
+
+bool SqliteSide::Delete(const std::string& location, Tally* tally) {
+  sqlite3_bind_text(st_.erase, 1, location.data(), static_cast<int>(location.size()),
+                    SQLITE_STATIC);
+  return ReadRows(st_.erase, -1, tally, "DELETE");
+}
+
+bool SqliteSide::Rebuild() { return Exec(st_.reindex, "REINDEX"); }
+
+bool SqliteSide::OpenLookupClose(const std::string& location, Tally* tally) {
+  if (!Connect(false)) return false;
+  const KeySql& key = KeyOf(KeyOrder::Location);
+  sqlite3_stmt* lookup = nullptr;
+  bool ok = Prepare(std::string("SELECT ") + kColumns + " FROM sitlog INDEXED BY " + key.index +
+                        Where(key, "location = ?1"),
+                    &lookup);
+  if (ok) {
+    sqlite3_bind_text(lookup, 1, location.data(), static_cast<int>(location.size()), SQLITE_STATIC);
+    ok = ReadRows(lookup, 1, tally, "first query");
+  }
+  sqlite3_finalize(lookup);
+  return Close() && ok;
+}
+
+std::uint64_t SqliteSide::FileBytes() const {
+  std::error_code err;
+  const std::uintmax_t size = std::filesystem::file_size(path_, err);
+  return err ? 0 : static_cast<std::uint64_t>(size);
+}
+
+std::uint64_t SqliteSide::Syncs() const { return CountingVfsSyncs(); }
+
+}  // namespace bench
