@@ -1,0 +1,167 @@
+// Geometry and state both ways, windows kept where the user can reach
+// them, the frame's standard actions and windows below their thread's top.
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/windows/qt/qt_test_fixture.h"
+
+namespace windows::qt {
+namespace {
+
+using testing::EventLog;
+using testing::LoggingProcedure;
+using testing::QtWindowsTest;
+
+WindowDecl FrameDecl() {
+  return WindowDecl{.label = "FRAME", .caption = "Frame", .rect = {0, 0, 500, 300},
+                    .kind = WindowKind::kAppFrame, .resizable = true, .status_bar = true};
+}
+
+WindowDecl ChildDecl(std::string label, Rect rect) {
+  return WindowDecl{
+      .label = label,
+      .caption = label,
+      .rect = rect,
+      .kind = WindowKind::kMdiChild,
+      .resizable = true,
+      .controls = {{.field = 1, .kind = ControlKind::kButton, .text = "&Open", .rect = {4, 4, 40, 14}}},
+  };
+}
+
+class GeometryTest : public QtWindowsTest {
+ protected:
+  // The frame on thread 1; each child on a thread of its own.
+  void OpenFrameWith(std::vector<WindowDecl> children) {
+    children_ = std::move(children);
+    StartMain([this] {
+      LoggingProcedure(FrameDecl(), &frame_log_, nullptr, {}, [this](WindowModel&, int e) {
+        if (e != event::OpenWindow) return;
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+          runtime::Start("Child", [this, i] {
+            LoggingProcedure(children_[i], &logs_[i], &models_[i], {}, [this, i](WindowModel& w, int ev) {
+              // The child's button opens a window of the same thread on top.
+              if (ev == event::Accepted && w.Field() == 1) {
+                LoggingProcedure(ChildDecl("CALLEE" + std::to_string(i), {{}, {}, 100, 50}),
+                                 &callee_log_, nullptr);
+              }
+            });
+          }, 25000);
+        }
+      });
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const WindowDecl& d : children_) {
+        if (!Gui(d.label)) return false;
+      }
+      return true;
+    }));
+    ASSERT_TRUE(Settle());
+  }
+
+  Geometry ModelGeometry(std::size_t i) {
+    Geometry g;
+    WithBaton([&] {
+      WindowModel& w = *models_[i];
+      g = Geometry{static_cast<int>(w.Get(0, Prop::kXPos)), static_cast<int>(w.Get(0, Prop::kYPos)),
+                   static_cast<int>(w.Get(0, Prop::kWidth)), static_cast<int>(w.Get(0, Prop::kHeight))};
+    });
+    return g;
+  }
+
+  std::vector<WindowDecl> children_;
+  EventLog frame_log_;
+  EventLog logs_[3];
+  EventLog callee_log_;
+  std::atomic<WindowModel*> models_[3] = {};
+};
+
+TEST_F(GeometryTest, ChildOutsideTheFrameIsBroughtBackAndTheModelTakesIt) {
+  OpenFrameWith({ChildDecl("LOST", {5000, 4000, 2000, 1500})});
+  GuiWindow* child = Gui("LOST");
+  ASSERT_NE(child->sub(), nullptr);
+  const QRect area(QPoint(0, 0), child->sub()->mdiArea()->viewport()->size());
+  EXPECT_TRUE(area.contains(child->sub()->geometry())) << "the child is out of reach";
+  ASSERT_TRUE(PumpUntil([&] { return ModelGeometry(0).width < 2000; }));
+  const Geometry g = ModelGeometry(0);
+  const DialogUnits& du = child->units();
+  EXPECT_LE(du.PxX(g.x) + du.PxX(g.width), area.width() + du.PxX(1) + 1);
+  EXPECT_LT(du.PxY(g.y), area.height());
+}
+
+TEST_F(GeometryTest, UserResizeGivesSizedAndTheModelsGeometry) {
+  OpenFrameWith({ChildDecl("CHILD", {10, 10, 150, 80})});
+  GuiWindow* child = Gui("CHILD");
+  logs_[0].Take();
+  QMdiSubWindow* sub = child->sub();
+  sub->resize(sub->width() + child->units().PxX(40), sub->height());
+  ASSERT_TRUE(PumpUntil([&] { return logs_[0].Has(event::Sized, 0); }));
+  EXPECT_EQ(ModelGeometry(0).width, 190);
+  EXPECT_EQ(ModelGeometry(0).height, 80);
+  // State from the model shows; the user's iconizing comes back.
+  WithBaton([&] { (*models_[0]).Set(0, Prop::kMaximize, 1); });
+  ASSERT_TRUE(PumpUntil([&] { return sub->isMaximized(); }));
+  WithBaton([&] { (*models_[0]).Set(0, Prop::kMaximize, 0); });
+  ASSERT_TRUE(PumpUntil([&] { return !sub->isMaximized(); }));
+  sub->showMinimized();
+  std::int64_t iconized = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    WithBaton([&] { iconized = (*models_[0]).Get(0, Prop::kIconize); });
+    return iconized == 1;
+  }));
+}
+
+TEST_F(GeometryTest, ArrangeIconsLinesUpIconizedChildrenAtTheBottom) {
+  OpenFrameWith({ChildDecl("ONE", {10, 10, 100, 60}), ChildDecl("TWO", {30, 30, 100, 60}),
+                 ChildDecl("THREE", {50, 50, 100, 60})});
+  QMdiSubWindow* one = Gui("ONE")->sub();
+  QMdiSubWindow* three = Gui("THREE")->sub();
+  one->showMinimized();
+  three->showMinimized();
+  Pump(50);
+  backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kArrangeIcons);
+  Pump(50);
+  const int bottom = one->mdiArea()->viewport()->height();
+  EXPECT_EQ(one->geometry().bottom() + 1, bottom);
+  EXPECT_EQ(three->geometry().bottom() + 1, bottom);
+  EXPECT_EQ(one->x(), 0);
+  EXPECT_EQ(three->x(), one->width());
+  // Tile and Cascade go through the area.
+  backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kCascade);
+  Pump(50);
+  EXPECT_FALSE(Gui("TWO")->sub()->isMinimized());
+}
+
+TEST_F(GeometryTest, WindowBelowItsThreadsTopIsDisabledButMovable) {
+  OpenFrameWith({ChildDecl("BELOW", {10, 10, 150, 80})});
+  GuiWindow* below = Gui("BELOW");
+  QTest::mouseClick(qobject_cast<QPushButton*>(below->widget(1)), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return Gui("CALLEE0") != nullptr; }));
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(below->surface()->isEnabled());
+  EXPECT_TRUE(below->sub()->isEnabled());
+  for (const OpenWindowInfo& w : OpenWindows()) {
+    if (w.label == "CALLEE0") PostToWindow(w.id, event::CloseWindow, 0);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return below->surface()->isEnabled(); }));
+}
+
+TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
+  const WindowDecl lost{.label = "FAR", .caption = "Far", .rect = {30000, -9000, 4000, 3000},
+                        .kind = WindowKind::kTopLevel, .resizable = true};
+  StartMain([&] { LoggingProcedure(lost, &logs_[0], &models_[0]); });
+  ASSERT_TRUE(PumpUntil([&] { return Gui("FAR") != nullptr; }));
+  ASSERT_TRUE(Settle());
+  QWidget* host = Gui("FAR")->host();
+  bool reachable = false;
+  for (QScreen* s : QGuiApplication::screens()) {
+    reachable = reachable || s->availableGeometry().contains(host->geometry().topLeft());
+  }
+  EXPECT_TRUE(reachable);
+  ASSERT_TRUE(PumpUntil([&] { return ModelGeometry(0).x < 30000; }));
+}
+
+}  // namespace
+}  // namespace windows::qt
