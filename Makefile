@@ -51,7 +51,7 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE x11
-	@if cd $(TEST_DIR) && ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then \
+	@if ctest --test-dir $(TEST_DIR) -N -L x11 | grep -q "Total Tests: [1-9]"; then \
 	  cd $(TEST_DIR) && $(TEST_ENV) xvfb-run -a ctest --output-on-failure -L x11; \
 	fi
 
