@@ -1,0 +1,96 @@
+#pragma once
+// The export tests' fixture: the snippets, locations and settings the
+// golden files were worked out from, and a runner of the writer over the
+// in-memory source, lookup and sinks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/export/export_writer.h"
+#include "app/export/memory_export_io.h"
+
+namespace sitlog::testing {
+
+inline void PutFixtureSnippets(MemorySnippets& s) {
+  s.Put("_Before All", "Replace Title", "My Links");
+  s.Put("_Before All", "Before Category", "<!-- head -->");
+  s.Put("_Before All", "After Category", "<!-- head2 -->");
+  s.Put("_After All", "Before Category", "<p>Bye</p>");
+  s.Put("News", "Before Category", "<!-- bc news -->");
+  s.Put("News", "Replace Title", "Latest News");
+  s.Put("News", "After Category", "<!-- ac news -->");
+  s.Put("Mail", "Before Category Title", "<!-- bct mail -->");
+  s.Put("Mail", "After Category Title", "<!-- act mail -->");
+}
+
+inline std::vector<ExportLocation> FixtureLocations() {
+  return {
+      {"http://a.example/", "Alpha", "News", 7, "http", "Daily news"},
+      {"http://b.example/", "", "News", 0, "http", ""},
+      {"mailto:x@y.z", "Mail X", "Mail", 10, "mailto:", ""},
+  };
+}
+
+inline ExportSettings FixtureSettings(std::string_view type) {
+  ExportSettings s;
+  s.name = "SITLEXP.HTM";
+  s.type = std::string(type);
+  s.categories = "All";
+  s.site_info = true;
+  s.ratings = true;
+  s.date_text = "January 1, 2000";
+  return s;
+}
+
+inline std::string Golden(const std::string& name) {
+  const std::filesystem::path path =
+      std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One whole run; the response as the process would give it.
+struct WriterRun {
+  MemorySinks sinks;
+  std::vector<std::string> reports;
+  StepResult begin = StepResult::kFailed;
+  StepResult last = StepResult::kFailed;
+  int steps = 0;
+  std::string problem;
+
+  std::int32_t response() const {
+    if (begin != StepResult::kMore) return 2;
+    return last == StepResult::kDone ? 1 : 2;
+  }
+  const std::string& file(const std::string& path) { return sinks.files[path]; }
+};
+
+inline void RunWriter(WriterRun& run, const ExportSettings& settings, LocationSource& source,
+                      SnippetLookup& snippets, std::int64_t budget = 1000) {
+  ExportWriter w(source, snippets, run.sinks,
+                 [&](const std::string& text) { run.reports.push_back(text); });
+  run.begin = w.Begin(settings);
+  run.last = run.begin;
+  while (run.last == StepResult::kMore) {
+    run.last = w.Step(budget);
+    ++run.steps;
+  }
+  w.Finish();
+  run.problem = w.problem();
+}
+
+inline void RunWriter(WriterRun& run, const ExportSettings& settings,
+                      std::vector<ExportLocation> locations) {
+  MemoryLocationSource source(std::move(locations));
+  MemorySnippets snippets;
+  PutFixtureSnippets(snippets);
+  RunWriter(run, settings, source, snippets);
+}
+
+}  // namespace sitlog::testing

@@ -1,0 +1,42 @@
+#include "app/export/protected_targets.h"
+
+#include <vector>
+
+#include "app/data/settings.h"
+#include "drivers/lgr/lgr_engine.h"
+#include "drivers/lgr/table_name.h"
+#include "platform/os/file_layer.h"
+#include "platform/os/paths.h"
+#include "platform/runtime/settings.h"
+
+namespace sitlog {
+namespace {
+
+std::vector<std::string> ProgramFiles() {
+  std::vector<std::string> paths;
+  for (const char* name : {"URL_L", "URL_C", "URL_H", "URL_Y", "SITLOG", "CATEGORI", "CATHTML"}) {
+    std::string full;
+    if (lgr::LgrExpandDiskName(name, &full) == 0) paths.push_back(full);
+  }
+  paths.push_back(os::FullPath(lgr::LgrCurrentEngine().transactions().control_path));
+  paths.push_back(runtime::SettingsFile(std::string(settings::kFileName)).Path());
+  return paths;
+}
+
+}  // namespace
+
+bool IsProgramFile(const std::string& path) {
+  const std::string target = os::FullPath(path);
+  if (target.empty()) return false;
+  os::FileLayer* layer = os::CurrentFileLayer();
+  os::FileId target_id;
+  const bool identified = layer->Identify(target, &target_id) == 0;
+  for (const std::string& own : ProgramFiles()) {
+    if (own == target) return true;
+    os::FileId own_id;
+    if (identified && layer->Identify(own, &own_id) == 0 && own_id == target_id) return true;
+  }
+  return false;
+}
+
+}  // namespace sitlog

@@ -1,0 +1,143 @@
+#include "app/standard/progress_process.h"
+
+#include <algorithm>
+
+#include "platform/runtime/picture.h"
+#include "platform/runtime/runtime.h"
+#include "platform/windows/events.h"
+#include "platform/windows/window_model.h"
+
+namespace sitlog {
+
+int PercentOf(std::int64_t done, std::int64_t total) {
+  if (total <= 0) return 100;
+  if (done <= 0) return 0;
+  if (done >= total) return 100;
+  return static_cast<int>(done * 100 / total);
+}
+
+std::string PercentText(int percent) {
+  static const runtime::Picture n3 = *runtime::Picture::Read("@n3");
+  return n3.Format(static_cast<std::int64_t>(percent)) + "% Completed";
+}
+
+std::string PercentShown::Update(std::int64_t done, std::int64_t total) {
+  if (done_ >= 100) return "";
+  done_ = PercentOf(done, total);
+  if (done_ == shown_) return "";
+  shown_ = done_;
+  return PercentText(shown_);
+}
+
+const windows::WindowDecl& ProgressWindowDecl() {
+  using windows::ControlKind;
+  static const windows::WindowDecl* decl = new windows::WindowDecl{
+      .label = "ProgressWindow",
+      .caption = "Progress...",
+      .rect = {{}, {}, 144, 60},
+      .kind = windows::WindowKind::kTopLevel,
+      .timer = 1,
+      .controls =
+          {
+              {.field = kProgressBar, .kind = ControlKind::kProgress, .rect = {8, 20, 128, 12}},
+              {.field = kProgressUpperText, .kind = ControlKind::kString, .rect = {8, 6, 128, 10}},
+              {.field = kProgressLowerText, .kind = ControlKind::kString, .rect = {8, 34, 128, 10}},
+              {.field = kProgressCancel,
+               .kind = ControlKind::kButton,
+               .text = "Cancel",
+               .rect = {52, 44, 40, 14}},
+          },
+  };
+  return *decl;
+}
+
+namespace {
+
+class ProgressRun {
+ public:
+  ProgressRun(ProcessWork& work, std::string_view upper_text, std::int64_t budget)
+      : work_(work), window_(ProgressWindowDecl()), budget_(budget) {
+    window_.Open();
+    window_.SetText(0, windows::Prop::kText, "Processing Records");
+    window_.SetText(kProgressLowerText, windows::Prop::kText, PercentText(0));
+    window_.SetText(kProgressUpperText, windows::Prop::kText, upper_text);
+  }
+
+  std::int32_t Run() {
+    while (int e = window_.Accept()) {
+      switch (e) {
+        case windows::event::OpenWindow:
+          if (!begun_) OnOpen();
+          break;
+        case windows::event::Timer:
+          if (!ended_) OnTimer();
+          break;
+        case windows::event::Accepted:
+          if (window_.Field() == kProgressCancel && !ended_) End(kResponseCancelledHere);
+          break;
+        default:
+          break;
+      }
+    }
+    window_.Close();
+    // The closing work runs however the window closed.
+    work_.Finish();
+    return response_;
+  }
+
+ private:
+  static constexpr std::int32_t kResponseCompletedHere = 1;
+  static constexpr std::int32_t kResponseCancelledHere = 2;
+
+  void OnOpen() {
+    begun_ = true;
+    const StepResult r = work_.Begin();
+    ShowProgress();
+    // Nothing to read, or the run could not start: nothing was completed.
+    if (r != StepResult::kMore) End(kResponseCancelledHere);
+  }
+
+  void OnTimer() {
+    const StepResult r = work_.Step(budget_);
+    ShowProgress();
+    if (r == StepResult::kDone) {
+      window_.SetText(kProgressLowerText, windows::Prop::kText, "Process Completed");
+      window_.Display();
+      End(kResponseCompletedHere);
+    } else if (r == StepResult::kFailed) {
+      End(kResponseCancelledHere);
+    }
+  }
+
+  void ShowProgress() {
+    const std::string text = percent_.Update(work_.Done(), work_.Total());
+    if (text.empty()) return;
+    window_.Set(kProgressBar, windows::Prop::kProgress, percent_.shown());
+    window_.SetText(kProgressLowerText, windows::Prop::kText, text);
+    window_.Display();
+  }
+
+  void End(std::int32_t response) {
+    response_ = response;
+    ended_ = true;
+    runtime::Post(windows::event::CloseWindow, 0, 0);
+  }
+
+  ProcessWork& work_;
+  windows::WindowModel window_;
+  std::int64_t budget_;
+  PercentShown percent_;
+  std::int32_t response_ = kResponseCancelledHere;
+  bool begun_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::int32_t RunProgressProcess(ProcessWork& work, std::string_view upper_text,
+                                std::int64_t budget) {
+  ProgressRun run(work, upper_text, budget);
+  return run.Run();
+}
+
+}  // namespace sitlog

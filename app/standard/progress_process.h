@@ -1,0 +1,62 @@
+#pragma once
+// The "Progress..." window every process procedure runs in: a small window
+// outside the frame with a progress bar (control 1), an upper text (2), a
+// lower text (3) and "Cancel" (4), and a timer of one hundredth of a
+// second that drives the work.
+//
+//  - The first read happens when the window opens; a walk with nothing to
+//    read closes the window with response 2.
+//  - Each timer event works until the budget is spent.
+//  - The lower text shows "@n3% Completed", redrawn only when the whole
+//    percentage changes and never again once it has reached 100.
+//  - The end shows "Process Completed" and answers 1.
+//  - Cancel and the close box answer 2 and keep what was written.
+//  - The work's closing routine runs in every case.
+//
+// REQUIRES: called on a procedure thread holding the run baton; the thread
+// gives the baton up between events.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/standard/process_work.h"
+#include "platform/windows/decl.h"
+
+namespace sitlog {
+
+// Budgets of a timer event.
+inline constexpr std::int64_t kBytesPerCycle = 1000;
+inline constexpr std::int64_t kRecordsPerCycle = 25;
+
+// Controls of the progress window.
+inline constexpr int kProgressBar = 1;
+inline constexpr int kProgressUpperText = 2;
+inline constexpr int kProgressLowerText = 3;
+inline constexpr int kProgressCancel = 4;
+
+const windows::WindowDecl& ProgressWindowDecl();
+
+// Shows the lower text only when the whole percentage changes, and never
+// after it has reached 100.
+class PercentShown {
+ public:
+  // The text to show now, or "" when the shown one stays.
+  std::string Update(std::int64_t done, std::int64_t total);
+  int shown() const { return shown_; }
+
+ private:
+  int done_ = 0;  // the percentage computed last
+  int shown_ = 0;
+};
+
+// "  7% Completed": the percentage under "@n3".
+std::string PercentText(int percent);
+
+// Runs `work` in the progress window; `upper_text` is what the run does
+// ("Exporting"). Returns the response: 1 when the walk reached its end, 2
+// otherwise.
+std::int32_t RunProgressProcess(ProcessWork& work, std::string_view upper_text,
+                                std::int64_t budget);
+
+}  // namespace sitlog

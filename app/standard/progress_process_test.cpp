@@ -1,0 +1,129 @@
+// The progress window over a fake work item: the first read at opening,
+// one budget per timer event, the lower text, Cancel and the close box,
+// and the closing work in every case.
+
+#include "app/standard/progress_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/windows/headless/test_driver.h"
+
+namespace sitlog {
+namespace {
+
+using windows::headless::HeadlessDriver;
+
+// Items of `item_bytes` each; counts what it was asked to do.
+class FakeWork : public ProcessWork {
+ public:
+  FakeWork(int items, std::int64_t item_bytes) : items_(items), item_bytes_(item_bytes) {}
+
+  StepResult Begin() override {
+    ++begins;
+    return Read();
+  }
+  StepResult Step(std::int64_t budget) override {
+    std::int64_t spent = 0;
+    while (spent < budget) {
+      ++handled;
+      const std::int64_t before = read_bytes_;
+      if (Read() == StepResult::kDone) return StepResult::kDone;
+      spent += read_bytes_ - before;
+    }
+    return StepResult::kMore;
+  }
+  std::int64_t Done() const override { return read_bytes_; }
+  std::int64_t Total() const override { return items_ * item_bytes_; }
+  void Finish() override { ++finishes; }
+
+  int begins = 0, handled = 0, finishes = 0;
+
+ private:
+  StepResult Read() {
+    if (read_ >= items_) return StepResult::kDone;
+    ++read_;
+    read_bytes_ += item_bytes_;
+    return StepResult::kMore;
+  }
+  int items_;
+  std::int64_t item_bytes_;
+  int read_ = 0;
+  std::int64_t read_bytes_ = 0;
+};
+
+struct ProgressRunFixture {
+  HeadlessDriver d;
+  FakeWork work;
+  std::int32_t response = -1;
+  explicit ProgressRunFixture(int items) : work(items, 397) {
+    d.StartMain("Main",
+                [this] { response = RunProgressProcess(work, "Exporting", kBytesPerCycle); });
+  }
+  std::string lower() { return d.Window("ProgressWindow").Shown(kProgressLowerText); }
+};
+
+TEST(ProgressProcess, TimerEventsSpendTheBudgetAndTheLowerTextFollows) {
+  ProgressRunFixture run(7);
+  ASSERT_EQ(run.d.Settle(), "");
+  EXPECT_EQ(run.work.begins, 1);
+  EXPECT_EQ(run.lower(), PercentText(14));  // one of seven read at opening
+  EXPECT_EQ(run.d.Window("ProgressWindow").Shown(kProgressUpperText), "Exporting");
+  ASSERT_EQ(run.d.Advance(1), "");
+  EXPECT_EQ(run.work.handled, 3);
+  EXPECT_EQ(run.lower(), " 57% Completed");
+  ASSERT_EQ(run.d.Advance(1), "");
+  EXPECT_EQ(run.work.handled, 6);
+  EXPECT_EQ(run.lower(), "100% Completed");
+  EXPECT_EQ(run.d.Window("ProgressWindow").Prop(kProgressBar, windows::Prop::kProgress), 100);
+  ASSERT_EQ(run.d.Advance(1), "");
+  EXPECT_FALSE(run.d.Window("ProgressWindow").exists());
+  EXPECT_EQ(run.work.handled, 7);
+  EXPECT_EQ(run.work.finishes, 1);
+  EXPECT_EQ(run.response, 1);
+}
+
+TEST(ProgressProcess, PercentShownChangesOnlyOnAWholeStepAndStopsAtHundred) {
+  PercentShown p;
+  std::vector<std::string> shown;
+  for (std::int64_t done : {0, 5, 9, 10, 10, 55, 100, 120}) shown.push_back(p.Update(done, 100));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"", "  5% Completed", "  9% Completed", " 10% Completed", "",
+                                      " 55% Completed", "100% Completed", ""}));
+  PercentShown zero;
+  EXPECT_EQ(zero.Update(397, 0), "100% Completed");  // a total of 0 counts as done
+  EXPECT_EQ(PercentOf(5, 0), 100);
+}
+
+TEST(ProgressProcess, NothingToReadClosesWithTwo) {
+  ProgressRunFixture run(0);
+  ASSERT_EQ(run.d.Settle(), "");
+  EXPECT_FALSE(run.d.Window("ProgressWindow").exists());
+  EXPECT_EQ(run.work.finishes, 1);
+  EXPECT_EQ(run.response, 2);
+}
+
+TEST(ProgressProcess, CancelAndCloseBoxAnswerTwoAndFinish) {
+  for (bool close_box : {false, true}) {
+    SCOPED_TRACE(close_box);
+    ProgressRunFixture run(7);
+    ASSERT_EQ(run.d.Settle(), "");
+    ASSERT_EQ(run.d.Advance(1), "");
+    EXPECT_EQ(run.work.handled, 3);
+    if (close_box) {
+      run.d.Window("ProgressWindow").CloseBox();
+    } else {
+      run.d.Window("ProgressWindow").Click(kProgressCancel);
+    }
+    ASSERT_EQ(run.d.Settle(), "");
+    EXPECT_FALSE(run.d.Window("ProgressWindow").exists());
+    EXPECT_EQ(run.work.handled, 3);
+    EXPECT_EQ(run.work.finishes, 1);
+    EXPECT_EQ(run.response, 2);
+  }
+}
+
+}  // namespace
+}  // namespace sitlog
