@@ -3,12 +3,8 @@
 // a committer killed at random loses nothing it reported, readers and a
 // waiting writer take turns, number locks collide, and a station that dies at
 // its commit point leaves a journal the others read through or replay.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -17,73 +13,21 @@
 #include <vector>
 
 #include "drivers/lgr/commit_fixture_for_test.h"
+#include "platform/os/station_process_for_test.h"
 #include "platform/os/test_temp_folder.h"
-
-extern char** environ;
 
 namespace lgr {
 namespace {
 
-class Station {
+// A station under a name (which its log lines carry), logging its answers
+// to `log` when one is given.
+class Station : public os::StationProcess {
  public:
-  explicit Station(const std::string& name, const std::string& log = {}) {
-    ::signal(SIGPIPE, SIG_IGN);  // a station may be dead when we write to it
-    int to_child[2], from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    char* argv[] = {const_cast<char*>(LGR_STATION_PATH), nullptr};
-    if (::posix_spawn(&pid_, LGR_STATION_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    in_ = ::fdopen(to_child[1], "w");
-    out_ = ::fdopen(from_child[0], "r");
+  explicit Station(const std::string& name, const std::string& log = {})
+      : StationProcess(LGR_STATION_PATH) {
     Ask("name " + name);
     if (!log.empty()) Ask("log " + log);
   }
-  ~Station() {
-    if (in_ != nullptr) {
-      std::fputs("quit\n", in_);
-      std::fclose(in_);
-    }
-    if (out_ != nullptr) std::fclose(out_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  Station(const Station&) = delete;
-  Station& operator=(const Station&) = delete;
-
-  bool running() const { return pid_ > 0 && in_ != nullptr && out_ != nullptr; }
-  void Send(const std::string& command) {
-    std::fputs((command + "\n").c_str(), in_);
-    std::fflush(in_);
-  }
-  std::string Read() {
-    char line[512];
-    if (std::fgets(line, sizeof line, out_) == nullptr) return "<no answer>";
-    std::string answer(line);
-    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    return answer;
-  }
-  std::string Ask(const std::string& command) {
-    Send(command);
-    return Read();
-  }
-  void Kill() { ::kill(pid_, SIGKILL); }
-  // Waits for the process to end; its exit status.
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
 };
 
 std::vector<std::string> LogLines(const std::string& path) {

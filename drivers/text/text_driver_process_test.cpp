@@ -1,61 +1,31 @@
 // Two stations in two processes on one text file.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "drivers/driver_interface/clock.h"
 #include "drivers/text/driver_fixture.h"
+#include "platform/os/station_process_for_test.h"
 
 namespace text::testing {
 namespace {
 
-// The station program, driven line by line over pipes.
-class Station {
+// The station program on one text file, driven line by line over pipes. It
+// ends when its input closes, so it is sent no quit line.
+class Station : public os::StationProcess {
  public:
-  explicit Station(const std::string& path) {
-    int to_child[2], from_child[2];
-    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(to_child[0], 0);
-      ::dup2(from_child[1], 1);
-      ::close(to_child[1]);
-      ::close(from_child[0]);
-      ::execl(TEXT_STATION_PATH, TEXT_STATION_PATH, path.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    in_ = ::fdopen(to_child[1], "w");
-    out_ = ::fdopen(from_child[0], "r");
-  }
-  ~Station() {
-    if (in_ != nullptr) std::fclose(in_);
-    if (out_ != nullptr) std::fclose(out_);
-    if (pid_ > 0) {
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  Station(const Station&) = delete;
-  Station& operator=(const Station&) = delete;
+  explicit Station(const std::string& path)
+      : StationProcess(TEXT_STATION_PATH, {path}, /*quit_line=*/"") {}
 
   // Runs one statement; answers the ErrorCode it left, -1 when the station
   // is gone.
   int Run(const std::string& statement) {
-    if (in_ == nullptr || out_ == nullptr) return -1;
-    std::fprintf(in_, "%s\n", statement.c_str());
-    std::fflush(in_);
-    int code = -1;
-    if (std::fscanf(out_, "%d", &code) != 1) return -1;
-    return code;
+    if (!running()) return -1;
+    const std::string answer = Ask(statement);
+    char* end = nullptr;
+    const long code = std::strtol(answer.c_str(), &end, 10);
+    if (end == answer.c_str()) return -1;
+    return static_cast<int>(code);
   }
-
- private:
-  pid_t pid_ = -1;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
 };
 
 class TextDriverProcessSlow : public DriverFixture {};

@@ -3,42 +3,27 @@
 // merged, and closing one open leaves the other's locks alone.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/os/each_layer_for_test.h"
 #include "platform/os/error_numbers.h"
 #include "platform/os/file_layer.h"
-#include "platform/os/memory_file_layer.h"
 #include "platform/os/reserved_offsets.h"
-#include "platform/os/test_temp_folder.h"
 
 namespace os {
 namespace {
 
-struct LayerCase {
-  const char* name;
-  std::function<std::unique_ptr<FileLayer>()> make;  // null: the real layer
-};
-
-class ByteLockTest : public ::testing::TestWithParam<LayerCase> {
+class ByteLockTest : public EachLayerTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder_.path().empty());
-    if (GetParam().make) {
-      owned_ = GetParam().make();
-      layer_ = owned_.get();
-    } else {
-      layer_ = FileLayer::Default();
-    }
+    EachLayerTest::SetUp();
+    if (HasFatalFailure()) return;
     path_ = folder_ / "locks.dat";
     ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::DenyNone, &a_));
     ASSERT_EQ(0, layer_->Open(path_, Access::ReadWrite, Share::DenyNone, &b_));
   }
 
-  TestTempFolder folder_;
-  std::unique_ptr<FileLayer> owned_;
-  FileLayer* layer_ = nullptr;
   std::string path_;
   std::unique_ptr<File> a_, b_;
 };
@@ -119,11 +104,7 @@ TEST_P(ByteLockTest, LocksDoNotBlockReadsOrWritesOfData) {
   EXPECT_EQ("abc", std::string(buf, got));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, ByteLockTest,
-    ::testing::Values(LayerCase{"Linux", nullptr},
-                      LayerCase{"Memory", [] { return std::make_unique<MemoryFileLayer>(); }}),
-    [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, ByteLockTest, EachLayer(), EachLayerName);
 
 }  // namespace
 }  // namespace os

@@ -2,43 +2,28 @@
 // the memory layer, against the Windows table written out by hand.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/os/each_layer_for_test.h"
 #include "platform/os/error_numbers.h"
 #include "platform/os/file_layer.h"
-#include "platform/os/memory_file_layer.h"
 #include "platform/os/share_mode_table_for_test.h"
-#include "platform/os/test_temp_folder.h"
 
 namespace os {
 namespace {
 
-struct LayerCase {
-  const char* name;
-  std::function<std::unique_ptr<FileLayer>()> make;  // null: the real layer
-};
-
-class ShareModeTest : public ::testing::TestWithParam<LayerCase> {
+class ShareModeTest : public EachLayerTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder_.path().empty());
-    if (GetParam().make) {
-      owned_ = GetParam().make();
-      layer_ = owned_.get();
-    } else {
-      layer_ = FileLayer::Default();
-    }
+    EachLayerTest::SetUp();
+    if (HasFatalFailure()) return;
     path_ = folder_ / "shared.dat";
     std::unique_ptr<File> f;
     ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::DenyNone, &f));
     ASSERT_EQ(0, f->WriteAt(0, "data", 4));
   }
 
-  TestTempFolder folder_;
-  std::unique_ptr<FileLayer> owned_;
-  FileLayer* layer_ = nullptr;
   std::string path_;
 };
 
@@ -141,11 +126,7 @@ TEST_P(ShareModeTest, MissingFilesGiveTwo) {
   EXPECT_EQ(kErrFileNotFound, layer_->Copy(folder_ / "none.dat", folder_ / "x.dat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, ShareModeTest,
-    ::testing::Values(LayerCase{"Linux", nullptr},
-                      LayerCase{"Memory", [] { return std::make_unique<MemoryFileLayer>(); }}),
-    [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, ShareModeTest, EachLayer(), EachLayerName);
 
 }  // namespace
 }  // namespace os

@@ -1,14 +1,8 @@
 // Two processes: this test and a second station (station/station_main.cpp)
 // that it drives over a pipe. Share modes and byte locks must hold between
 // them exactly as between two opens of one process.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,56 +10,16 @@
 #include "platform/os/file_layer.h"
 #include "platform/os/reserved_offsets.h"
 #include "platform/os/share_mode_table_for_test.h"
+#include "platform/os/station_process_for_test.h"
 #include "platform/os/test_temp_folder.h"
-
-extern char** environ;
 
 namespace os {
 namespace {
 
 // The second station: started on construction, ended on destruction.
-class Station {
+class Station : public StationProcess {
  public:
-  Station() {
-    int to_child[2], from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    char* argv[] = {const_cast<char*>(OS_STATION_PATH), nullptr};
-    if (::posix_spawn(&pid_, OS_STATION_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    in_ = ::fdopen(to_child[1], "w");
-    out_ = ::fdopen(from_child[0], "r");
-  }
-
-  ~Station() {
-    if (in_ != nullptr) {
-      std::fputs("quit\n", in_);
-      std::fclose(in_);
-    }
-    if (out_ != nullptr) std::fclose(out_);
-    if (pid_ > 0) {
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-
-  bool running() const { return pid_ > 0 && in_ != nullptr && out_ != nullptr; }
-
-  // Sends one command and returns the station's one-line answer.
-  std::string Ask(const std::string& command) {
-    std::fputs((command + "\n").c_str(), in_);
-    std::fflush(in_);
-    char line[256];
-    if (std::fgets(line, sizeof line, out_) == nullptr) return "<no answer>";
-    std::string answer(line);
-    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    return answer;
-  }
+  Station() : StationProcess(OS_STATION_PATH) {}
 
   // "open"s the file; the station's id of the open, or -(error number).
   int Open(const std::string& path, const char* access, const char* share) {
@@ -78,10 +32,6 @@ class Station {
     if (answer.rfind("err ", 0) == 0) return -std::stoi(answer.substr(4));
     return -9999;
   }
-
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;
-  FILE* out_ = nullptr;
 };
 
 const char* AccessWord(Access a) {
