@@ -66,6 +66,36 @@ TEST_F(TextDriverStationsTest, ClosingOneStationKeepsTheOthersLock) {
   Fails(*c, di::OpAdd, 5);
 }
 
+// With QUICKSCAN switched on for a deny-none file, every write still takes
+// the end of the file from the file under the lock and reaches the file
+// before the lock goes, and writes back nothing but its own bytes.
+TEST_F(TextDriverStationsTest, CachingOnASharedFileLosesNoOtherStationsLines) {
+  WriteFile("a.txt", "aaaa\r\nbbbb\r\n");
+  File a = NewFile("a.txt", 4);
+  File b = NewFile("a.txt", 4);
+  Open(*a, 0x42);
+  Open(*b, 0x42);
+  Send(*a, "QUICKSCAN=ON");
+  Send(*b, "QUICKSCAN=ON");
+  EXPECT_EQ(ReadAll(*a).size(), 2u);  // a's buffer now holds the whole file
+
+  // b rewrites a line that a's buffer still holds as it was; a's append
+  // must not put the old bytes back.
+  Do(*b, di::OpGet, {7});
+  SetRecord(*b, "BB");
+  Do(*b, di::OpPut);
+  Add(*a, "a1");
+  EXPECT_EQ(ReadFile("a.txt"), "aaaa\r\nBB\r\n\r\na1\r\n");
+
+  // Appends of both take the end from the file, not from what each knew.
+  Add(*b, "b1");
+  Add(*a, "a2");
+  Add(*b, "b2");
+  Close(*a);
+  Close(*b);
+  EXPECT_EQ(ReadFile("a.txt"), "aaaa\r\nBB\r\n\r\na1\r\nb1\r\na2\r\nb2\r\n");
+}
+
 // Counts the waits between attempts and lets time pass for real.
 class CountingWait : public di::WaitHook {
  public:

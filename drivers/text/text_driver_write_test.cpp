@@ -40,7 +40,10 @@ TEST_F(TextDriverWriteTest, LengthsOutsideTheRecordWriteTheRecord) {
   Send(*file, "CLIP=OFF");
   SetRecord(*file, "wxyz");
   Do(*file, di::OpAddLength, {9999});
+  // ADD(file, length) sets no current record: BYTES answers the file size.
+  EXPECT_EQ(Do(*file, di::OpBytes).value, 6);
   Do(*file, di::OpAppendLength, {-5});
+  EXPECT_EQ(Do(*file, di::OpBytes).value, 12);
   Do(*file, di::OpAddLength, {2});
   Do(*file, di::OpAddLength, {0});  // cuts at the end: nothing
   Close(*file);
@@ -165,6 +168,22 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     SetRecord(*file, "x");
     Fails(*file, di::OpAdd, 5);
     layer.Clear();
+    Close(*file);
+  }
+  {
+    // FLUSH, which the rules let through only in STREAM mode (which this
+    // driver lacks), reports a lost write-out too.
+    File file = NewFile("a.txt");
+    Open(*file, 0x22);
+    Add(*file, "lost");
+    State(*file).status_bits |= di::StStream;
+    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+    Fails(*file, di::OpFlush, 5);
+    layer.Clear();
+    State(*file).status_bits |= di::StStream;
+    Do(*file, di::OpFlush);
+    EXPECT_EQ(ReadFile("a.txt"), "lost\r\n");
+    Do(*file, di::OpEmpty);
     Close(*file);
   }
   os::SetCurrentFileLayer(previous);

@@ -120,6 +120,15 @@ std::int64_t TextFileBuffer::Write(const void* src, std::size_t n) {
     valid_ = 0;
   }
   std::memcpy(data_.data() + cursor_, src, n);
+  // Only the bytes written here go out at the write-out: the others may be
+  // older than what another station has since written to the file.
+  if (!dirty_) {
+    dirty_begin_ = cursor_;
+    dirty_end_ = cursor_ + n;
+  } else {
+    dirty_begin_ = std::min(dirty_begin_, cursor_);
+    dirty_end_ = std::max(dirty_end_, cursor_ + n);
+  }
   dirty_ = true;
   cursor_ += n;
   valid_ = std::max(valid_, cursor_);
@@ -150,7 +159,8 @@ int TextFileBuffer::Seek(std::uint64_t position) {
 int TextFileBuffer::Flush() {
   if (!dirty_) return error_ = 0;
   os::File* file = handle_->file();
-  if (file == nullptr || file->WriteAt(offset_, data_.data(), valid_) != 0) {
+  if (file == nullptr || file->WriteAt(offset_ + dirty_begin_, data_.data() + dirty_begin_,
+                                       dirty_end_ - dirty_begin_) != 0) {
     return Fail(os::kErrAccessDenied);
   }
   dirty_ = false;
@@ -167,10 +177,14 @@ int TextFileBuffer::Commit() {
 int TextFileBuffer::Cut(std::uint64_t position) {
   os::File* file = handle_->file();
   if (file == nullptr) return Fail(os::kErrAccessDenied);
-  if (dirty_ && offset_ < position) {
+  if (dirty_ && offset_ + dirty_begin_ < position) {
     // Only the pending bytes before the cut still belong to the file.
-    const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(valid_, position - offset_));
-    if (file->WriteAt(offset_, data_.data(), keep) != 0) return Fail(os::kErrAccessDenied);
+    const auto end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(dirty_end_, position - offset_));
+    if (file->WriteAt(offset_ + dirty_begin_, data_.data() + dirty_begin_, end - dirty_begin_) !=
+        0) {
+      return Fail(os::kErrAccessDenied);
+    }
   }
   dirty_ = false;
   if (int error = file->SetEnd(position); error != 0) {

@@ -7,7 +7,9 @@
 //
 // The buffered bytes data[0, valid) always stand for the file bytes
 // [offset, offset + valid) as they will be once pending bytes are written
-// out, unless the buffer is stale. When the last refill reached the end of
+// out, unless the buffer is stale. A write-out writes the pending bytes
+// alone, never the bytes read around them, which another station may have
+// changed since. When the last refill reached the end of
 // the file a Ctrl-Z (0x1A) stands right after the valid bytes.
 //
 // Offsets are 64-bit. Every method that can fail stores the system's error
@@ -85,6 +87,9 @@ class TextFileBuffer {
   std::uint64_t offset_ = 0;  // file offset of data_[0]
   std::size_t valid_ = 0;
   std::size_t cursor_ = 0;
+  // The pending bytes: data_[dirty_begin_, dirty_end_), while dirty_.
+  std::size_t dirty_begin_ = 0;
+  std::size_t dirty_end_ = 0;
   std::uint64_t file_position_ = 0;  // the position without caching
   int error_ = 0;
 };

@@ -68,6 +68,42 @@ TEST(HaltTest, HaltFromOneThreadEndsEveryWaitingThread) {
                       "slot of C under the baton", "slot of Main under the baton"}));
 }
 
+// Slots of two layers: the later one (say, the windows) may still use the
+// earlier one (the files) while it goes, so slots go newest first, at a
+// normal end and when a halt unwinds the thread alike.
+struct EarlierSlot {
+  std::vector<std::string>* log = nullptr;
+  ~EarlierSlot() {
+    if (log) log->push_back(CurrentThread()->procedure_name() + ": earlier");
+  }
+};
+struct LaterSlot {
+  std::vector<std::string>* log = nullptr;
+  ~LaterSlot() {
+    if (log) log->push_back(CurrentThread()->procedure_name() + ": later");
+  }
+};
+
+TEST(HaltTest, SlotsGoNewestFirstAtAnEndAndAtAHalt) {
+  VirtualRuntime v;
+  std::vector<std::string> log;  // guarded by the baton
+  auto attach = [&log] {
+    CurrentThread()->Slot<EarlierSlot>().log = &log;
+    CurrentThread()->Slot<LaterSlot>().log = &log;
+  };
+  v.rt->StartMain("Main", [&] {
+    attach();
+    Start("Ends", attach, 0);
+    Wait("the next event");  // "Ends" runs to its end meanwhile
+    Halt();
+  });
+  AwaitIdle(*v.rt);
+  v.rt->Wake(1);
+  v.rt->WaitUntilAllEnded();
+  EXPECT_EQ(log, (std::vector<std::string>{"Ends: later", "Ends: earlier", "Main: later",
+                                           "Main: earlier"}));
+}
+
 TEST(HaltTest, NothingStartsAfterAHalt) {
   VirtualRuntime v;
   int started = -1;
