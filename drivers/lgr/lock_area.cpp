@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "drivers/driver_interface/clock.h"
+#include "drivers/lgr/elapsed_clock.h"
 #include "platform/os/error_numbers.h"
 
 namespace lgr {
@@ -106,15 +107,14 @@ void LgrUnlockNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
 }
 
 int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds) {
-  const std::uint32_t start = di::GetTickHundredths();
-  const std::uint64_t limit = seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds) * 100;
+  // 64-bit elapsed time: a limit beyond the 32-bit tick clock's wrap (about
+  // 497 days) still ends, instead of being measured modulo the wrap.
+  LgrElapsedClock clock;
+  const std::uint64_t limit = LgrWaitLimit(seconds);
   for (;;) {
     const int err = LgrLockNumber(file, number);
     if (err != kErrLocked) return err;
-    if (seconds >= 0) {
-      const std::uint32_t elapsed = di::GetTickHundredths() - start;  // wraps safely
-      if (elapsed >= limit) return kErrLocked;
-    }
+    if (seconds >= 0 && clock.Elapsed() >= limit) return kErrLocked;
     di::WaitBetweenAttempts();
   }
 }

@@ -80,6 +80,35 @@ TEST(LgrLockAreaTest, TimedTableLockGives32AtTheVirtualDeadline) {
   EXPECT_EQ(LgrLockTable(*b, table, 2), 0);
 }
 
+// A limit longer than the 32-bit tick clock's wrap still ends at its
+// deadline: elapsed time is counted in 64 bits, not modulo the wrap.
+TEST(LgrLockAreaTest, TimedTableLockBeyondTheClocksWrapEndsAtItsDeadline) {
+  os::MemoryFileLayer mem;
+  auto a = OpenTree(mem, kPath, false);
+  auto b = OpenTree(mem, kPath, false);
+  const std::uint8_t table[4] = {0, 0, 0, 3};
+  ASSERT_EQ(LgrLockTable(*a, table, 0), 0);
+  // Each wait moves the clock by 2^31 hundredths; the holder gives up only
+  // long after the deadline, so a wait that never ends would get the lock.
+  struct Hook : di::WaitHook {
+    di::FakeClock clock;
+    LgrBTreeFile* holder = nullptr;
+    const std::uint8_t* number = nullptr;
+    int waits = 0;
+    void WaitBetweenAttempts() override {
+      clock.Advance(0x8000'0000u);
+      if (++waits == 10) LgrUnlockTable(*holder, number);
+    }
+  } hook;
+  hook.holder = a.get();
+  hook.number = table;
+  di::ScopedClock scoped(&hook.clock, &hook);
+  constexpr int kSeconds = 50'000'000;  // 5 x 10^9 hundredths, beyond 2^32
+  EXPECT_EQ(LgrLockTable(*b, table, kSeconds), kErrLocked);
+  EXPECT_EQ(hook.waits, 3);  // 3 x 2^31 is the first reading past the limit
+  if (hook.waits < 10) LgrUnlockTable(*a, table);
+}
+
 // A LOCK without limit waits, giving the baton up, until the holder unlocks.
 TEST(LgrLockAreaTest, TableLockWithoutLimitWaitsForTheHolder) {
   os::MemoryFileLayer mem;

@@ -9,6 +9,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree.h"
+#include "drivers/lgr/commit_fixture_for_test.h"
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/shared_file.h"
@@ -186,6 +187,63 @@ TEST_F(LgrOwnedFileTest, ManyPagesOverSeveralCommitsStayReadable) {
   }
   EXPECT_EQ(400, records);
   LgrCloseTable(T(*i));
+}
+
+// A station that dies at its commit point leaves an enciphered journal: a
+// later opener with the owner reads through it and replays it, and the
+// replayed file reads back the new state. Without the owner the pending
+// header is foreign bytes (36), and nothing is replayed.
+TEST(LgrOwnedCrashTest, AJournalLeftAtTheCommitPointIsReadAndReplayedThroughTheCipher) {
+  struct CrashHere {};
+  const std::string kPath = "owned.lgr";
+  os::MemoryFileLayer mem;
+  auto open = [&](bool read, const std::string& owner) {
+    auto f = testing::OpenTree(mem, kPath, read);
+    if (!owner.empty()) f->physical.SetCipher(std::make_unique<LgrOwnerCipher>(owner));
+    return f;
+  };
+  testing::Model before;
+  {
+    auto f = open(false, "Secret");
+    for (int i = 0; i < 40; ++i) {
+      const std::string key = "r" + std::to_string(100 + i);
+      ASSERT_EQ(testing::Put(*f, key, std::string(60, 'a')), 0);
+      before[key] = std::string(60, 'a');
+    }
+    ASSERT_EQ(LgrEndWriteAccess(*f), 0);
+  }
+  testing::Model after = before;
+  {
+    auto dying = open(false, "Secret");
+    dying->access.crash_point = [](const char* p) {
+      if (std::string(p) == "commit-point") throw CrashHere{};
+    };
+    for (int i = 0; i < 40; i += 3) {  // in place: the old pages go to the journal
+      const std::string key = "r" + std::to_string(100 + i);
+      ASSERT_EQ(testing::Put(*dying, key, "changed"), 0);
+      after[key] = "changed";
+    }
+    EXPECT_THROW(LgrEndWriteAccess(*dying), CrashHere);
+  }
+  std::string marked;
+  ASSERT_TRUE(mem.GetContents(kPath, &marked));
+  {
+    auto stranger = open(true, "");
+    int err = -1;
+    testing::ReadAll(*stranger, &err);
+    EXPECT_EQ(err, kErrInvalidData);
+  }
+  auto reader = open(true, "Secret");
+  EXPECT_EQ(testing::ReadAll(*reader), after);
+  std::string now;
+  ASSERT_TRUE(mem.GetContents(kPath, &now));
+  EXPECT_TRUE(now == marked);  // read access reads through, writes nothing
+  auto writer = open(false, "Secret");
+  EXPECT_EQ(testing::ReadAll(*writer), after);
+  ASSERT_TRUE(mem.GetContents(kPath, &now));
+  EXPECT_FALSE(now == marked);  // replayed and cleared
+  auto fresh = open(true, "Secret");
+  EXPECT_EQ(testing::ReadAll(*fresh), after);
 }
 
 TEST_F(LgrOwnedFileTest, AFileWithoutAnOwnerIsNotReadWithOne) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/dispatch_fixture_for_test.h"
+#include "drivers/lgr/end_operation.h"
+#include "drivers/lgr/header.h"
+#include "drivers/lgr/journal.h"
 #include "platform/os/failing_file_layer.h"
 
 namespace lgr::testing {
@@ -130,6 +134,29 @@ TEST_F(StationsTest, StreamKeepsChangesUntilFlush) {
   EXPECT_EQ(Name(*two_), "B");
 }
 
+// Under STREAM nothing reaches the disk while fewer than 40 pages are
+// dirty; the ADD that makes 40 commits them without a FLUSH.
+TEST_F(StationsTest, StreamCommitsOnceFortyPagesAreDirty) {
+  const std::string before = Disk();
+  Ok(*one_, di::OpStream);
+  LgrBTreeFile& file = *State(*one_).btree_file;
+  int added = 0;
+  std::uint32_t dirty_before_last = 0;
+  while (added < 2000 && Disk() == before) {
+    dirty_before_last = file.DirtyCount();
+    EXPECT_LT(dirty_before_last, kStreamCommitPages);
+    SetMemo(*one_, 0, std::string(900, static_cast<char>('a' + added % 26)));
+    AddSmall(*one_, "N" + std::to_string(added), added);
+    ++added;
+  }
+  ASSERT_NE(Disk(), before) << "nothing was committed after " << added << " adds";
+  EXPECT_GT(added, 1);
+  EXPECT_EQ(file.DirtyCount(), 0u);
+  EXPECT_GE(dirty_before_last + 8, kStreamCommitPages);  // committed near 40, not before
+  Ok(*one_, di::OpFlush);
+  EXPECT_EQ(Ok(*two_, di::OpRecords).value, added + 1);
+}
+
 TEST_F(StationsTest, ATransactionHoldsItsFileForEveryTableState) {
   di::FileInstance& other = Instance(*decl_, "shared");
   Open(other);
@@ -159,6 +186,46 @@ TEST_F(StationsTest, CommitOfALogoutWritesTheChange) {
   Ok(*one_, di::OpCommit);
   Ok(*two_, di::OpGet, {r_});
   EXPECT_EQ(Name(*two_), "CHANGED");
+}
+
+class CloseTest : public DispatchFixture {
+ public:
+  // The size of the disk file and the page-area end its header names.
+  static std::uint64_t SizeAndEnd(const std::string& path, std::uint64_t* page_area_end) {
+    const std::string bytes = os::ReadWholeFile(path);
+    LgrFileHeader h;
+    EXPECT_EQ(LgrDecodeDiskHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), &h), 0);
+    EXPECT_EQ(h.journal_start, h.journal_end);  // no journal pending
+    *page_area_end = LgrPageAreaEnd(h);
+    return bytes.size();
+  }
+};
+
+// Commits that change pages in place leave their journals' space behind the
+// page area. Closing a read-only table state leaves it; closing the writer
+// cuts the file to exactly the page-area end.
+TEST_F(CloseTest, ClosingCutsTheFileToThePageAreaEndExceptFromAReadOnlyState) {
+  di::FileDeclaration& decl = DeclareSmall();
+  di::FileInstance& writer = Instance(decl, "cut");
+  Create(writer);
+  Open(writer);
+  for (int i = 0; i < 20; ++i) AddSmall(writer, "N" + std::to_string(i), i);
+  const std::string path = folder_ / "cut.LGR";
+  std::uint64_t end = 0;
+  ASSERT_GT(SizeAndEnd(path, &end), end);
+
+  di::FileInstance& reader = Instance(decl, "cut");
+  Open(reader, 0x40);
+  Ok(reader, di::OpSet);
+  Ok(reader, di::OpNext);
+  Close(reader);
+  EXPECT_GT(SizeAndEnd(path, &end), end);
+
+  Close(writer);
+  EXPECT_EQ(SizeAndEnd(path, &end), end);
+  di::FileInstance& again = Instance(decl, "cut");
+  Open(again, 0x40);
+  EXPECT_EQ(Ok(again, di::OpRecords).value, 20);
 }
 
 class CommitFailureTest : public DispatchFixture {};
