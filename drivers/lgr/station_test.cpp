@@ -83,6 +83,14 @@ TEST(LgrStationSlow, KilledCommitterLosesNothingItReported) {
       }
     }
     EXPECT_GE(present, last + 1 - 1000 * round);
+    // At most the one commit that was under way when the station died may
+    // be there beyond what it reported; nothing later.
+    for (const auto& entry : m) {
+      long number = 0;
+      if (std::sscanf(entry.first.c_str(), "k%ld", &number) == 1) {
+        EXPECT_LE(number, last + 1) << "a commit the station never made is present";
+      }
+    }
     const auto problems = LgrCheckFile(*f->physical.file());
     EXPECT_TRUE(problems.empty()) << problems.front();
   }
