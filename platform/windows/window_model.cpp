@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
@@ -205,9 +206,39 @@ void WindowModel::SetBlocked(bool blocked) {
   if (blocked) active_ = false;
   if (blocked_ != blocked) {
     blocked_ = blocked;
+    // The user may have moved or resized the window while it was blocked.
+    // Take that now, before the flush below, or the backend would be sent
+    // the old geometry and put the window back where it was.
+    if (!blocked) TakeQueuedGeometry();
     MarkWindow();
     Flush();
   }
+}
+
+void WindowModel::TakeQueuedGeometry() {
+  std::vector<RawInput> moves;
+  {
+    internal::Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    auto it = r.windows.find(id_);
+    if (it == r.windows.end()) return;
+    std::deque<internal::QueueItem>& items = it->second.items;
+    for (auto item = items.begin(); item != items.end();) {
+      if (!item->posted && item->raw.kind == RawInput::Kind::kGeometry) {
+        moves.push_back(std::move(item->raw));
+        item = items.erase(item);
+      } else {
+        ++item;
+      }
+    }
+  }
+  bool sized = false;
+  for (const RawInput& in : moves) {
+    bool changed = false;
+    ApplyGeometry(in, &changed);
+    sized = sized || changed;
+  }
+  if (sized) followups_.push_back(Ev{event::Sized, 0});
 }
 
 // ---------------------------------------------------------------------------

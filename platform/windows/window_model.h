@@ -156,6 +156,9 @@ class WindowModel {
   std::optional<Ev> ApplyListInput(ControlModel& c, const RawInput& in);
   Ev AcceptControl(ControlModel& c);
   void ApplyGeometry(const RawInput& in, bool* sized);
+  // Applies the moves and resizes that reached the window while it was
+  // blocked; a change of size gives Sized at the next ACCEPT.
+  void TakeQueuedGeometry();
   int Deliver(Ev ev);
   void ClampSize(Geometry* g) const;
 

@@ -192,6 +192,24 @@ TEST_F(WindowModelTest, StaleClickIsDropped) {
   EXPECT_EQ(w.Accept(), 0);
 }
 
+// KEYCODE() and KEYCHAR() come from the input that made the event; a POST
+// changes neither.
+TEST_F(WindowModelTest, PostLeavesKeyCodeAsTheInputSetIt) {
+  w.Select(6);  // the list's tab
+  RawInput key = In(RawInput::Kind::kKey, 7);
+  key.keycode = 'G';
+  key.character = "g";
+  w.SetAlertKey(7, 200, 'G');
+  Send(key);
+  EXPECT_EQ(w.Accept(), event::AlertKey);
+  EXPECT_EQ(KeyChar(), "g");
+  PostToWindow(w.id(), event::Accepted, 13);
+  EXPECT_EQ(w.Accept(), event::Accepted);
+  EXPECT_EQ(w.Field(), 13);
+  EXPECT_EQ(KeyCode(), 'G');
+  EXPECT_EQ(KeyChar(), "g");
+}
+
 TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
   w.SetText(7, Prop::kFormat, "garbage((");
   EXPECT_EQ(w.GetText(7, Prop::kFormat), kFormat);

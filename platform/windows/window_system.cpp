@@ -112,7 +112,8 @@ void Deliver(WindowId window, RawInput input) {
   {
     std::lock_guard lock(r.mu);
     auto it = r.windows.find(window);
-    if (it == r.windows.end() || !it->second.takes_input) return;
+    if (it == r.windows.end()) return;
+    if (!it->second.takes_input && input.kind != RawInput::Kind::kGeometry) return;
     internal::Inbox& box = it->second;
     thread = box.thread;
     if (input.kind == RawInput::Kind::kGeometry) {

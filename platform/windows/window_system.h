@@ -20,7 +20,9 @@ void InstallBackend(Backend* backend);
 
 // Queues raw input for a window and wakes its thread. Safe from any thread;
 // never blocks. Dropped when the window is gone or takes no input (a window
-// below its thread's top, or while its thread waits for a modal answer).
+// below its thread's top, or while its thread waits for a modal answer),
+// except a move, resize or state change: such a window can still be moved,
+// and its new geometry waits in its queue until it takes input again.
 // Moves and resizes pending for one window merge into one.
 void Deliver(WindowId window, RawInput input);
 // The answer of a modal request. Safe from any thread; never blocks.

@@ -34,7 +34,8 @@ WindowDecl Form() {
 struct Case {
   const char* name;
   const char* rating_typed;  // nullptr: not touched
-  bool leave_on_keyword;     // the keyword handler sets PropAcceptAll off
+  int leave_on_keyword;      // the keyword handler ends the pass: 1 by
+                             // setting PropAcceptAll off, 2 by SELECTing
   std::vector<std::string> events;
   const char* keyword;
   int rating;
@@ -42,11 +43,12 @@ struct Case {
 
 TEST(AcceptAllTest, PassRunsHandlersInFieldOrder) {
   const Case cases[] = {
-      {"plain pass", nullptr, false,
+      {"plain pass", nullptr, 0,
        {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"}, "http", 5},
-      {"handler leaves the mode", nullptr, true, {"Accepted 3", "Accepted 5"}, "http", 5},
-      {"picture refusal", "abc", false, {"Accepted 3", "Accepted 5", "Rejected 7"}, "http", 5},
-      {"typed value taken", "42", false,
+      {"handler leaves the mode", nullptr, 1, {"Accepted 3", "Accepted 5"}, "http", 5},
+      {"handler selects a control", nullptr, 2, {"Accepted 3", "Accepted 5"}, "http", 5},
+      {"picture refusal", "abc", 0, {"Accepted 3", "Accepted 5", "Rejected 7"}, "http", 5},
+      {"typed value taken", "42", 0,
        {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"}, "http", 42},
   };
   for (const Case& c : cases) {
@@ -84,9 +86,10 @@ TEST(AcceptAllTest, PassRunsHandlersInFieldOrder) {
           const std::string loc(location.clip());
           keyword = loc.substr(0, loc.find("://"));
         }
-        if (e == event::Accepted && w.Field() == 5 && c.leave_on_keyword) {
+        if (e == event::Accepted && w.Field() == 5 && c.leave_on_keyword == 1) {
           w.Set(0, Prop::kAcceptAll, 0);
         }
+        if (e == event::Accepted && w.Field() == 5 && c.leave_on_keyword == 2) w.Select(3);
       }
     });
     ASSERT_EQ(d.Settle(), "");

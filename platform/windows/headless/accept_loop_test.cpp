@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -170,6 +171,52 @@ TEST(AcceptLoopTest, LowerWindowWaitsWhileItsCalleeRuns) {
     if (l.rfind("Main:", 0) != 0) seen.push_back(l);
   }
   EXPECT_EQ(seen, lower_events);
+}
+
+// A window below its thread's top takes no input but can still be moved:
+// its new place is what it shows and holds once it is top again, rather
+// than the old one sent back to the screen.
+TEST(AcceptLoopTest, WindowMovedWhileBlockedKeepsItsNewPlace) {
+  Log log;  // outlives the driver, whose end still runs handlers
+  Geometry after_call;
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    WindowModel w(Simple("Lower"));
+    w.Open();
+    while (int e = w.Accept()) {
+      log.Add(w, e);
+      if (e == event::Accepted && w.Field() == 2) {
+        {
+          WindowModel callee(Simple("Callee"));
+          callee.Open();
+          while (callee.Accept()) {
+          }
+        }
+        // The window is top again and has been shown.
+        after_call = {static_cast<int>(w.Get(0, Prop::kXPos)),
+                      static_cast<int>(w.Get(0, Prop::kYPos)),
+                      static_cast<int>(w.Get(0, Prop::kWidth)),
+                      static_cast<int>(w.Get(0, Prop::kHeight))};
+      }
+    }
+  });
+  ASSERT_EQ(d.Settle(), "");
+  d.Window("Lower").Click(2);
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_TRUE(d.Window("Lower").View().blocked);
+  const Geometry moved{40, 30, 200, 120};
+  RawInput in;
+  in.kind = RawInput::Kind::kGeometry;
+  in.geometry = moved;
+  in.state = WindowState::kNormal;
+  d.Window("Lower").Send(in);
+  ASSERT_EQ(d.Settle(), "");
+  d.Window("Callee").CloseBox();
+  ASSERT_EQ(d.Settle(), "");
+  d.WithBaton([&] { EXPECT_EQ(after_call, moved); });
+  EXPECT_EQ(d.Window("Lower").View().geometry, moved);
+  const Lines lines = log.Read(d);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Lower:Sized"), 1);
 }
 
 TEST(AcceptLoopTest, ShutdownClosesWindowsTopFirstAndEndsRefusingOnes) {

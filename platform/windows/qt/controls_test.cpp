@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "platform/runtime/text.h"
 #include "platform/windows/qt/qt_test_fixture.h"
@@ -259,6 +261,88 @@ TEST_F(ControlsTest, FocusGivesSelectedAndTheStatusMessage) {
   W<QLineEdit>(3)->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Selected, 3); }));
   EXPECT_EQ(gui_->status_bar()->currentMessage(), QStringLiteral("Type a name"));
+}
+
+// The kinds the form above does not hold: a tool-bar button, a group box,
+// a panel and a line, a drop combo's typed text, and an image and a box made
+// and removed at run time (as the preview does with its pages).
+TEST_F(ControlsTest, ToolBarComboAndControlsMadeAtRunTime) {
+  static const WindowDecl decl = {
+      .label = "PREVIEW",
+      .caption = "Preview",
+      .rect = {10, 10, 300, 200},
+      .kind = WindowKind::kTopLevel,
+      .controls = {
+          {.field = 1, .kind = ControlKind::kToolButton, .text = "PRINT.ICO", .tip = "Print",
+           .in_toolbar = true},
+          {.field = 2, .kind = ControlKind::kGroup, .text = "Pages", .rect = {4, 4, 200, 150}},
+          {.field = 3, .kind = ControlKind::kPanel, .rect = {8, 16, 190, 120}},
+          {.field = 4, .kind = ControlKind::kLine, .rect = {8, 140, 190, 1}},
+          {.field = 5, .kind = ControlKind::kDropCombo, .rect = {210, 4, 80, 14},
+           .format = "80L@s10@"},
+      },
+  };
+  data_.fruits.rows = {{"Apple"}, {"Pear"}};
+  StartMain([this] {
+    LoggingProcedure(decl, &log_, &model_, [this](WindowModel& w) {
+      w.SetFrom(5, &data_.fruits);
+      w.SetUse(5, Use::Text(data_.combo));
+    });
+  });
+  ASSERT_TRUE(Settle());
+  gui_ = Gui("PREVIEW");
+  ASSERT_NE(gui_, nullptr);
+  log_.Take();
+
+  auto* tool = W<QToolButton>(1);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_NE(qobject_cast<QToolBar*>(tool->parentWidget()), nullptr);
+  EXPECT_FALSE(tool->icon().isNull());
+  EXPECT_EQ(tool->toolTip(), QStringLiteral("Print"));
+  QTest::mouseClick(tool, Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 1); }));
+
+  EXPECT_EQ(W<QGroupBox>(2)->title(), QStringLiteral("Pages"));
+  EXPECT_TRUE(W<QFrame>(3)->isVisible());
+  EXPECT_EQ(W<QFrame>(4)->frameShape(), QFrame::HLine);
+
+  // The combo's typed text is its value; a chosen row replaces it.
+  QLineEdit* typed = W<QComboBox>(5)->lineEdit();
+  ASSERT_NE(typed, nullptr);
+  typed->setFocus();
+  typed->selectAll();
+  QTest::keyClicks(typed, "Fig");
+  QTest::keyClick(typed, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 5); }));
+  ASSERT_TRUE(Settle());
+  WithBaton([&] { EXPECT_EQ(data_.combo.clip(), "Fig"); });
+  log_.Take();
+  emit W<QComboBox>(5)->activated(1);
+  ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 5); }));
+  ASSERT_TRUE(Settle());
+  WithBaton([&] { EXPECT_EQ(data_.combo.clip(), "Pear"); });
+  EXPECT_EQ(W<QComboBox>(5)->currentText(), QStringLiteral("Pear"));
+
+  WithBaton([&] {
+    WindowModel& w = *model_;
+    w.CreateControl({.field = 20, .kind = ControlKind::kImage, .text = "SITLOG01.GIF",
+                     .rect = {10, 20, 60, 40}});
+    w.CreateControl({.field = 21, .kind = ControlKind::kBox, .rect = {80, 20, 40, 40}});
+    w.Set(21, Prop::kFillColor, 0xFF);
+  });
+  ASSERT_TRUE(Settle());
+  ASSERT_NE(W<QLabel>(20), nullptr);
+  EXPECT_FALSE(W<QLabel>(20)->pixmap().isNull());
+  EXPECT_TRUE(W<QLabel>(20)->isVisible());
+  ASSERT_NE(gui_->widget(21), nullptr);
+  EXPECT_TRUE(gui_->widget(21)->isVisible());
+  WithBaton([&] {
+    (*model_).RemoveControl(20);
+    (*model_).RemoveControl(21);
+  });
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(gui_->widget(20), nullptr);
+  EXPECT_EQ(gui_->widget(21), nullptr);
 }
 
 }  // namespace

@@ -142,10 +142,32 @@ TEST_F(GeometryTest, WindowBelowItsThreadsTopIsDisabledButMovable) {
   ASSERT_TRUE(Settle());
   EXPECT_FALSE(below->surface()->isEnabled());
   EXPECT_TRUE(below->sub()->isEnabled());
+  // The user moves it meanwhile.
+  const DialogUnits& du = below->units();
+  const QPoint moved = below->sub()->pos() + QPoint(du.PxX(30), du.PxY(20));
+  below->sub()->move(moved);
+  Pump(50);
   for (const OpenWindowInfo& w : OpenWindows()) {
     if (w.label == "CALLEE0") PostToWindow(w.id, event::CloseWindow, 0);
   }
   ASSERT_TRUE(PumpUntil([&] { return below->surface()->isEnabled(); }));
+  ASSERT_TRUE(Settle());
+  Pump(50);
+  // It stays where the user put it, and the model holds that place.
+  EXPECT_EQ(below->sub()->pos(), moved);
+  EXPECT_EQ(ModelGeometry(0).x, du.DuX(moved.x()));
+  EXPECT_EQ(ModelGeometry(0).y, du.DuY(moved.y()));
+}
+
+// The splash: an MDI child without a caption bar, inside the frame.
+TEST_F(GeometryTest, ChildWithoutCaptionBarHasNoFrame) {
+  WindowDecl splash = ChildDecl("SPLASH", {20, 20, 120, 80});
+  splash.kind = WindowKind::kMdiChildNoCaption;
+  OpenFrameWith({splash, ChildDecl("PLAIN", {40, 40, 120, 80})});
+  ASSERT_NE(Gui("SPLASH")->sub(), nullptr);
+  EXPECT_TRUE(Gui("SPLASH")->sub()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(Gui("PLAIN")->sub()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(Gui("SPLASH")->sub()->mdiArea(), Gui("PLAIN")->sub()->mdiArea());
 }
 
 TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
