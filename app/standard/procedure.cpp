@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/data/settings.h"
 #include "app/standard/file_open_check.h"
 #include "app/standard/window_position.h"
 #include "drivers/driver_interface/check.h"
@@ -12,7 +13,10 @@
 namespace sitlog {
 
 Procedure::Procedure(std::string name, std::initializer_list<const GlobalFile*> files)
-    : name_(std::move(name)), files_(files), uncaught_at_start_(std::uncaught_exceptions()) {
+    : name_(std::move(name)),
+      files_(files),
+      keeps_window_section_(KeepsWindowSection(name_)),
+      uncaught_at_start_(std::uncaught_exceptions()) {
   LocalRequest = CallRequest();
   OriginalRequest = LocalRequest;
   LocalResponse = kResponseCancelled;
@@ -47,7 +51,15 @@ void Procedure::OpenWindow() {
   DI_CHECK(window_ != nullptr);
   window_->Open();
   window_opened_ = true;
-  RestoreWindowPosition(name_, *window_);
+  if (keeps_window_section_) RestoreWindowPosition(name_, *window_);
+}
+
+void Procedure::RememberListFormat(int field, std::string entry) {
+  DI_CHECK(window_opened_);
+  const std::string current = window_->GetText(field, windows::Prop::kFormat);
+  // The model keeps the current format when the stored one does not parse.
+  window_->SetText(field, windows::Prop::kFormat, settings::Read(name_, entry, current));
+  remembered_formats_.emplace_back(field, std::move(entry));
 }
 
 records::View& Procedure::AddView(const records::ViewDecl& decl) {
@@ -102,7 +114,10 @@ void Procedure::CloseProcedure() {
     files_counted_ = 0;
   }
   if (window_opened_) {
-    SaveWindowPosition(name_, *window_);
+    for (const auto& [field, entry] : remembered_formats_) {
+      settings::Write(name_, entry, window_->GetText(field, windows::Prop::kFormat));
+    }
+    if (keeps_window_section_) SaveWindowPosition(name_, *window_);
     window_->Close();
   }
   CallResponse() = LocalResponse != 0 ? LocalResponse : kResponseCancelled;

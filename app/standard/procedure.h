@@ -18,8 +18,10 @@
 //
 // A procedure takes its request from CallRequest and leaves its answer in
 // CallResponse. CloseProcedure (run by the destructor unless called
-// before) closes the procedure's views first, then its files, then saves
-// the window's position and closes it, so nothing outlives what it reads.
+// before) closes the procedure's views first, then its files, then writes
+// its remembered list formats, saves the window's position (when the
+// procedure keeps a window section) and closes the window, so nothing
+// outlives what it reads.
 // When a halt unwinds the procedure nothing of this runs: no application
 // code runs after a halt, and the platform closes what the thread held.
 //
@@ -31,6 +33,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data/files.h"
@@ -70,9 +73,21 @@ class Procedure {
   // Makes the procedure's window (not yet open), so that its USE and FROM
   // bindings can be set. REQUIRES: no window yet.
   windows::WindowModel& DeclareWindow(windows::WindowDecl decl);
-  // OPEN the window and take back its position and size.
+  // OPEN the window and take back its position and size (when the
+  // procedure keeps a window section).
   // REQUIRES: DeclareWindow was called.
   void OpenWindow();
+  // Whether the procedure keeps its window's position and size in the
+  // settings file, under its name: KeepsWindowSection(name) unless set.
+  bool keeps_window_section() const { return keeps_window_section_; }
+  void set_keeps_window_section(bool keeps) { keeps_window_section_ = keeps; }
+
+  // List-format memory: the list `field` takes its column format from the
+  // entry `entry` of the procedure's section now (the current format is
+  // the default; one that does not parse leaves the current one), and
+  // CloseProcedure writes the format back before the window closes.
+  // REQUIRES: the window is open.
+  void RememberListFormat(int field, std::string entry);
   // REQUIRES: DeclareWindow was called.
   windows::WindowModel& window() { return *window_; }
 
@@ -108,6 +123,8 @@ class Procedure {
   bool files_opened_ = false;
   std::size_t files_counted_ = 0;  // files whose counter this procedure raised
   bool window_opened_ = false;
+  bool keeps_window_section_ = false;
+  std::vector<std::pair<int, std::string>> remembered_formats_;
   bool first_display_ = false;
   bool closed_ = false;
   int uncaught_at_start_ = 0;

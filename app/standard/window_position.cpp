@@ -1,9 +1,99 @@
 #include "app/standard/window_position.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/data/settings.h"
+
 namespace sitlog {
+namespace {
 
-void RestoreWindowPosition(std::string_view, windows::WindowModel&) {}
+// The window sections of the settings file, named exactly as their
+// procedures.
+constexpr std::array<std::string_view, 18> kWindowSections = {
+    settings::kMain,
+    settings::kBrowseSITLOG,
+    settings::kUpdateSITLOG,
+    settings::kSelectCategories,
+    settings::kBrowseURLByCategory,
+    settings::kBrowseCategories,
+    settings::kUpdateCategories,
+    settings::kUpdateCategoriesNoMDI,
+    settings::kUpdateCatHTML,
+    settings::kAskCategory,
+    settings::kImportMain,
+    settings::kImportSITLOG,
+    settings::kMonitorClipboard,
+    settings::kWhatsNew,
+    settings::kReadMe,
+    settings::kExportHelp,
+    settings::kImportHelp,
+    settings::kAbout,
+};
 
-void SaveWindowPosition(std::string_view, windows::WindowModel&) {}
+// A stored value, or nullopt when it is missing or 0 (the entry then does
+// not count).
+std::optional<std::int64_t> StoredValue(std::string_view section, std::string_view key) {
+  const std::int64_t v = settings::NumberOf(settings::Read(section, key, ""));
+  if (v == 0) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+bool KeepsWindowSection(std::string_view procedure) {
+  return std::find(kWindowSections.begin(), kWindowSections.end(), procedure) !=
+         kWindowSections.end();
+}
+
+void RestoreWindowPosition(std::string_view section, windows::WindowModel& window) {
+  using windows::Prop;
+  if (!StoredValue(section, settings::kXPosit)) return;  // designed place and state
+  if (window.Get(0, Prop::kMaximize) == 0) {
+    [&] {
+      const std::optional<std::int64_t> x = StoredValue(section, settings::kXPosit);
+      if (!x) return;
+      const std::optional<std::int64_t> y = StoredValue(section, settings::kYPosit);
+      if (!y) return;
+      std::optional<std::int64_t> width = window.Get(0, Prop::kWidth);
+      std::optional<std::int64_t> height = window.Get(0, Prop::kHeight);
+      if (window.Get(0, Prop::kResize) != 0) {
+        width = StoredValue(section, settings::kWidth);
+        if (!width) return;
+        height = StoredValue(section, settings::kHeight);
+        if (!height) return;
+      }
+      // Sizes below the window's smallest or beyond any desktop, and
+      // positions far off it, were not written by this program.
+      const std::int64_t min_width =
+          std::max(window.decl().min_width, windows::kSmallestWindowSide);
+      const std::int64_t min_height =
+          std::max(window.decl().min_height, windows::kSmallestWindowSide);
+      if (*width < min_width || *width > kLargestDesktopExtent) return;
+      if (*height < min_height || *height > kLargestDesktopExtent) return;
+      if (*x < -kLargestDesktopExtent || *x > kLargestDesktopExtent) return;
+      if (*y < -kLargestDesktopExtent || *y > kLargestDesktopExtent) return;
+      window.Set(0, Prop::kXPos, *x);
+      window.Set(0, Prop::kYPos, *y);
+      window.Set(0, Prop::kWidth, *width);
+      window.Set(0, Prop::kHeight, *height);
+    }();
+  }
+  const bool maximize = settings::YesNoOf(settings::Read(section, settings::kMaximize, ""));
+  window.Set(0, Prop::kMaximize, maximize ? 1 : 0);
+}
+
+void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {
+  if (window.state() == windows::WindowState::kIconized) return;
+  const bool maximized = window.state() == windows::WindowState::kMaximized;
+  const windows::Geometry g = window.RestoredGeometry();
+  settings::Write(section, settings::kMaximize, settings::YesNoText(maximized));
+  settings::Write(section, settings::kXPosit, settings::NumberText(g.x));
+  settings::Write(section, settings::kYPosit, settings::NumberText(g.y));
+  settings::Write(section, settings::kWidth, settings::NumberText(g.width));
+  settings::Write(section, settings::kHeight, settings::NumberText(g.height));
+}
 
 }  // namespace sitlog

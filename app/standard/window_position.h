@@ -1,18 +1,43 @@
 #pragma once
-// Where a procedure's window takes back its position and size when it
-// opens, and keeps them when it closes, in the settings file under the
-// procedure's name. Both do nothing yet: the window-position memory fills
-// them in.
+// Window-position memory: a procedure's window takes back its position,
+// size and maximized state when it opens, and keeps them when it closes, in
+// the settings file under a section named after the procedure ("Main",
+// "BrowseSITLOG", ...). Positions and sizes are dialog units, as the window
+// model gives and takes them, so the arithmetic is the same on every
+// backend.
+//
+// The settings file can be edited by hand: a value that is missing, 0, not
+// a number or out of bounds is not applied, and the window keeps its
+// designed place. Keeping a restored window on a visible screen is the
+// backend's (it knows the screens).
 //
 // REQUIRES: called on the window's thread holding the run baton.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/windows/window_model.h"
 
 namespace sitlog {
 
-void RestoreWindowPosition(std::string_view procedure, windows::WindowModel& window);
-void SaveWindowPosition(std::string_view procedure, windows::WindowModel& window);
+// Whether `procedure` keeps a window section in the settings file. The
+// export window, the splash, the report preview, the reports and every
+// progress window keep none.
+bool KeepsWindowSection(std::string_view procedure);
+
+// The largest position or size taken back from the settings file, in
+// dialog units: far beyond any desktop, small enough that no backend's
+// arithmetic overflows. A value beyond it was not written by this program.
+inline constexpr std::int64_t kLargestDesktopExtent = 16000;
+
+// Takes back the window's position and size from `section` ("XPosit" 0 or
+// missing: nothing at all), then its maximized state ("Maximize").
+void RestoreWindowPosition(std::string_view section, windows::WindowModel& window);
+
+// Keeps the window's state in `section`: nothing while it is iconized;
+// otherwise "Maximize" and the restored geometry (the one it returns to
+// from the maximized state). The window itself is not changed, so saving
+// twice writes the same entries.
+void SaveWindowPosition(std::string_view section, windows::WindowModel& window);
 
 }  // namespace sitlog

@@ -1,0 +1,50 @@
+#include "app/frame/procedure_table.h"
+
+#include <array>
+
+namespace sitlog {
+namespace {
+
+constexpr std::array<std::string_view, kProcedureCount> kNames = {
+    "BrowseSITLOG",
+    "Splash",
+    "ImportMain",
+    "MonitorClipboard",
+    "ExportMain",
+    "ImportSITLOG",
+    "BrowseCategories",
+    "PrintURL:K_Description",
+    "PrintURL:K_Location",
+    "PrintURL:K_Category",
+    "PrintURL:K_Rating",
+    "PrintURL:K_Keyword",
+    "PrintCAT:K_Category",
+    "ReadMe",
+    "WhatsNew",
+    "About",
+    "UpgradeSITLOG",
+    "UpgradeCategories",
+    "UpgradeCatHTML",
+};
+
+ProcedureTable& Installed() {
+  static auto* table = new ProcedureTable;  // read until the last thread ends
+  return *table;
+}
+
+}  // namespace
+
+std::string_view ProcedureName(ProcedureId id) { return kNames[static_cast<std::size_t>(id)]; }
+
+ProcedureTable BuiltProcedures() {
+  ProcedureTable table;
+  // A procedure is entered here once it is built, for example
+  //   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
+  return table;
+}
+
+const ProcedureTable& Procedures() { return Installed(); }
+
+void InstallProcedures(ProcedureTable table) { Installed() = std::move(table); }
+
+}  // namespace sitlog

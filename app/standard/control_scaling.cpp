@@ -1,0 +1,109 @@
+#include "app/standard/control_scaling.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/data/settings.h"
+#include "app/standard/window_position.h"
+
+namespace sitlog {
+
+using windows::Prop;
+
+std::string ControlSizeText(const std::array<int, 4>& thousandths) {
+  std::string out;
+  for (int v : thousandths) {
+    const int t = std::clamp(v, 0, 999);
+    out += static_cast<char>('0' + t / 100);
+    out += static_cast<char>('0' + t / 10 % 10);
+    out += static_cast<char>('0' + t % 10);
+  }
+  return out;
+}
+
+bool ParseControlSize(std::string_view text, std::array<int, 4>* thousandths) {
+  if (text.size() != 12) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    (*thousandths)[i] =
+        (text[i * 3] - '0') * 100 + (text[i * 3 + 1] - '0') * 10 + (text[i * 3 + 2] - '0');
+  }
+  return true;
+}
+
+int Thousandths(int part, int whole) {
+  if (part <= 0 || whole <= 0) return 0;
+  const std::int64_t t = (std::int64_t{part} * 2000 + whole) / (std::int64_t{2} * whole);
+  return static_cast<int>(std::min<std::int64_t>(t, 999));
+}
+
+ControlScaling::ControlScaling(std::string stamp, int count)
+    : stamp_(std::move(stamp)), count_(count) {}
+
+void ControlScaling::SetUp(Procedure& procedure) {
+  const std::string& section = procedure.name();
+  windows::WindowModel& w = procedure.window();
+  if (settings::Read(section, settings::kWindowScaled, "0") != stamp_) {
+    Record(procedure);
+    return;
+  }
+  std::vector<std::array<int, 4>> stored(static_cast<std::size_t>(count_));
+  for (int n = 1; n <= count_; ++n) {
+    const std::string entry = settings::Read(section, settings::ControlSizeKey(n), "000000000000");
+    // A damaged entry would put every later field in the wrong place: the
+    // whole layout counts as another one.
+    if (!ParseControlSize(entry, &stored[static_cast<std::size_t>(n) - 1])) {
+      Record(procedure);
+      return;
+    }
+  }
+  RestoreWindowPosition(section, w);
+  fractions_ = std::move(stored);
+  Layout(procedure);
+}
+
+void ControlScaling::Record(Procedure& procedure) {
+  const std::string& section = procedure.name();
+  windows::WindowModel& w = procedure.window();
+  SaveWindowPosition(section, w);
+  const int width = static_cast<int>(w.Get(0, Prop::kWidth));
+  const int height = static_cast<int>(w.Get(0, Prop::kHeight));
+  if (width <= 0 || height <= 0) return;  // nothing to divide by
+  std::vector<std::array<int, 4>> recorded;
+  for (int n = 1; n <= count_; ++n) {
+    const std::array<int, 4> t = {
+        Thousandths(static_cast<int>(w.Get(n, Prop::kXPos)), width),
+        Thousandths(static_cast<int>(w.Get(n, Prop::kYPos)), height),
+        Thousandths(static_cast<int>(w.Get(n, Prop::kWidth)), width),
+        Thousandths(static_cast<int>(w.Get(n, Prop::kHeight)), height),
+    };
+    settings::Write(section, settings::ControlSizeKey(n), ControlSizeText(t));
+    recorded.push_back(t);
+  }
+  settings::Write(section, settings::kWindowScaled, stamp_);
+  fractions_ = std::move(recorded);
+}
+
+void ControlScaling::Layout(Procedure& procedure) {
+  windows::WindowModel& w = procedure.window();
+  if (fractions_.empty() || w.state() == windows::WindowState::kIconized) return;
+  if (w.state() != windows::WindowState::kMaximized) SaveWindowPosition(procedure.name(), w);
+  const std::int64_t width = w.Get(0, Prop::kWidth);
+  const std::int64_t height = w.Get(0, Prop::kHeight);
+  for (int n = 1; n <= count_; ++n) {
+    const std::array<int, 4>& t = fractions_[static_cast<std::size_t>(n) - 1];
+    // Whole units, truncated: the same as the real product cut toward 0.
+    w.Set(n, Prop::kXPos, width * t[0] / 1000);
+    w.Set(n, Prop::kYPos, height * t[1] / 1000);
+    w.Set(n, Prop::kWidth, width * t[2] / 1000);
+    w.Set(n, Prop::kHeight, height * t[3] / 1000);
+  }
+  if (procedure.first_display()) {
+    procedure.ForceRefresh = true;
+    procedure.RedisplayWindow();
+  }
+}
+
+}  // namespace sitlog
