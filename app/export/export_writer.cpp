@@ -76,19 +76,25 @@ StepResult ExportWriter::ReadNext(std::int64_t* bytes) {
   std::int64_t n = 0;
   const LocationSource::Read r = source_.Next(&current_, &n);
   have_current_ = r == LocationSource::Read::kLocation;
-  if (!have_current_) return StepResult::kDone;  // a read error ends the walk as its end does
+  if (r == LocationSource::Read::kError) {
+    // The walk ends here (the source has told the user), but not every
+    // location was read: the run must not answer that it completed.
+    read_failed_ = true;
+    return StepResult::kFailed;
+  }
+  if (!have_current_) return StepResult::kDone;
   bytes_read_ += n;
   *bytes += n;
   return StepResult::kMore;
 }
 
 StepResult ExportWriter::Step(std::int64_t budget) {
-  if (failed_) return StepResult::kFailed;
+  if (failed_ || read_failed_) return StepResult::kFailed;
   std::int64_t bytes = 0;
   while (have_current_ && bytes < budget) {
     WriteLocation(current_);
     if (failed_) return StepResult::kFailed;
-    if (ReadNext(&bytes) == StepResult::kDone) return StepResult::kDone;
+    if (const StepResult r = ReadNext(&bytes); r != StepResult::kMore) return r;
   }
   return have_current_ ? StepResult::kMore : StepResult::kDone;
 }

@@ -39,11 +39,12 @@ class ExportWriter {
 
   // Takes the snapshot, opens the export file, writes the header and
   // reads the first location. kFailed when the settings are refused
-  // (problem() says why; no file was touched) or the export file did not
-  // open; kDone when there is no location.
+  // (problem() says why; no file was touched), the export file did not
+  // open or the first read failed; kDone when there is no location.
   StepResult Begin(const ExportSettings& settings);
   // Writes locations until the bytes read reach `budget` or the walk
-  // ends. kFailed when a frame page could not be opened.
+  // ends. kFailed when a frame page could not be opened or a read failed
+  // (the walk ends there; Finish still closes the pages off).
   StepResult Step(std::int64_t budget);
   // Writes the trailer and closes every page. Runs once.
   void Finish();
@@ -88,6 +89,7 @@ class ExportWriter {
   bool source_open_ = false;
   bool finished_ = false;
   bool failed_ = false;
+  bool read_failed_ = false;  // the walk ended on a read error
 
   std::unique_ptr<Page> out_;   // the export file
   std::unique_ptr<Page> page_;  // the frame page being written

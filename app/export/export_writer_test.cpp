@@ -19,6 +19,7 @@ namespace {
 using testing::FixtureLocations;
 using testing::FixtureSettings;
 using testing::Golden;
+using testing::PutFixtureSnippets;
 using testing::RunWriter;
 using testing::WriterRun;
 
@@ -451,6 +452,40 @@ TEST(ExportWriterFaults, AFramePageThatDoesNotOpenEndsTheRunAfterTheTrailer) {
   EXPECT_EQ(lines.back(), "</html>");
   EXPECT_TRUE(HasBlock(lines, {"<li><a href=\"#URL1\">News</a></li>", "</ul>"}));
   EXPECT_TRUE(run.sinks.open_now.empty());
+}
+
+// A read error ends the walk where it is: the pages are closed off as at
+// the end, but a run that did not read every location never answers 1.
+TEST(ExportWriterFaults, AReadErrorEndsTheWalkWithoutAnsweringCompleted) {
+  struct Case {
+    std::string_view type;
+    int fail_at;
+    int written;                     // location lines in the export file
+    std::vector<std::string> pages;  // opened, in order
+  };
+  const std::vector<Case> cases = {
+      {kExportTypeHtmlTable, 0, 0, {"SITLEXP.HTM"}},
+      {kExportTypeHtmlTable, 2, 2, {"SITLEXP.HTM"}},
+      {kExportTypeHtmlFrame, 0, 0, {"SITLEXP.HTM", "SITLEXPm.htm", "SITLEXPb.htm"}},
+      {kExportTypeHtmlFrame, 2, 2, {"SITLEXP.HTM", "SITLEXPm.htm", "SITLEXPc.htm", "SITLEXPb.htm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " fails at " + std::to_string(c.fail_at));
+    MemoryLocationSource source(FixtureLocations());
+    source.fail_at = c.fail_at;
+    MemorySnippets snippets;
+    PutFixtureSnippets(snippets);
+    WriterRun run;
+    RunWriter(run, FixtureSettings(c.type), source, snippets);
+    EXPECT_EQ(run.response(), 2);
+    EXPECT_EQ(run.sinks.opened, c.pages);
+    EXPECT_TRUE(run.sinks.open_now.empty());
+    EXPECT_EQ(source.closes, 1);
+    const std::vector<std::string> lines = Lines(run.file("SITLEXP.HTM"));
+    EXPECT_EQ(CountStarting(lines, "<tr><td><li>"), c.written);
+    EXPECT_EQ(CountStarting(lines, "<h2>Index"), c.written == 0 ? 0 : 1);
+    EXPECT_EQ(lines.back(), c.type == kExportTypeHtmlFrame ? "</html>" : "</body></html>");
+  }
 }
 
 TEST(ExportWriterFaults, AFailedLineIsReportedAndTheRunGoesOn) {

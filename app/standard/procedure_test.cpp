@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/standard/probe_files_for_test.h"
+#include "app/standard/window_position.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/bind.h"
@@ -357,12 +359,18 @@ TEST_F(ProcedureTest, AProcedureHaltedWhileOpeningItsFilesOpensAndClosesNoWindow
   HeadlessDriver d;
   d.AnswerMessage("Invalid File", windows::button::Ok);
   Seen seen;
-  d.StartMain("Main", [&] { TestProcedure("Halted", seen); });
+  // A procedure that keeps a window section: the halt must not write it.
+  const std::string name(settings::kSelectCategories);
+  ASSERT_TRUE(KeepsWindowSection(name));
+  d.StartMain("Main", [&] { TestProcedure(name, seen); });
   ASSERT_EQ(d.Settle(), "");
   EXPECT_EQ(d.halt_text(), "Invalid File!");
   EXPECT_NE(d.exit_code(), 0);
   EXPECT_TRUE(d.backend().Windows().empty());
   EXPECT_EQ(seen.redisplays, 0);
+  for (std::string_view key : {settings::kXPosit, settings::kMaximize}) {
+    EXPECT_EQ(settings::Read(name, key, "<none>"), "<none>") << key;
+  }
   // Alpha was open; the platform closes it as the thread unwinds, once.
   EXPECT_EQ(interposer_->Count(di::OpClose, alpha()), 1);
 }
