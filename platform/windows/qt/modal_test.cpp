@@ -215,5 +215,33 @@ TEST(FileFilter, PatternsMatchWithoutRegardToCase) {
   }
 }
 
+// A halt tells the user why in a box captioned "Halt", shown without a
+// nested loop; the program's end waits until the box is closed.
+TEST(HaltBoxTest, HaltShowsItsTextInABoxCaptionedHalt) {
+  QtBackend backend;
+  backend.Halting("Unable to open SITLOG: Access Denied");
+  for (int i = 0; i < 20 && backend.halt_box() == nullptr; ++i) {
+    QCoreApplication::processEvents();
+  }
+  auto* box = qobject_cast<QMessageBox*>(backend.halt_box());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Halt");
+  EXPECT_EQ(box->text(), "Unable to open SITLOG: Access Denied");
+  EXPECT_TRUE(box->isVisible());
+  box->close();
+  for (int i = 0; i < 20 && backend.halt_box() != nullptr; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(backend.halt_box(), nullptr);
+}
+
+TEST(HaltBoxTest, HaltWithoutTextShowsNoBox) {
+  QtBackend backend;
+  backend.Halting("");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(backend.halt_box(), nullptr);
+}
+
 }  // namespace
 }  // namespace windows::qt

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
@@ -78,7 +79,18 @@ void QtBackend::Run() {
 
 void QtBackend::Quit() {
   quit_ = true;
-  QMetaObject::invokeMethod(gui_, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      gui_,
+      [this] {
+        // A halt's box stays until the user has read it; the loop ends
+        // when it goes.
+        if (halt_box_) {
+          QObject::connect(halt_box_.data(), &QObject::destroyed, [] { QCoreApplication::exit(0); });
+          return;
+        }
+        QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -179,8 +191,21 @@ void QtBackend::Halting(std::string text) {
     std::lock_guard lock(halt_mu_);
     halt_text_ = text;
   }
-  if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+  if (text.empty()) return;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  // Shown without modality: the procedure threads are unwinding, and the
+  // program ends once the box is closed (see Quit).
+  Post([this, text] {
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Halt"),
+                                QString::fromStdString(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    halt_box_ = box;
+    box->show();
+  });
 }
+
+QWidget* QtBackend::halt_box() const { return halt_box_.data(); }
 
 std::string QtBackend::halt_text() const {
   std::lock_guard lock(halt_mu_);

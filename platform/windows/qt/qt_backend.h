@@ -72,6 +72,8 @@ class QtBackend final : public Backend, public runtime::WindowBackend {
   // The requests shown and not yet answered, oldest first.
   std::vector<RequestId> OpenRequests() const;
   std::string halt_text() const;
+  // The "Halt" box while it is shown, else null (GUI thread).
+  QWidget* halt_box() const;
 
   // GUI side, for the windows.
   void SetFocusQuietly(QWidget* w);
@@ -96,6 +98,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend {
   bool last_input_key_ = false;
   mutable std::mutex halt_mu_;
   std::string halt_text_;
+  QPointer<QWidget> halt_box_;  // GUI thread
 };
 
 }  // namespace windows::qt
