@@ -33,8 +33,8 @@ int ControlModel::RangeHigh() const {
   return 0;
 }
 
-bool ControlModel::TakesFocus() const {
-  switch (decl.kind) {
+bool KindCanTakeFocus(ControlKind kind) {
+  switch (kind) {
     case ControlKind::kPrompt:
     case ControlKind::kString:
     case ControlKind::kGroup:
@@ -48,8 +48,12 @@ bool ControlModel::TakesFocus() const {
     case ControlKind::kMenuItem:
       return false;
     default:
-      return !(decl.attrs & attr::Skip);
+      return true;
   }
+}
+
+bool ControlModel::TakesFocus() const {
+  return KindCanTakeFocus(decl.kind) && !(decl.attrs & attr::Skip);
 }
 
 bool ControlModel::AcceptedInPass() const {

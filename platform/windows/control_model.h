@@ -18,6 +18,11 @@
 
 namespace windows {
 
+// Whether a control of this kind can ever get the focus (prompts, strings,
+// frames, pictures, tabs and menus cannot). The model and the backends ask
+// the same question: where the focus goes, and a prompt's mnemonic target.
+bool KindCanTakeFocus(ControlKind kind);
+
 // Row and header heights of a list in dialog units. They are the model's,
 // so that every backend shows the same number of rows.
 inline constexpr int kListRowHeight = 10;

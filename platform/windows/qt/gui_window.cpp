@@ -1,5 +1,7 @@
 #include "platform/windows/qt/gui_window.h"
 
+#include "platform/windows/control_model.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/windows/control_model.h"
 #include "platform/windows/events.h"
 #include "platform/windows/qt/assets.h"
 #include "platform/windows/qt/list_views.h"
@@ -600,20 +603,7 @@ QWidget* GuiWindow::Create(const ControlView& v) {
 
 int GuiWindow::BuddyOf(int prompt_field) const {
   for (auto it = controls_.upper_bound(prompt_field); it != controls_.end(); ++it) {
-    switch (it->second.view.kind) {
-      case ControlKind::kPrompt:
-      case ControlKind::kString:
-      case ControlKind::kGroup:
-      case ControlKind::kBox:
-      case ControlKind::kPanel:
-      case ControlKind::kLine:
-      case ControlKind::kImage:
-      case ControlKind::kProgress:
-      case ControlKind::kTab:
-        continue;
-      default:
-        return it->first;
-    }
+    if (KindCanTakeFocus(it->second.view.kind)) return it->first;
   }
   return 0;
 }
