@@ -82,6 +82,14 @@ void MixLength(std::uint64_t* h, std::size_t n) {
   PutU32(b, static_cast<std::uint32_t>(n));
   Mix(h, b);
 }
+
+// A chunk's key and data, lengths included, so that moved bytes change it.
+void MixChunk(std::uint64_t* h, const LgrItem& chunk) {
+  MixLength(h, chunk.key_length);
+  Mix(h, chunk.key());
+  MixLength(h, chunk.data().size());
+  Mix(h, chunk.data());
+}
 constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ull;
 
 }  // namespace
@@ -107,10 +115,7 @@ int LgrLoadMemos(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash)
   LgrItem* chunk = nullptr;
   if (const int err = LgrNextItem(file, prefix, &chunk); err != 0) return err;
   while (HasPrefix(chunk, prefix)) {
-    MixLength(&h, chunk->key_length);
-    Mix(&h, chunk->key());
-    MixLength(&h, chunk->data().size());
-    Mix(&h, chunk->data());
+    MixChunk(&h, *chunk);
     const std::size_t m = chunk->key_length == kMemoKeyBytes ? chunk->bytes()[9] : count;
     if (m < count) {
       LgrMemoDesc& memo = *table.memos[m];
@@ -181,10 +186,7 @@ int LgrHashMemoChunks(LgrTableDesc& table, std::uint32_t record, std::uint64_t* 
   LgrItem* chunk = nullptr;
   if (const int err = LgrNextItem(file, prefix, &chunk); err != 0) return err;
   while (HasPrefix(chunk, prefix)) {
-    MixLength(&h, chunk->key_length);
-    Mix(&h, chunk->key());
-    MixLength(&h, chunk->data().size());
-    Mix(&h, chunk->data());
+    MixChunk(&h, *chunk);
     if (const int err = LgrNextItemAfter(file, chunk, &chunk); err != 0) return err;
   }
   *hash = h;
