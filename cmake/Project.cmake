@@ -78,15 +78,22 @@ function(siteloft_test name)
                         Threads::Threads siteloft_options)
   # Test suites whose name ends in "Slow" (crash runs, several processes)
   # form a CTest entry of their own, labelled slow.
+  # Tests find files of the source tree (golden files, screenshot folder)
+  # through SITELOFT_SOURCE_DIR rather than __FILE__, which the compiler
+  # cache may have made relative.
+  set(source_env "SITELOFT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Slow.*:*X11.*)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       ENVIRONMENT "${source_env}")
   add_test(NAME ${name}_slow COMMAND ${name} --gtest_filter=*Slow.*)
   set_tests_properties(${name}_slow PROPERTIES LABELS "slow"
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       ENVIRONMENT "${source_env}")
   if(ARG_X11)
     add_test(NAME ${name}_x11 COMMAND ${name} --gtest_filter=*X11.*)
     set_tests_properties(${name}_x11 PROPERTIES LABELS "x11"
-                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         ENVIRONMENT "${source_env}")
   endif()
 endfunction()

@@ -5,7 +5,7 @@
 #include "drivers/driver_interface/check.h"
 #include "drivers/lgr/lgr_dispatch.h"
 #include "drivers/text/text_driver.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace sitlog {
 namespace {

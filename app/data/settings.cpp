@@ -1,7 +1,7 @@
 #include "app/data/settings.h"
 
 #include "drivers/driver_interface/conversions.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 #include "platform/runtime/settings.h"
 
 namespace sitlog::settings {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace sitlog::settings {
 

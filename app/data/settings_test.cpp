@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/test_environment_for_test.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 
 namespace sitlog::settings {
 namespace {

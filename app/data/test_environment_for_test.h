@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 
 namespace sitlog::testing {
 

@@ -22,7 +22,7 @@
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
 #include "drivers/driver_interface/error_state.h"
-#include "platform/os/failing_file_layer.h"
+#include "os/failing_file_layer.h"
 #include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/headless/test_driver.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,8 +49,13 @@ inline ExportSettings FixtureSettings(std::string_view type) {
 }
 
 inline std::string Golden(const std::string& name) {
-  const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+  // ctest names the source tree; __FILE__ may be relative to the compile
+  // folder when a compiler cache rewrote paths.
+  const char* root = std::getenv("SITELOFT_SOURCE_DIR");
+  const std::filesystem::path folder =
+      root != nullptr ? std::filesystem::path(root) / "app" / "export"
+                      : std::filesystem::path(__FILE__).parent_path();
+  const std::filesystem::path path = folder / "golden" / name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << path;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -4,7 +4,7 @@
 
 #include "app/export/export_text.h"
 #include "app/export/page_names.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace sitlog {
 namespace {

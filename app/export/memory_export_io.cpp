@@ -1,6 +1,6 @@
 #include "app/export/memory_export_io.h"
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace sitlog {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace sitlog {
 namespace {

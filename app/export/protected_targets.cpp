@@ -5,8 +5,8 @@
 #include "app/data/settings.h"
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/table_name.h"
-#include "platform/os/file_layer.h"
-#include "platform/os/paths.h"
+#include "os/file_layer.h"
+#include "os/paths.h"
 #include "platform/runtime/settings.h"
 
 namespace sitlog {

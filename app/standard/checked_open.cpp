@@ -5,7 +5,7 @@
 
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
-#include "platform/os/paths.h"
+#include "os/paths.h"
 #include "platform/records/statements.h"
 #include "platform/windows/modal.h"
 

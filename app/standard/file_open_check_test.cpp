@@ -16,7 +16,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/driver_interface/text_ref.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 #include "platform/records/dispatch.h"
 #include "platform/records/statements.h"
 #include "platform/windows/headless/test_driver.h"

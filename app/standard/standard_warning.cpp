@@ -5,7 +5,7 @@
 #include "drivers/driver_interface/conversions.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 #include "platform/runtime/text.h"
 #include "platform/windows/modal.h"
 

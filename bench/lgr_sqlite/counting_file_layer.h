@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace bench {
 

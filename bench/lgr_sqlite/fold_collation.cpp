@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace bench {
 namespace {

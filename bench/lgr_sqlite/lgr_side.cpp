@@ -8,7 +8,7 @@
 #include "drivers/driver_interface/error_state.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/lgr/lgr_dispatch.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace bench {
 namespace {

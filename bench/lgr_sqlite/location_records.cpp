@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace bench {
 namespace {

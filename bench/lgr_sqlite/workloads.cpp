@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/lgr_sqlite/location_records.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace bench {
 namespace {

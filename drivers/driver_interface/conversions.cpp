@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace di {
 

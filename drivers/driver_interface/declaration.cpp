@@ -6,7 +6,7 @@
 #include "drivers/driver_interface/driver_state.h"
 #include "drivers/driver_interface/hooks.h"
 #include "drivers/driver_interface/type_codes.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace di {
 

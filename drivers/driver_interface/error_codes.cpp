@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "drivers/driver_interface/conversions.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace di {
 namespace {
@@ -54,7 +54,7 @@ constexpr CodeText kTexts[] = {
     {81, "Unknown Error Posted"},
     {88, "Invalid Key Length"},
     {89, "Record Changed By Another Station"},
-    // System error numbers, under 300 + n (see platform/os/error_numbers.h).
+    // System error numbers, under 300 + n (see os/error_numbers.h).
     {302, "File Not Found"},
     {303, "Path Not Found"},
     {304, "Too Many Open Files"},

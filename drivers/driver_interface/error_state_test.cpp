@@ -8,7 +8,7 @@
 
 #include "drivers/driver_interface/blocks.h"
 #include "drivers/driver_interface/error_codes.h"
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace di {
 namespace {

@@ -15,7 +15,7 @@
 #include "drivers/lgr/item.h"
 #include "drivers/lgr/page_cache.h"
 #include "drivers/lgr/physical_file.h"
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace lgr {
 

@@ -12,8 +12,8 @@
 #include "drivers/lgr/journal.h"
 #include "drivers/lgr/journal_check.h"
 #include "drivers/lgr/lock_area.h"
-#include "platform/os/failing_file_layer.h"
-#include "platform/os/recording_file_layer.h"
+#include "os/failing_file_layer.h"
+#include "os/recording_file_layer.h"
 
 namespace lgr {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/record_keys.h"
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace lgr {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/recording_file_layer.h"
+#include "os/recording_file_layer.h"
 
 namespace lgr {
 

@@ -15,7 +15,7 @@
 #include "drivers/lgr/commit_fixture_for_test.h"
 #include "drivers/lgr/crash_images.h"
 #include "drivers/lgr/journal_check.h"
-#include "platform/os/recording_file_layer.h"
+#include "os/recording_file_layer.h"
 
 namespace lgr {
 namespace {

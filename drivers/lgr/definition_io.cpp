@@ -8,7 +8,7 @@
 #include "drivers/driver_interface/type_codes.h"
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/record_keys.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace lgr {
 namespace {

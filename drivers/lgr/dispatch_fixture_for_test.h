@@ -23,8 +23,8 @@
 #include "drivers/lgr/lgr_dispatch.h"
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/table_desc.h"
-#include "platform/os/chartable.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/chartable.h"
+#include "os/test_temp_folder.h"
 
 namespace lgr::testing {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "drivers/lgr/blob_registry.h"
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace lgr {
 

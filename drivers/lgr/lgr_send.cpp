@@ -4,7 +4,7 @@
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/record_keys.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace lgr {
 namespace {

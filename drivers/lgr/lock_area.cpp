@@ -5,7 +5,7 @@
 
 #include "drivers/driver_interface/clock.h"
 #include "drivers/lgr/elapsed_clock.h"
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace lgr {
 namespace {

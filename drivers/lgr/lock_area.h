@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "drivers/lgr/btree_file.h"
-#include "platform/os/reserved_offsets.h"
+#include "os/reserved_offsets.h"
 
 namespace lgr {
 

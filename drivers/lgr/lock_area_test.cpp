@@ -7,8 +7,8 @@
 
 #include "drivers/driver_interface/clock.h"
 #include "drivers/lgr/commit_fixture_for_test.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/error_numbers.h"
+#include "os/test_temp_folder.h"
 
 namespace lgr {
 namespace {

@@ -15,7 +15,7 @@
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_ops.h"
 #include "drivers/lgr/test_support.h"
-#include "platform/os/memory_file_layer.h"
+#include "os/memory_file_layer.h"
 
 namespace lgr {
 namespace {

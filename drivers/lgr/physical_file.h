@@ -15,7 +15,7 @@
 
 #include "drivers/lgr/internal_error.h"
 #include "drivers/lgr/owner_cipher.h"
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace lgr {
 

@@ -10,7 +10,7 @@
 #include "drivers/lgr/end_operation.h"
 #include "drivers/lgr/header.h"
 #include "drivers/lgr/journal.h"
-#include "platform/os/failing_file_layer.h"
+#include "os/failing_file_layer.h"
 
 namespace lgr::testing {
 namespace {

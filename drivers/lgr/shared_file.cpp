@@ -7,7 +7,7 @@
 #include "drivers/lgr/refresh.h"
 #include "drivers/lgr/transaction_check.h"
 #include "drivers/lgr/transaction_set.h"
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace lgr {
 namespace {

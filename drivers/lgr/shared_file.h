@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "drivers/lgr/lgr_engine.h"
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace lgr {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "drivers/lgr/commit_fixture_for_test.h"
-#include "platform/os/station_process_for_test.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/station_process_for_test.h"
+#include "os/test_temp_folder.h"
 
 namespace lgr {
 namespace {

@@ -17,7 +17,7 @@
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_ops.h"
-#include "platform/os/memory_file_layer.h"
+#include "os/memory_file_layer.h"
 
 namespace lgr {
 namespace {

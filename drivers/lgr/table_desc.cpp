@@ -9,7 +9,7 @@
 #include "drivers/lgr/item.h"
 #include "drivers/lgr/key_encoding.h"
 #include "drivers/lgr/lgr_engine.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace lgr {
 

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "drivers/driver_interface/error_codes.h"
-#include "platform/os/chartable.h"
-#include "platform/os/paths.h"
+#include "os/chartable.h"
+#include "os/paths.h"
 
 namespace lgr {
 

@@ -17,8 +17,8 @@
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_name.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/paths.h"
+#include "os/error_numbers.h"
+#include "os/paths.h"
 
 namespace lgr {
 namespace {

@@ -16,9 +16,9 @@
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_build.h"
 #include "drivers/lgr/test_support.h"
-#include "platform/os/failing_file_layer.h"
-#include "platform/os/memory_file_layer.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/failing_file_layer.h"
+#include "os/memory_file_layer.h"
+#include "os/test_temp_folder.h"
 
 #include <unistd.h>
 

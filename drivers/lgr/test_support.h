@@ -14,7 +14,7 @@
 #include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/checker.h"
 #include "drivers/lgr/item.h"
-#include "platform/os/memory_file_layer.h"
+#include "os/memory_file_layer.h"
 
 namespace lgr::testing {
 

@@ -8,7 +8,7 @@
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/control_file.h"
 #include "drivers/lgr/refresh.h"
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace lgr {
 

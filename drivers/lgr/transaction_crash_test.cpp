@@ -15,7 +15,7 @@
 
 #include "drivers/lgr/crash_images.h"
 #include "drivers/lgr/transaction_fixture_for_test.h"
-#include "platform/os/recording_file_layer.h"
+#include "os/recording_file_layer.h"
 
 namespace lgr::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "drivers/lgr/lock_area.h"
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/refresh.h"
-#include "platform/os/paths.h"
+#include "os/paths.h"
 
 namespace lgr {
 namespace {

@@ -19,8 +19,8 @@
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/control_file.h"
 #include "drivers/lgr/transaction_fixture_for_test.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/error_numbers.h"
+#include "os/test_temp_folder.h"
 
 namespace lgr::testing {
 namespace {

@@ -18,8 +18,8 @@
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/text/ascii_file_state.h"
 #include "drivers/text/text_driver.h"
-#include "platform/os/chartable.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/chartable.h"
+#include "os/test_temp_folder.h"
 
 namespace text::testing {
 

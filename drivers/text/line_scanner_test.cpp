@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 
 namespace text {
 namespace {

@@ -13,9 +13,9 @@
 #include "drivers/text/ascii_file_state.h"
 #include "drivers/text/text_options.h"
 #include "drivers/text/text_records.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/file_layer.h"
-#include "platform/os/paths.h"
+#include "os/error_numbers.h"
+#include "os/file_layer.h"
+#include "os/paths.h"
 
 namespace text {
 

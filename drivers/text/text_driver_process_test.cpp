@@ -4,7 +4,7 @@
 
 #include "drivers/driver_interface/clock.h"
 #include "drivers/text/driver_fixture.h"
-#include "platform/os/station_process_for_test.h"
+#include "os/station_process_for_test.h"
 
 namespace text::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "drivers/text/driver_fixture.h"
-#include "platform/os/failing_file_layer.h"
+#include "os/failing_file_layer.h"
 
 namespace text::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Writing lines through the driver: CLIP, lengths, PUT in place, and the
 // buffer's bookkeeping across EMPTY, cuts, QUICKSCAN switches and failures.
 #include "drivers/text/driver_fixture.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/failing_file_layer.h"
+#include "os/error_numbers.h"
+#include "os/failing_file_layer.h"
 
 namespace text::testing {
 namespace {

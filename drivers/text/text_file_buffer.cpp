@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace text {
 

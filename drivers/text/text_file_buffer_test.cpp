@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/error_numbers.h"
-#include "platform/os/failing_file_layer.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/error_numbers.h"
+#include "os/failing_file_layer.h"
+#include "os/test_temp_folder.h"
 
 namespace text {
 namespace {

@@ -1,6 +1,6 @@
 #include "drivers/text/text_file_handle.h"
 
-#include "platform/os/error_numbers.h"
+#include "os/error_numbers.h"
 
 namespace text {
 

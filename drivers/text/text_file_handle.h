@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/file_layer.h"
+#include "os/file_layer.h"
 
 namespace text {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drivers/text/byte0_lock.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 
 namespace text {
 namespace {

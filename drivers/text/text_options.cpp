@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "drivers/driver_interface/conversions.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace text {
 

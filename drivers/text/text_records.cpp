@@ -7,7 +7,7 @@
 #include "drivers/driver_interface/conversions.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/layout.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace text {
 

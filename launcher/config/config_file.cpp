@@ -5,8 +5,8 @@
 
 #include "launcher/config/text_fold.h"
 #include "launcher/config/value_forms.h"
-#include "platform/os/error_numbers.h"
-#include "platform/os/profile.h"
+#include "os/error_numbers.h"
+#include "os/profile.h"
 
 namespace pegrl32 {
 namespace {

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 
 #include "launcher/testkit/config_fixture.h"
-#include "platform/os/failing_file_layer.h"
+#include "os/failing_file_layer.h"
 
 namespace pegrl32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace pegrl32 {
 

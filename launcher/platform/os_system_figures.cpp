@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "platform/os/system_figures.h"
+#include "os/system_figures.h"
 
 namespace pegrl32 {
 

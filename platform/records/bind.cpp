@@ -5,7 +5,7 @@
 #include "drivers/driver_interface/check.h"
 #include "drivers/driver_interface/layout.h"
 #include "drivers/driver_interface/type_codes.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 #include "platform/runtime/thread_context.h"
 
 namespace records {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 namespace records {
 

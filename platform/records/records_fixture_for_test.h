@@ -18,8 +18,8 @@
 #include "drivers/driver_interface/type_codes.h"
 #include "drivers/lgr/lgr_dispatch.h"
 #include "drivers/text/text_driver.h"
-#include "platform/os/chartable.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/chartable.h"
+#include "os/test_temp_folder.h"
 #include "platform/records/file_decl.h"
 #include "platform/records/statements.h"
 

@@ -9,7 +9,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/hooks.h"
 #include "drivers/lgr/lgr_dispatch.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 #include "platform/records/bind.h"
 #include "platform/records/filter_evaluator.h"
 #include "platform/records/records_fixture_for_test.h"

@@ -17,7 +17,7 @@
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/driver_interface/probe_driver.h"
 #include "drivers/text/text_driver.h"
-#include "platform/os/test_temp_folder.h"
+#include "os/test_temp_folder.h"
 #include "platform/records/dispatch.h"
 #include "platform/records/records_fixture_for_test.h"
 #include "platform/records/statements.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/text.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/os/paths.h"
-#include "platform/os/profile.h"
+#include "os/paths.h"
+#include "os/profile.h"
 
 namespace runtime {
 

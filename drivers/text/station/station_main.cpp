@@ -15,7 +15,7 @@
 #include "drivers/driver_interface/error_state.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/text/text_driver.h"
-#include "platform/os/chartable.h"
+#include "os/chartable.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

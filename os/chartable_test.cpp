@@ -1,0 +1,135 @@
+#include "os/chartable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace os {
+namespace {
+
+struct FoldCase {
+  const char* text;
+  const char* upper;
+  const char* lower;
+};
+
+// Folding: ASCII letters and the Latin-1 letters inside their UTF-8 pairs;
+// the multiplication and division signs, sharp s and every other byte stay.
+const FoldCase kFoldCases[] = {
+    {"Register 12!", "REGISTER 12!", "register 12!"},
+    {"\xC3\x80", "\xC3\x80", "\xC3\xA0"},                          // À
+    {"\xC3\xA0", "\xC3\x80", "\xC3\xA0"},                          // à
+    {"\xC3\x9E\xC3\xBE", "\xC3\x9E\xC3\x9E", "\xC3\xBE\xC3\xBE"},  // Þ þ
+    {"\xC3\x97", "\xC3\x97", "\xC3\x97"},                          // × unchanged
+    {"\xC3\xB7", "\xC3\xB7", "\xC3\xB7"},                          // ÷ unchanged
+    {"\xC3\x9F", "\xC3\x9F", "\xC3\x9F"},                          // ß unchanged
+    {"\xC3\xBF", "\xC3\xBF", "\xC3\xBF"},                          // ÿ has no pair here
+    {"\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},              // € as it stands
+    // A continuation byte in A0..BE that follows no C3 is not a letter.
+    {"\xC5\xA0\xE2\xA0\xA0", "\xC5\xA0\xE2\xA0\xA0", "\xC5\xA0\xE2\xA0\xA0"},
+    {"caf\xC3\xA9 Cr\xC3\x88ME", "CAF\xC3\x89 CR\xC3\x88ME", "caf\xC3\xA9 cr\xC3\xa8me"},
+};
+
+TEST(CharTableTest, FoldsAndKeepsLengths) {
+  for (const FoldCase& c : kFoldCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Upper(c.text), c.upper);
+    EXPECT_EQ(Lower(c.text), c.lower);
+    EXPECT_EQ(Upper(c.text).size(), std::string(c.text).size());
+    std::string in_place = c.text;
+    UpperInPlace(in_place.data(), in_place.size());
+    EXPECT_EQ(in_place, c.upper);
+  }
+}
+
+TEST(CharTableTest, EveryByteOutsideTheLettersStays) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    if (!letter) {
+      EXPECT_EQ(Upper(one), one) << b;
+      EXPECT_EQ(Lower(one), one) << b;
+    }
+  }
+}
+
+TEST(CharTableTest, CollatingTableIsIdentity) {
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(CollateByte(static_cast<std::uint8_t>(b)), b);
+}
+
+struct CompareCase {
+  const char* a;
+  const char* b;
+  int sign;    // of CompareBlankPadded
+  int nocase;  // sign of CompareBlankPaddedNoCase
+};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+const CompareCase kCompareCases[] = {
+    {"REGISTER", "REGISTER  ", 0, 0},
+    {"REGISTER", "register", -1, 0},
+    {"", "   ", 0, 0},
+    {"abc", "abd", -1, -1},
+    {"ab", "ab\x01", 1, 1},          // the blank pad is above a control byte
+    {"ab", "ab!", -1, -1},           // and below "!"
+    {"\xC3\xA9", "\xC3\x89", 1, 0},  // é / É
+    {"\xC3\x9F", "SS", 1, 1},        // ß is not folded to anything
+    {"\xC3\xB7", "\xC3\x97", 1, 1},  // ÷ is not the lower case of ×
+};
+
+TEST(CharTableTest, ComparesAsIfPaddedWithBlanks) {
+  for (const CompareCase& c : kCompareCases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(Sign(CompareBlankPadded(c.a, c.b)), c.sign);
+    EXPECT_EQ(Sign(CompareBlankPadded(c.b, c.a)), -c.sign);
+    EXPECT_EQ(Sign(CompareBlankPaddedNoCase(c.a, c.b)), c.nocase);
+  }
+}
+
+TEST(CharTableTest, BytesCompareUnsigned) { EXPECT_GT(CompareBlankPadded("\xC3\x80", "z"), 0); }
+
+struct CutCase {
+  const char* text;
+  std::size_t max;
+  const char* expected;
+};
+
+const CutCase kCutCases[] = {
+    {"abc", 5, "abc"},
+    {"abc", 2, "ab"},
+    {"a\xC3\xA9", 2, "a"},  // inside a 2-byte sequence
+    {"a\xC3\xA9", 3, "a\xC3\xA9"},
+    {"a\xE2\x82\xAC", 2, "a"},  // inside a 3-byte sequence
+    {"a\xE2\x82\xAC", 3, "a"},
+    {"a\xE2\x82\xAC"
+     "b",
+     4, "a\xE2\x82\xAC"},
+    {"\xF0\x9F\x98\x80x", 3, ""},           // inside a 4-byte sequence
+    {"a\x82\x82\x82\x82", 3, "a\x82\x82"},  // stray continuation bytes
+    {"abc", 0, ""},
+};
+
+TEST(CharTableTest, CutNeverSplitsASequence) {
+  for (const CutCase& c : kCutCases) {
+    SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.max));
+    EXPECT_EQ(CutUtf8(c.text, c.max), c.expected);
+  }
+}
+
+TEST(CharTableTest, AssignPadsWithBlanksAndCutsWhole) {
+  char field[5];
+  AssignBlankPadded(field, sizeof field, "ab");
+  EXPECT_EQ(std::string(field, sizeof field), "ab   ");
+  AssignBlankPadded(field, sizeof field, "abcd\xC3\xA9");  // é would cross the end
+  EXPECT_EQ(std::string(field, sizeof field), "abcd ");
+  AssignBlankPadded(field, sizeof field,
+                    "ab\xE2\x82\xAC"
+                    "c");  // € fits exactly
+  EXPECT_EQ(std::string(field, sizeof field), "ab\xE2\x82\xAC");
+  AssignBlankPadded(field, sizeof field, "");
+  EXPECT_EQ(std::string(field, sizeof field), "     ");
+}
+
+}  // namespace
+}  // namespace os

@@ -1,0 +1,137 @@
+#include "os/paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace os {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string CurrentFolder() {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()) != nullptr) {
+      buf.resize(std::char_traits<char>::length(buf.c_str()));
+      return buf;
+    }
+    if (errno != ERANGE) return {};  // the current folder was removed
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string EnvOrEmpty(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+// Creates `dir` and its missing parents. Failures are left for the first
+// file operation in it to report.
+void MakeFolders(const std::string& dir) {
+  for (std::size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') {
+      const std::string part = dir.substr(0, i);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FullPath(std::string_view name, std::string_view default_ext) {
+  // Names come from blank-padded fields: trailing blanks are not part of
+  // them (as the Windows file functions also drop them).
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+
+  std::string joined;
+  if (!IsSeparator(name.front())) {
+    joined = CurrentFolder();
+    if (joined.empty()) return {};
+    joined += '/';
+  }
+  joined += name;
+
+  std::vector<std::string_view> parts;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();  // ".." of the root is the root
+      continue;
+    }
+    if (part.size() > NAME_MAX) return {};
+    parts.push_back(part);
+  }
+
+  std::string full;
+  for (std::string_view part : parts) {
+    full += '/';
+    full += part;
+  }
+  if (full.empty()) return "/";
+
+  // The default extension goes on a file name only: a name that ends in a
+  // separator (or in "." or "..") names a folder.
+  const bool names_file =
+      !IsSeparator(name.back()) && BaseNameOf(name) != "." && BaseNameOf(name) != "..";
+  if (names_file && default_ext != "." && !default_ext.empty() &&
+      parts.back().find('.') == std::string_view::npos) {
+    full += default_ext;
+  }
+  if (full.size() >= PATH_MAX) return {};
+  return full;
+}
+
+std::string WindowsDirectory() {
+  std::string dir = EnvOrEmpty("SITLOG_INI_DIR");
+  if (dir.empty()) {
+    dir = EnvOrEmpty("XDG_CONFIG_HOME");
+    // The XDG rules say a relative value is to be ignored.
+    if (!dir.empty() && dir.front() != '/') dir.clear();
+  }
+  if (dir.empty()) {
+    std::string home = EnvOrEmpty("HOME");
+    if (home.empty()) {
+      if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        home = pw->pw_dir;
+      }
+    }
+    if (home.empty()) home = "/";
+    dir = home + "/.config";
+  }
+  std::string full = FullPath(dir, ".");
+  if (full.empty()) full = CurrentFolder();
+  MakeFolders(full);
+  return full;
+}
+
+std::string DirectoryOf(std::string_view path) {
+  std::size_t i = path.size();
+  while (i > 0 && !IsSeparator(path[i - 1])) --i;
+  if (i == 0) return {};
+  // Drop the separator(s) before the last component, but keep a root.
+  std::size_t end = i - 1;
+  while (end > 0 && IsSeparator(path[end - 1])) --end;
+  if (end == 0) return std::string(1, '/');
+  return std::string(path.substr(0, end));
+}
+
+std::string BaseNameOf(std::string_view path) {
+  std::size_t i = path.size();
+  while (i > 0 && !IsSeparator(path[i - 1])) --i;
+  return std::string(path.substr(i));
+}
+
+}  // namespace os

@@ -1,0 +1,463 @@
+#include "os/posix_file_layer.h"
+
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "os/error_numbers.h"
+#include "os/lock_table.h"
+#include "os/share_lock.h"
+#include "os/share_rule.h"
+
+namespace os {
+namespace {
+
+// A path that keeps naming another file between our open and our check is
+// given up after this many tries.
+constexpr int kMaxOpenAttempts = 16;
+
+OsError FromErrno(const std::string& path) { return ErrorNumberFromErrno(errno, path); }
+
+bool IsPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// Closes a descriptor unless released.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Makes a change to the entries of the folder that holds `path` durable.
+OsError SyncFolder(const std::string& path) {
+  std::string folder = FolderOf(path);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(folder);
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  int err = rc == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder; their entries are as durable as
+  // they get.
+  if (err == EINVAL || err == EROFS) err = 0;
+  return ErrorNumberFromErrno(err, path);
+}
+
+// Whether `path` still names the file open as `st`.
+bool PathNames(const std::string& path, const struct stat& st) {
+  struct stat now;
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
+// Opens an existing file for the checks of remove, rename and copy:
+// read/write when allowed (so the gate is exclusive), else read-only.
+OsError OpenForCheck(const std::string& path, int* fd, bool* writable, struct stat* st) {
+  *writable = true;
+  *fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (*fd < 0 && IsPermissionError(errno)) {
+    *writable = false;
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (*fd < 0) return FromErrno(path);
+  if (::fstat(*fd, st) != 0) {
+    OsError e = FromErrno(path);
+    ::close(*fd);
+    return e;
+  }
+  if (!S_ISREG(st->st_mode)) {
+    ::close(*fd);
+    return kErrAccessDenied;
+  }
+  return 0;
+}
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id)
+      : fd_(fd), writable_fd_(writable_fd), access_(access), path_(std::move(path)), id_(id) {}
+
+  ~PosixFile() override {
+    LockTable& table = LockTable::ProcessTable();
+    std::lock_guard<std::mutex> hold(table.mutex());
+    ::close(fd_);  // drops this open's locks and share, no other's
+    table.EraseOwner(id_, this);
+  }
+
+  OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    if (!AccessReads(access_)) return kErrAccessDenied;
+    char* p = static_cast<char*>(buf);
+    while (*got < n) {
+      if (!FitsOffset(offset + *got)) return kErrGeneric;
+      ssize_t r = ::pread(fd_, p + *got, n - *got, static_cast<off_t>(offset + *got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(path_);
+      }
+      if (r == 0) break;  // end of file
+      *got += static_cast<std::size_t>(r);
+    }
+    return 0;
+  }
+
+  OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    if (!AccessWrites(access_)) return kErrAccessDenied;
+    const char* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+      if (!FitsOffset(offset + done)) return kErrGeneric;
+      ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(path_);
+      }
+      if (r == 0) return kErrDiskFull;  // no progress: nothing more fits
+      done += static_cast<std::size_t>(r);
+    }
+    return 0;
+  }
+
+  OsError Size(std::uint64_t* size) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return FromErrno(path_);
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  OsError SetEnd(std::uint64_t size) override {
+    if (!AccessWrites(access_)) return kErrAccessDenied;
+    if (!FitsOffset(size)) return kErrGeneric;
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) return FromErrno(path_);
+    }
+    return 0;
+  }
+
+  OsError Flush() override {
+    while (::fsync(fd_) != 0) {
+      if (errno != EINTR) return FromErrno(path_);
+    }
+    return 0;
+  }
+
+  FileId Id() const override { return id_; }
+  Access access() const override { return access_; }
+  const std::string& path() const override { return path_; }
+
+  LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
+    if (!IsLockableRange(offset, length)) return LockResult::Error;
+    LockTable& table = LockTable::ProcessTable();
+    std::lock_guard<std::mutex> hold(table.mutex());
+    if (table.FindOverlap(id_, offset, length) != nullptr) return LockResult::Conflict;
+    LockResult result = writable_fd_ ? LockExclusive(offset, length) : LockReadOnly(offset, length);
+    if (result == LockResult::Locked) table.Insert(id_, this, offset, length);
+    return result;
+  }
+
+  OsError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    LockTable& table = LockTable::ProcessTable();
+    std::lock_guard<std::mutex> hold(table.mutex());
+    if (!table.Erase(id_, this, offset, length)) return kErrNotLocked;
+    // The table holds no other range of this open that overlaps, so this
+    // drops exactly the one lock.
+    if (SetLock(F_UNLCK, offset, length) != 0) return FromErrno(path_);
+    return 0;
+  }
+
+  LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) override {
+    LockHolder holder;
+    if (!IsLockableRange(offset, length)) return holder;
+    LockTable& table = LockTable::ProcessTable();
+    std::lock_guard<std::mutex> hold(table.mutex());
+    if (const LockTable::Range* r = table.FindOverlap(id_, offset, length)) {
+      holder.kind = r->owner == this ? LockHolder::ThisOpen : LockHolder::OtherOpenInProcess;
+      holder.pid = static_cast<long>(::getpid());
+      return holder;
+    }
+    struct flock fl = MakeFlock(F_WRLCK, offset, length);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
+      holder.kind = LockHolder::OtherProcess;
+      holder.pid = fl.l_pid > 0 ? static_cast<long>(fl.l_pid) : 0;  // OFD locks name no pid
+    }
+    return holder;
+  }
+
+ private:
+  static bool FitsOffset(std::uint64_t offset) { return IsLockableRange(offset, 1); }
+
+  static struct flock MakeFlock(short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    return fl;
+  }
+
+  int SetLock(short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock fl = MakeFlock(type, offset, length);
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return 0;
+      if (errno != EINTR) return errno;
+    }
+  }
+
+  LockResult LockExclusive(std::uint64_t offset, std::uint64_t length) {
+    int err = SetLock(F_WRLCK, offset, length);
+    if (err == 0) return LockResult::Locked;
+    return (err == EAGAIN || err == EACCES) ? LockResult::Conflict : LockResult::Error;
+  }
+
+  // A read-only descriptor cannot hold a write lock: it takes a read lock
+  // and then makes sure no other open holds any lock on the range. Two such
+  // racing opens may both see Conflict, never both Locked.
+  LockResult LockReadOnly(std::uint64_t offset, std::uint64_t length) {
+    int err = SetLock(F_RDLCK, offset, length);
+    if (err != 0)
+      return (err == EAGAIN || err == EACCES) ? LockResult::Conflict : LockResult::Error;
+    struct flock fl = MakeFlock(F_WRLCK, offset, length);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
+      SetLock(F_UNLCK, offset, length);
+      return LockResult::Conflict;
+    }
+    return LockResult::Locked;
+  }
+
+  int fd_;
+  bool writable_fd_;
+  Access access_;
+  std::string path_;
+  FileId id_;
+};
+
+enum class Disposition { Existing, CreateOrOpen, CreateOrEmpty };
+
+OsError OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
+                 std::unique_ptr<File>* out) {
+  out->reset();
+  if (path.empty()) return kErrFileNotFound;
+  const bool may_create = disposition != Disposition::Existing;
+  // Only regular files are ever opened: a FIFO, device or folder is refused
+  // before it is touched, and the open itself cannot block (a FIFO swapped in
+  // meanwhile) or take a terminal; the fstat below decides.
+  constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return kErrAccessDenied;
+    bool created = false;
+    bool writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    if (fd < 0 && errno == ENOENT && may_create) {
+      fd = ::open(path.c_str(), O_RDWR | kOpenFlags | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno == EEXIST) continue;  // created by someone else meanwhile
+      if (fd < 0) return FromErrno(path);
+      created = true;
+    }
+    // A file we may only read still opens for reading; its locks then work
+    // as LockReadOnly below and share_lock.h describe for such descriptors.
+    if (fd < 0 && (IsPermissionError(errno) || errno == ETXTBSY) && access == Access::Read &&
+        disposition != Disposition::CreateOrEmpty) {
+      writable = false;
+      fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    }
+    if (fd < 0) return FromErrno(path);
+    UniqueFd guard(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return FromErrno(path);
+    if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return FromErrno(path);
+
+    {
+      ShareGate gate(fd, writable);
+      if (gate.status() != 0) return gate.status();
+      // Create-or-empty takes the whole file for itself before it cuts, so
+      // a file another opener holds is never emptied.
+      const bool empty = disposition == Disposition::CreateOrEmpty;
+      OsError e = TakeShare(fd, empty ? Access::ReadWrite : access, empty ? Share::DenyAll : share);
+      if (e != 0) return e;
+      if (!PathNames(path, st)) continue;  // removed or replaced meanwhile: try again
+      if (empty) {
+        while (::ftruncate(fd, 0) != 0) {
+          if (errno != EINTR) return FromErrno(path);
+        }
+      }
+    }
+    if (disposition == Disposition::CreateOrEmpty) {
+      NarrowShare(fd, Share::DenyAll, share);
+      access = Access::ReadWrite;
+    }
+    if (created) {
+      OsError e = SyncFolder(path);
+      if (e != 0) return e;
+    }
+    *out = std::make_unique<PosixFile>(
+        guard.release(), writable, access, path,
+        FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    return 0;
+  }
+  return kErrGeneric;
+}
+
+// Runs `change` on `path` while no other open holds it and no new open can
+// take it: the check and the change happen under the share gate.
+template <typename Change>
+OsError WhileNotOpen(const std::string& path, Change change) {
+  if (path.empty()) return kErrFileNotFound;
+  for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
+    int fd;
+    bool writable;
+    struct stat st;
+    OsError e = OpenForCheck(path, &fd, &writable, &st);
+    if (e != 0) return e;
+    UniqueFd guard(fd);
+    ShareGate gate(fd, writable);
+    if (gate.status() != 0) return gate.status();
+    e = CheckNoOtherOpen(fd);
+    if (e != 0) return e;
+    if (!PathNames(path, st)) continue;
+    return change(fd, st);
+  }
+  return kErrGeneric;
+}
+
+}  // namespace
+
+OsError PosixFileLayer::Open(const std::string& path, Access access, Share share,
+                             std::unique_ptr<File>* out) {
+  return OpenFile(path, access, share, Disposition::Existing, out);
+}
+
+OsError PosixFileLayer::CreateOrEmpty(const std::string& path, Share share,
+                                      std::unique_ptr<File>* out) {
+  return OpenFile(path, Access::ReadWrite, share, Disposition::CreateOrEmpty, out);
+}
+
+OsError PosixFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,
+                                     std::unique_ptr<File>* out) {
+  return OpenFile(path, access, share, Disposition::CreateOrOpen, out);
+}
+
+OsError PosixFileLayer::Remove(const std::string& path) {
+  OsError e = WhileNotOpen(path, [&](int, const struct stat&) -> OsError {
+    if (::unlink(path.c_str()) != 0) return FromErrno(path);
+    return 0;
+  });
+  return e != 0 ? e : SyncFolder(path);
+}
+
+OsError PosixFileLayer::Rename(const std::string& from, const std::string& to) {
+  if (to.empty()) return kErrFileNotFound;
+  OsError e = WhileNotOpen(from, [&](int, const struct stat&) -> OsError {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return FromErrno(to);
+    // A file system without no-replace renames: a hard link never replaces.
+    if (::link(from.c_str(), to.c_str()) != 0) return FromErrno(to);
+    if (::unlink(from.c_str()) != 0) return FromErrno(from);
+    return 0;
+  });
+  if (e != 0) return e;
+  e = SyncFolder(to);
+  if (e == 0 && FolderOf(from) != FolderOf(to)) e = SyncFolder(from);
+  return e;
+}
+
+OsError PosixFileLayer::Copy(const std::string& from, const std::string& to) {
+  if (to.empty()) return kErrFileNotFound;
+  int source = -1;
+  OsError e = WhileNotOpen(from, [&](int fd, const struct stat&) -> OsError {
+    // Keep writers out while the bytes are copied; readers may come.
+    OsError taken = TakeShare(fd, Access::Read, Share::DenyWrite);
+    if (taken == 0) source = ::dup(fd);  // the dup shares the open and its locks
+    return taken != 0 ? taken : (source < 0 ? FromErrno(from) : 0);
+  });
+  if (e != 0) return e;
+  UniqueFd source_guard(source);
+  struct stat st;
+  if (::fstat(source, &st) != 0) return FromErrno(from);
+  int target = ::open(to.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, st.st_mode & 0777);
+  if (target < 0) return FromErrno(to);
+  UniqueFd target_guard(target);
+  std::vector<char> buffer(1 << 16);
+  std::uint64_t offset = 0;
+  e = 0;
+  for (;;) {
+    ssize_t r = ::pread(source, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      e = FromErrno(from);
+      break;
+    }
+    if (r == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(r) && e == 0) {
+      ssize_t w = ::pwrite(target, buffer.data() + done, static_cast<std::size_t>(r) - done,
+                           static_cast<off_t>(offset + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0)
+        e = FromErrno(to);
+      else if (w == 0)
+        e = kErrDiskFull;
+      else
+        done += static_cast<std::size_t>(w);
+    }
+    if (e != 0) break;
+    offset += static_cast<std::uint64_t>(r);
+  }
+  while (e == 0 && ::fsync(target) != 0) {
+    if (errno != EINTR) e = FromErrno(to);
+  }
+  if (e != 0) {
+    ::unlink(to.c_str());  // no half copy stays behind
+    return e;
+  }
+  return SyncFolder(to);
+}
+
+OsError PosixFileLayer::Replace(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return kErrFileNotFound;
+  if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(from);
+  OsError e = SyncFolder(to);
+  if (e == 0 && FolderOf(from) != FolderOf(to)) e = SyncFolder(from);
+  return e;
+}
+
+bool PosixFileLayer::Exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+OsError PosixFileLayer::Identify(const std::string& path, FileId* out) {
+  *out = FileId{};
+  struct stat st;
+  if (path.empty()) return kErrFileNotFound;
+  if (::stat(path.c_str(), &st) != 0) return FromErrno(path);
+  *out = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return 0;
+}
+
+}  // namespace os

@@ -1,0 +1,37 @@
+#pragma once
+// The real Linux file layer (FileLayer::Default()). Descriptors are
+// close-on-exec and opened read/write whenever the permissions allow,
+// because write locks need it; the open's own access decides what the layer
+// lets through (a write through a read open gives 5, a read through a
+// write-only open gives 5, as on Windows).
+//
+// Byte-range locks are open-file-description locks, so closing one open
+// never drops another open's locks; an in-process table (lock_table.h)
+// makes two opens of this process conflict as two stations do. Share modes
+// are emulated on reserved bytes (share_lock.h).
+//
+// Locks and share modes are advisory: our programs honour them, other
+// programs are not held back.
+
+#include "os/file_layer.h"
+
+namespace os {
+
+class PosixFileLayer : public FileLayer {
+ public:
+  PosixFileLayer() = default;
+
+  OsError Open(const std::string& path, Access access, Share share,
+               std::unique_ptr<File>* out) override;
+  OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override;
+  OsError CreateOrOpen(const std::string& path, Access access, Share share,
+                       std::unique_ptr<File>* out) override;
+  OsError Remove(const std::string& path) override;
+  OsError Rename(const std::string& from, const std::string& to) override;
+  OsError Copy(const std::string& from, const std::string& to) override;
+  OsError Replace(const std::string& from, const std::string& to) override;
+  bool Exists(const std::string& path) override;
+  OsError Identify(const std::string& path, FileId* out) override;
+};
+
+}  // namespace os

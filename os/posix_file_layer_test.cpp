@@ -1,0 +1,213 @@
+// The real layer on its own: positioned I/O, what an open's access lets
+// through, identity, the folder-level calls, and the atomic share check
+// under racing threads.
+#include "os/posix_file_layer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <atomic>
+#include <barrier>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/error_numbers.h"
+#include "os/test_temp_folder.h"
+
+namespace os {
+namespace {
+
+class PosixFileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  FileLayer* layer() { return FileLayer::Default(); }
+  TestTempFolder folder_;
+};
+
+TEST_F(PosixFileLayerTest, WritesReadsSizesAndCuts) {
+  const std::string path = folder_ / "io.dat";
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::DenyAll, &f));
+  EXPECT_EQ(Access::ReadWrite, f->access());
+  EXPECT_EQ(path, f->path());
+  std::string big(200000, 'x');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  ASSERT_EQ(0, f->WriteAt(10, big.data(), big.size()));
+  std::uint64_t size = 0;
+  ASSERT_EQ(0, f->Size(&size));
+  EXPECT_EQ(big.size() + 10, size);
+  std::string back(big.size() + 100, '\0');
+  std::size_t got = 0;
+  ASSERT_EQ(0, f->ReadAt(10, back.data(), back.size(), &got));
+  EXPECT_EQ(big.size(), got);  // short only at the end of the file
+  back.resize(got);
+  EXPECT_EQ(big, back);
+  ASSERT_EQ(0, f->SetEnd(5));
+  ASSERT_EQ(0, f->Flush());
+  ASSERT_EQ(0, f->Size(&size));
+  EXPECT_EQ(5u, size);
+  ASSERT_EQ(0, f->ReadAt(100, back.data(), 10, &got));
+  EXPECT_EQ(0u, got);
+  f.reset();
+  EXPECT_EQ(std::string(5, '\0'), ReadWholeFile(path));
+}
+
+TEST_F(PosixFileLayerTest, TheOpensAccessDecidesWhatPasses) {
+  const std::string path = folder_ / "access.dat";
+  WriteWholeFile(path, "hello");
+  std::unique_ptr<File> reader, writer;
+  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyNone, &reader));
+  ASSERT_EQ(0, layer()->Open(path, Access::Write, Share::DenyNone, &writer));
+  EXPECT_EQ(kErrAccessDenied, reader->WriteAt(0, "J", 1));
+  EXPECT_EQ(kErrAccessDenied, reader->SetEnd(0));
+  char buf[8];
+  std::size_t got = 9;
+  EXPECT_EQ(kErrAccessDenied, writer->ReadAt(0, buf, sizeof buf, &got));
+  EXPECT_EQ(0u, got);
+  EXPECT_EQ(0, writer->WriteAt(0, "J", 1));
+  ASSERT_EQ(0, reader->ReadAt(0, buf, sizeof buf, &got));
+  EXPECT_EQ("Jello", std::string(buf, got));
+  // Write locks need a read/write descriptor; the read open still takes one.
+  EXPECT_EQ(LockResult::Locked, reader->Lock(1, 1));
+  EXPECT_EQ(LockResult::Conflict, writer->Lock(1, 1));
+}
+
+TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {
+  const std::string path = folder_ / "id.dat";
+  const std::string other = folder_ / "other.dat";
+  WriteWholeFile(path, "a");
+  WriteWholeFile(other, "b");
+  std::unique_ptr<File> a, b, c;
+  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyNone, &a));
+  ASSERT_EQ(0, layer()->Open(folder_.path() + "/./id.dat", Access::Read, Share::DenyNone, &b));
+  ASSERT_EQ(0, layer()->Open(other, Access::Read, Share::DenyNone, &c));
+  EXPECT_EQ(a->Id(), b->Id());
+  EXPECT_NE(a->Id(), c->Id());
+  struct stat st;
+  ASSERT_EQ(0, ::stat(path.c_str(), &st));
+  EXPECT_EQ(static_cast<std::uint64_t>(st.st_ino), a->Id().inode);
+}
+
+TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {
+  const std::string path = folder_ / "id.dat";
+  const std::string link = folder_ / "link.dat";
+  WriteWholeFile(path, "a");
+  ASSERT_EQ(0, ::symlink(path.c_str(), link.c_str()));
+  std::unique_ptr<File> a;
+  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyAll, &a));
+  FileId id, via_link;
+  ASSERT_EQ(0, layer()->Identify(folder_.path() + "/./id.dat", &id));
+  ASSERT_EQ(0, layer()->Identify(link, &via_link));
+  EXPECT_EQ(a->Id(), id);
+  EXPECT_EQ(a->Id(), via_link);
+  EXPECT_EQ(kErrFileNotFound, layer()->Identify(folder_ / "missing.dat", &id));
+  EXPECT_EQ(kErrPathNotFound, layer()->Identify(folder_ / "no/missing.dat", &id));
+}
+
+TEST_F(PosixFileLayerTest, DescriptorsAreCloseOnExec) {
+  const std::string path = folder_ / "cloexec.dat";
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::DenyNone, &f));
+  // Find the descriptor through /proc: the newest one naming our file.
+  bool seen = false;
+  for (int fd = 3; fd < 1024; ++fd) {
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0 || std::string(target, static_cast<std::size_t>(n)) != path) continue;
+    seen = true;
+    EXPECT_NE(0, ::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(PosixFileLayerTest, AFolderIsNotAFile) {
+  std::unique_ptr<File> f;
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(folder_.path(), Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied,
+            layer()->Open(folder_.path(), Access::ReadWrite, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied,
+            layer()->CreateOrOpen(folder_.path(), Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrFileNotFound, layer()->Open("", Access::Read, Share::DenyNone, &f));
+}
+
+TEST_F(PosixFileLayerTest, AFifoIsRefusedWithoutBlocking) {
+  // Read-only, so that an open for writing cannot succeed and the reading
+  // open would wait for a writer if it ever blocked.
+  const std::string fifo = folder_.path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+  std::unique_ptr<File> f;
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::ReadWrite, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->CreateOrOpen(fifo, Access::Read, Share::DenyNone, &f));
+}
+
+TEST_F(PosixFileLayerTest, CopyKeepsTheBytesAndRenameMovesThem) {
+  const std::string path = folder_ / "src.dat";
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  WriteWholeFile(path, bytes);
+  ASSERT_EQ(0, layer()->Copy(path, folder_ / "copy.dat"));
+  EXPECT_EQ(bytes, ReadWholeFile(folder_ / "copy.dat"));
+  ASSERT_EQ(0, layer()->Rename(folder_ / "copy.dat", folder_ / "moved.dat"));
+  EXPECT_FALSE(layer()->Exists(folder_ / "copy.dat"));
+  EXPECT_EQ(bytes, ReadWholeFile(folder_ / "moved.dat"));
+  EXPECT_EQ(kErrPathNotFound, layer()->Rename(path, folder_ / "nofolder/x.dat"));
+  EXPECT_EQ(kErrPathNotFound, layer()->Copy(path, folder_ / "nofolder/x.dat"));
+}
+
+TEST_F(PosixFileLayerTest, ReplaceTakesThePlaceOfTheTarget) {
+  WriteWholeFile(folder_ / "new.tmp", "new");
+  WriteWholeFile(folder_ / "file.ini", "old");
+  ASSERT_EQ(0, layer()->Replace(folder_ / "new.tmp", folder_ / "file.ini"));
+  EXPECT_EQ("new", ReadWholeFile(folder_ / "file.ini"));
+  EXPECT_FALSE(layer()->Exists(folder_ / "new.tmp"));
+  EXPECT_EQ(kErrFileNotFound, layer()->Replace(folder_ / "new.tmp", folder_ / "file.ini"));
+}
+
+TEST_F(PosixFileLayerTest, TheCurrentLayerCanBeReplaced) {
+  EXPECT_EQ(FileLayer::Default(), CurrentFileLayer());
+  ForwardingFileLayer wrapper(FileLayer::Default());
+  EXPECT_EQ(FileLayer::Default(), SetCurrentFileLayer(&wrapper));
+  EXPECT_EQ(&wrapper, CurrentFileLayer());
+  EXPECT_EQ(&wrapper, SetCurrentFileLayer(nullptr));
+  EXPECT_EQ(FileLayer::Default(), CurrentFileLayer());
+}
+
+// Opens that race each other for the whole file: the check and the take are
+// one step, so exactly one wins however the threads interleave.
+TEST_F(PosixFileLayerTest, RacingExclusiveOpensLetExactlyOneIn) {
+  const std::string path = folder_ / "race.dat";
+  WriteWholeFile(path, "x");
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    std::barrier start(kThreads), done(kThreads);
+    std::atomic<int> winners{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        std::unique_ptr<File> f;
+        OsError e = t % 2 == 0 ? layer()->Open(path, Access::Read, Share::DenyAll, &f)
+                               : layer()->CreateOrEmpty(path, Share::DenyAll, &f);
+        if (e == 0)
+          winners.fetch_add(1);
+        else
+          EXPECT_EQ(kErrSharingViolation, e);
+        done.arrive_and_wait();  // hold the open until every thread has tried
+      });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(1, winners.load()) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace os

@@ -1,0 +1,282 @@
+#include "os/profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "os/error_numbers.h"
+#include "os/paths.h"
+#include "os/profile_document.h"
+
+namespace os {
+namespace {
+
+// Where a profile file lives: a bare name is looked for in the Windows
+// directory (as the Win32 profile functions do); a name with a folder part
+// against the current folder. A symbolic link is followed, so that a write
+// replaces the file it points to instead of the link.
+std::string ResolveProfilePath(const std::string& file) {
+  std::string path;
+  if (file.find_first_of("/\\") == std::string::npos) {
+    const std::string trimmed = FullPath(file, ".");
+    if (trimmed.empty()) return {};
+    path = WindowsDirectory() + "/" + BaseNameOf(trimmed);
+  } else {
+    path = FullPath(file, ".");
+  }
+  if (path.empty()) return {};
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return path;
+}
+
+// Reads the whole file through the file layer. A missing file gives 2 (or
+// 3 when its folder is missing) and leaves *bytes empty.
+OsError ReadWhole(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  std::unique_ptr<File> file;
+  OsError err = CurrentFileLayer()->Open(path, Access::Read, Share::DenyNone, &file);
+  if (err != 0) return err;
+  std::uint64_t size = 0;
+  if ((err = file->Size(&size)) != 0) return err;
+  bytes->resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  if ((err = file->ReadAt(0, bytes->data(), bytes->size(), &got)) != 0) return err;
+  bytes->resize(got);
+  return 0;
+}
+
+// What a read sees: the file's bytes and the index of their reads.
+struct Snapshot {
+  explicit Snapshot(std::string b) : bytes(std::move(b)), index(ProfileDocument::Parse(bytes)) {}
+  std::string bytes;
+  ProfileIndex index;
+};
+
+bool SameStat(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mode == b.st_mode && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// True when the file's time stamps lie far enough in the past that any later
+// change must give it a newer change time. A change made in the same tick of
+// the file system's clock as the last one can leave every stamp as it was,
+// so a file changed recently is compared byte for byte at each read. A file
+// system without sub-second stamps gets two seconds.
+bool StampsAreSettled(const struct stat& st) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const bool coarse = st.st_ctim.tv_nsec == 0 && st.st_mtim.tv_nsec == 0;
+  const long long window_ns = coarse ? 2'000'000'000LL : 100'000'000LL;
+  auto ns = [](const struct timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+  };
+  const long long latest = std::max(ns(st.st_ctim), ns(st.st_mtim));
+  return ns(now) - latest > window_ns;
+}
+
+// The files read lately, so that reading many keys of an unchanged file does
+// not parse it for each key. Every read still sees the file as it is now:
+// the copy is used without reading the file only when the file is on disk,
+// its status (inode, size, mode, change and modification times) is what it
+// was, and its stamps had settled when the copy was checked; otherwise the
+// file is read whole and parsed again only when its bytes differ.
+class ReadCache {
+ public:
+  std::shared_ptr<const Snapshot> Get(const std::string& path) {
+    FileLayer* layer = CurrentFileLayer();
+    const bool on_disk = layer == FileLayer::Default();
+    struct stat before {};
+    const bool have_before = on_disk && ::stat(path.c_str(), &before) == 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry* entry = Find(layer, path);
+    if (entry != nullptr && entry->settled && have_before && SameStat(entry->st, before)) {
+      return entry->snapshot;
+    }
+    std::string bytes;
+    if (ReadWhole(path, &bytes) != 0) {
+      if (entry != nullptr) entries_.erase(entries_.begin() + (entry - entries_.data()));
+      return Empty();
+    }
+    struct stat after {};
+    const bool have_after = on_disk && ::stat(path.c_str(), &after) == 0;
+    std::shared_ptr<const Snapshot> snapshot =
+        entry != nullptr && entry->snapshot->bytes == bytes
+            ? entry->snapshot
+            : std::make_shared<const Snapshot>(std::move(bytes));
+    if (entry == nullptr) {
+      if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
+      entries_.push_back(Entry{layer, path, {}, false, nullptr});
+      entry = &entries_.back();
+    }
+    entry->st = after;
+    entry->settled = have_before && have_after && SameStat(before, after) && StampsAreSettled(after);
+    entry->snapshot = snapshot;
+    return snapshot;
+  }
+
+  static std::shared_ptr<const Snapshot> Empty() {
+    static const std::shared_ptr<const Snapshot> empty = std::make_shared<const Snapshot>("");
+    return empty;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 8;
+  struct Entry {
+    FileLayer* layer;
+    std::string path;
+    struct stat st;
+    bool settled;
+    std::shared_ptr<const Snapshot> snapshot;
+  };
+  Entry* Find(FileLayer* layer, const std::string& path) {
+    for (Entry& e : entries_) {
+      if (e.layer == layer && e.path == path) return &e;
+    }
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+// The file as it is on disk now (see ReadCache).
+std::shared_ptr<const Snapshot> Load(const std::string& file) {
+  static ReadCache* cache = new ReadCache;  // never destroyed: reads may run at exit
+  const std::string path = ResolveProfilePath(file);
+  if (path.empty()) return ReadCache::Empty();
+  return cache->Get(path);
+}
+
+// Serialises writers of profile files. The file itself cannot carry the
+// lock: every write replaces it by a rename, so a lock on it would guard an
+// inode that the next writer no longer opens. The folder stays, so writers
+// take flock() on the folder, held only for one read-change-replace; the
+// in-process mutex covers file layers whose folders are not on disk.
+// Locking the folder, not a sidecar file, leaves no stray files beside the
+// user's settings.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& path) : guard_(Mutex()) {
+    const std::string dir = DirectoryOf(path);
+    fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;  // the write itself will report a missing folder
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  std::lock_guard<std::mutex> guard_;
+  int fd_ = -1;
+};
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames
+// it over `path`. On failure the temporary file is removed and `path` is
+// left as it was.
+OsError ReplaceWhole(const std::string& path, const std::string& bytes) {
+  FileLayer* layer = CurrentFileLayer();
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  std::unique_ptr<File> out;
+  OsError err = layer->CreateOrEmpty(temp, Share::DenyAll, &out);
+  if (err != 0) return err;
+  // The new file takes the old one's permissions (a private file stays
+  // private). Only meaningful for files on disk; elsewhere it fails quietly.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  err = out->WriteAt(0, bytes.data(), bytes.size());
+  if (err == 0) err = out->Flush();
+  out.reset();
+  if (err == 0) err = layer->Replace(temp, path);
+  if (err != 0) layer->Remove(temp);
+  return err;
+}
+
+// The one write path: under the writer lock, re-read the file, apply
+// `edit`, and replace the file when anything changed.
+OsError Rewrite(const std::string& file, const std::function<void(ProfileDocument*)>& edit) {
+  const std::string path = ResolveProfilePath(file);
+  if (path.empty()) return kErrInvalidProfileName;
+  WriterLock lock(path);
+  std::string before;
+  const OsError read_err = ReadWhole(path, &before);
+  // Only a missing file may be taken as empty; any other failure to read
+  // must not turn into a rewrite that drops what could not be read.
+  if (read_err != 0 && read_err != kErrFileNotFound) return read_err;
+  ProfileDocument doc = ProfileDocument::Parse(before);
+  edit(&doc);
+  std::string after = doc.Serialize();
+  if (after == before) return 0;  // nothing changed (or nothing to remove)
+  return ReplaceWhole(path, after);
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def) {
+  std::optional<std::string> value = Load(file)->index.Value(section, key);
+  return value ? *value : std::string(def);
+}
+
+OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
+                           std::string_view value) {
+  if (!ValidSectionName(section) || !ValidKeyName(key)) return kErrInvalidProfileName;
+  const std::string clean = StripLineBreaks(value);
+  return Rewrite(file, [&](ProfileDocument* doc) { doc->SetValue(section, key, clean); });
+}
+
+OsError DeleteProfileKey(const std::string& file, std::string_view section, std::string_view key) {
+  if (!ValidSectionName(section) || !ValidKeyName(key)) return kErrInvalidProfileName;
+  return Rewrite(file, [&](ProfileDocument* doc) { doc->DeleteKey(section, key); });
+}
+
+OsError DeleteProfileSection(const std::string& file, std::string_view section) {
+  if (!ValidSectionName(section)) return kErrInvalidProfileName;
+  return Rewrite(file, [&](ProfileDocument* doc) { doc->DeleteSection(section); });
+}
+
+std::vector<std::string> ProfileSectionNames(const std::string& file) {
+  return Load(file)->index.SectionNames();
+}
+
+std::vector<std::string> ProfileKeyNames(const std::string& file, std::string_view section) {
+  return Load(file)->index.KeyNames(section);
+}
+
+std::vector<std::string> ReadProfileSection(const std::string& file, std::string_view section) {
+  return Load(file)->index.SectionLines(section);
+}
+
+OsError WriteProfileSection(const std::string& file, std::string_view section,
+                            const std::vector<std::string>& lines) {
+  if (!ValidSectionName(section)) return kErrInvalidProfileName;
+  std::vector<std::string> clean;
+  for (const std::string& line : lines) {
+    clean.push_back(StripLineBreaks(line));
+    // A line read as a header would cut the section in two.
+    if (TrimBlanks(clean.back()).substr(0, 1) == "[") return kErrInvalidProfileName;
+  }
+  return Rewrite(file, [&](ProfileDocument* doc) { doc->ReplaceSection(section, clean); });
+}
+
+}  // namespace os

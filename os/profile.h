@@ -1,0 +1,57 @@
+#pragma once
+// Profile (INI) files, in place of the Win32 private-profile functions.
+// Section and key names match without regard to case. File order, comments
+// and hand edits are kept. Every write re-reads the file under a short lock,
+// changes it and replaces it atomically (temporary file, flush, rename), so
+// two processes that write different keys lose neither; its error is
+// returned, never hidden. Every read sees the file as it is on disk now.
+// Values keep every byte but CR, LF and NUL (those are dropped on write).
+// A bare file name ("SITLOG.INI") lives in the Windows directory (paths.h),
+// as with the Win32 profile functions; a name with a folder part is taken
+// against the current folder. Lines starting with ";" or "#" are comments.
+// A read of a file that cannot be read gives the default, as for a missing
+// one; a write never replaces a file it could not read.
+// REQUIRES: safe to call from several threads and processes at once.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/file_layer.h"
+
+namespace os {
+
+// Returned by the writes for a name that cannot stand in the file: an empty
+// or blank file, section or key name, a section name with "]", a key name
+// with "=" or starting with "[", ";" or "#", or a section line of
+// WriteProfileSection starting with "[". (The Windows "invalid parameter".)
+inline constexpr OsError kErrInvalidProfileName = 87;
+
+// The value of `key` in `section`, or `def` when the file, the section or
+// the key is missing. Blanks around the value are not part of it.
+std::string ReadProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def);
+
+// Writes (adds or replaces) one key; creates the file and section as needed.
+OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
+                           std::string_view value);
+
+// Removes one key / a whole section. Removing what is not there succeeds.
+OsError DeleteProfileKey(const std::string& file, std::string_view section, std::string_view key);
+OsError DeleteProfileSection(const std::string& file, std::string_view section);
+
+// Section names in file order, as written in the file.
+std::vector<std::string> ProfileSectionNames(const std::string& file);
+// Key names of a section in file order, as written in the file.
+std::vector<std::string> ProfileKeyNames(const std::string& file, std::string_view section);
+
+// The lines of a section in file order, comments and blank lines left out,
+// each as it stands but for blanks around it ("key=value", or a line
+// without "=").
+std::vector<std::string> ReadProfileSection(const std::string& file, std::string_view section);
+// Replaces the whole section by these lines (creating it at the end of the
+// file when missing).
+OsError WriteProfileSection(const std::string& file, std::string_view section,
+                            const std::vector<std::string>& lines);
+
+}  // namespace os

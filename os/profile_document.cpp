@@ -1,0 +1,306 @@
+#include "os/profile_document.h"
+
+#include "os/chartable.h"
+
+namespace os {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = TrimBlanks(a);
+  b = TrimBlanks(b);
+  return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string StripLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r' && c != '\n' && c != '\0') out += c;
+  }
+  return out;
+}
+
+bool ValidSectionName(std::string_view name) {
+  return !TrimBlanks(name).empty() &&
+         name.find_first_of(std::string_view("]\r\n\0", 4)) == std::string_view::npos;
+}
+
+bool ValidKeyName(std::string_view name) {
+  const std::string_view t = TrimBlanks(name);
+  return !t.empty() && t.front() != '[' && t.front() != ';' && t.front() != '#' &&
+         name.find_first_of(std::string_view("=\r\n\0", 4)) == std::string_view::npos;
+}
+
+ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
+  ProfileDocument doc;
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = kBom;
+    bytes.remove_prefix(kBom.size());
+  }
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    Line line;
+    if (lf == std::string_view::npos) {
+      line.text = bytes;
+      bytes = {};
+    } else {
+      std::size_t end = lf;
+      if (end > 0 && bytes[end - 1] == '\r') --end;
+      line.text = bytes.substr(0, end);
+      line.eol = bytes.substr(end, lf + 1 - end);
+      bytes.remove_prefix(lf + 1);
+    }
+    doc.lines_.push_back(std::move(line));
+  }
+  return doc;
+}
+
+std::string ProfileDocument::Serialize() const {
+  std::string out = bom_;
+  for (const Line& line : lines_) {
+    out += line.text;
+    out += line.eol;
+  }
+  return out;
+}
+
+ProfileDocument::Classified ProfileDocument::Classify(std::size_t index) const {
+  const std::string_view text = lines_[index].text;
+  const std::string_view t = TrimBlanks(text);
+  if (t.empty()) return {Kind::Blank, {}, 0};
+  if (t.front() == ';' || t.front() == '#') return {Kind::Comment, {}, 0};
+  if (t.front() == '[') {
+    std::string_view name = t.substr(1);
+    name = TrimBlanks(name.substr(0, name.find(']')));
+    return {Kind::Header, name, 0};
+  }
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return {Kind::Entry, {}, 0};
+  return {Kind::Entry, TrimBlanks(text.substr(0, eq)), eq + 1};
+}
+
+std::size_t ProfileDocument::FindSection(std::string_view section) const {
+  section = TrimBlanks(section);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Classified c = Classify(i);
+    if (c.kind == Kind::Header && SameName(c.name, section)) return i;
+  }
+  return npos;
+}
+
+std::size_t ProfileDocument::ContentEnd(std::size_t header) const {
+  std::size_t end = header + 1;
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Kind kind = Classify(i).kind;
+    if (kind == Kind::Header) break;
+    if (kind == Kind::Entry) end = i + 1;
+  }
+  return end;
+}
+
+std::string ProfileDocument::NewLineEnd() const {
+  if (!lines_.empty() && !lines_.front().eol.empty()) return lines_.front().eol;
+  return "\n";
+}
+
+void ProfileDocument::Insert(std::size_t at, const std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  const std::string eol = NewLineEnd();
+  // The line before the insertion point may be a last line without an end.
+  if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol;
+  std::vector<Line> added;
+  for (const std::string& text : texts) added.push_back(Line{text, eol});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+}
+
+void ProfileDocument::AppendSection(std::string_view section,
+                                    const std::vector<std::string>& entries) {
+  std::vector<std::string> texts;
+  // A blank line sets the new section apart from what stands before it.
+  if (!lines_.empty() && !TrimBlanks(lines_.back().text).empty()) texts.emplace_back();
+  texts.push_back("[" + std::string(TrimBlanks(section)) + "]");
+  texts.insert(texts.end(), entries.begin(), entries.end());
+  Insert(lines_.size(), texts);
+}
+
+std::optional<std::string> ProfileDocument::Value(std::string_view section,
+                                                  std::string_view key) const {
+  const std::size_t header = FindSection(section);
+  if (header == npos) return std::nullopt;
+  key = TrimBlanks(key);
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Classified c = Classify(i);
+    if (c.kind == Kind::Header) break;
+    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+      return std::string(TrimBlanks(std::string_view(lines_[i].text).substr(c.value_at)));
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ProfileDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Classified c = Classify(i);
+    if (c.kind != Kind::Header) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || SameName(n, c.name);
+    if (!seen) names.emplace_back(c.name);
+  }
+  return names;
+}
+
+std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) const {
+  std::vector<std::string> keys;
+  const std::size_t header = FindSection(section);
+  if (header == npos) return keys;
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Classified c = Classify(i);
+    if (c.kind == Kind::Header) break;
+    if (c.kind != Kind::Entry || c.value_at == 0 || c.name.empty()) continue;
+    bool seen = false;
+    for (const std::string& k : keys) seen = seen || SameName(k, c.name);
+    if (!seen) keys.emplace_back(c.name);
+  }
+  return keys;
+}
+
+std::vector<std::string> ProfileDocument::SectionLines(std::string_view section) const {
+  std::vector<std::string> out;
+  const std::size_t header = FindSection(section);
+  if (header == npos) return out;
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Kind kind = Classify(i).kind;
+    if (kind == Kind::Header) break;
+    if (kind == Kind::Entry) out.emplace_back(TrimBlanks(lines_[i].text));
+  }
+  return out;
+}
+
+void ProfileDocument::SetValue(std::string_view section, std::string_view key,
+                               std::string_view value) {
+  key = TrimBlanks(key);
+  const std::string entry = std::string(key) + "=" + std::string(value);
+  const std::size_t header = FindSection(section);
+  if (header == npos) {
+    AppendSection(section, {entry});
+    return;
+  }
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Classified c = Classify(i);
+    if (c.kind == Kind::Header) break;
+    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+      std::string& text = lines_[i].text;
+      std::size_t keep = c.value_at;
+      while (keep < text.size() && IsBlank(text[keep])) ++keep;
+      text = text.substr(0, keep) + std::string(value);
+      return;
+    }
+  }
+  Insert(ContentEnd(header), {entry});
+}
+
+void ProfileDocument::DeleteKey(std::string_view section, std::string_view key) {
+  const std::size_t header = FindSection(section);
+  if (header == npos) return;
+  key = TrimBlanks(key);
+  std::size_t i = header + 1;
+  while (i < lines_.size()) {
+    const Classified c = Classify(i);
+    if (c.kind == Kind::Header) break;
+    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ProfileDocument::DeleteSection(std::string_view section) {
+  for (std::size_t header = FindSection(section); header != npos; header = FindSection(section)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(ContentEnd(header)));
+  }
+}
+
+void ProfileDocument::ReplaceSection(std::string_view section,
+                                     const std::vector<std::string>& lines) {
+  std::vector<std::string> entries;
+  for (const std::string& line : lines) {
+    if (!TrimBlanks(line).empty()) entries.push_back(line);
+  }
+  const std::size_t header = FindSection(section);
+  if (header == npos) {
+    AppendSection(section, entries);
+    return;
+  }
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header + 1),
+               lines_.begin() + static_cast<std::ptrdiff_t>(ContentEnd(header)));
+  Insert(header + 1, entries);
+}
+
+namespace {
+
+std::string FoldedName(std::string_view name) { return Upper(TrimBlanks(name)); }
+
+}  // namespace
+
+ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
+  // Only the first header of a name counts, as for the document's reads;
+  // the entries under a later header of the same name are not read.
+  Section* current = nullptr;
+  for (std::size_t i = 0; i < doc.lines_.size(); ++i) {
+    const ProfileDocument::Classified c = doc.Classify(i);
+    if (c.kind == ProfileDocument::Kind::Header) {
+      const auto [it, added] = sections_.try_emplace(FoldedName(c.name));
+      current = added ? &it->second : nullptr;
+      if (added) names_.emplace_back(c.name);
+      continue;
+    }
+    if (current == nullptr || c.kind != ProfileDocument::Kind::Entry) continue;
+    const std::string_view text = doc.lines_[i].text;
+    current->lines.emplace_back(TrimBlanks(text));
+    if (c.value_at == 0) continue;
+    const auto [it, added] = current->values.try_emplace(FoldedName(c.name),
+                                                         TrimBlanks(text.substr(c.value_at)));
+    if (added && !c.name.empty()) current->keys.emplace_back(c.name);
+  }
+}
+
+const ProfileIndex::Section* ProfileIndex::Find(std::string_view section) const {
+  const auto it = sections_.find(FoldedName(section));
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> ProfileIndex::Value(std::string_view section,
+                                               std::string_view key) const {
+  const Section* s = Find(section);
+  if (s == nullptr) return std::nullopt;
+  const auto it = s->values.find(FoldedName(key));
+  if (it == s->values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> ProfileIndex::KeyNames(std::string_view section) const {
+  const Section* s = Find(section);
+  return s == nullptr ? std::vector<std::string>() : s->keys;
+}
+
+std::vector<std::string> ProfileIndex::SectionLines(std::string_view section) const {
+  const Section* s = Find(section);
+  return s == nullptr ? std::vector<std::string>() : s->lines;
+}
+
+}  // namespace os

@@ -1,0 +1,172 @@
+#include "os/profile_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace os {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char kHandEdited[] =
+    "; written by hand\r\n"
+    "[Options]\r\n"
+    "  Verbose = 2   \r\n"
+    "; colours follow\r\n"
+    "ButtonFaceColour=&HC0C0C0\r\n"
+    "\r\n"
+    "# the history\r\n"
+    "[CommandHistory]\r\n"
+    "05=b\r\n"
+    "01=a=b\r\n"
+    "x\r\n";
+
+TEST(ProfileDocumentTest, ParseAndSerializeKeepEveryByte) {
+  const std::string cases[] = {"",
+                               "a",
+                               "a\n",
+                               "\n\n",
+                               kHandEdited,
+                               "x\r\ny",
+                               "\xEF\xBB\xBF[S]\nk=v",
+                               std::string("k=\0v\n", 5),
+                               "mixed\r\nends\n"};
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(ProfileDocument::Parse(bytes).Serialize(), bytes);
+  }
+}
+
+TEST(ProfileDocumentTest, ReadsIgnoreCaseAndSpacing) {
+  const ProfileDocument doc = ProfileDocument::Parse(kHandEdited);
+  EXPECT_EQ(doc.Value("options", "VERBOSE"), "2");
+  EXPECT_EQ(doc.Value(" Options ", "buttonfacecolour"), "&HC0C0C0");
+  EXPECT_EQ(doc.Value("Options", "Missing"), std::nullopt);
+  EXPECT_EQ(doc.Value("Nowhere", "Verbose"), std::nullopt);
+  EXPECT_EQ(doc.Value("commandhistory", "01"), "a=b");
+  EXPECT_EQ(doc.SectionNames(), (Lines{"Options", "CommandHistory"}));
+  EXPECT_EQ(doc.KeyNames("OPTIONS"), (Lines{"Verbose", "ButtonFaceColour"}));
+  // Line sections: file order, comments and blank lines left out.
+  EXPECT_EQ(doc.SectionLines("CommandHistory"), (Lines{"05=b", "01=a=b", "x"}));
+  EXPECT_EQ(doc.SectionLines("Options"), (Lines{"Verbose = 2", "ButtonFaceColour=&HC0C0C0"}));
+}
+
+TEST(ProfileDocumentTest, LatinLettersMatchWithoutRegardToCase) {
+  const ProfileDocument doc = ProfileDocument::Parse("[\xC3\x89t\xC3\xA9]\nCl\xC3\xA9=1\n");
+  EXPECT_EQ(doc.Value("\xC3\xA9T\xC3\x89", "CL\xC3\x89"), "1");
+}
+
+TEST(ProfileDocumentTest, FirstOccurrenceCounts) {
+  const ProfileDocument doc = ProfileDocument::Parse("[S]\nk=1\nk=2\n[s]\nk=3\nj=4\n");
+  EXPECT_EQ(doc.Value("S", "k"), "1");
+  EXPECT_EQ(doc.Value("S", "j"), std::nullopt);
+  EXPECT_EQ(doc.SectionNames(), (Lines{"S"}));
+  EXPECT_EQ(doc.KeyNames("S"), (Lines{"k"}));
+}
+
+struct EditCase {
+  const char* name;
+  const char* before;
+  void (*edit)(ProfileDocument*);
+  const char* after;
+};
+
+const EditCase kEditCases[] = {
+    {"replace keeps spelling and spacing", "[S]\n  Key =  old  ; x\nz=1\n",
+     [](ProfileDocument* d) { d->SetValue("s", "KEY", "new"); }, "[S]\n  Key =  new\nz=1\n"},
+    {"new key after the last entry, before the comment of the next section",
+     "[A]\na=1\n\n; about B\n[B]\nb=2\n", [](ProfileDocument* d) { d->SetValue("A", "n", "v"); },
+     "[A]\na=1\nn=v\n\n; about B\n[B]\nb=2\n"},
+    {"new key in an empty section", "[A]\n[B]\n",
+     [](ProfileDocument* d) { d->SetValue("a", "k", "v"); }, "[A]\nk=v\n[B]\n"},
+    {"new section at the end, set apart, line ends as in the file", "[A]\r\na=1",
+     [](ProfileDocument* d) { d->SetValue("New", "k", "v"); },
+     "[A]\r\na=1\r\n\r\n[New]\r\nk=v\r\n"},
+    {"new file", "", [](ProfileDocument* d) { d->SetValue("System", "Version", "1.5"); },
+     "[System]\nVersion=1.5\n"},
+    {"empty value", "[S]\nk=v\n", [](ProfileDocument* d) { d->SetValue("S", "k", ""); },
+     "[S]\nk=\n"},
+    {"delete key removes every line of it", "[S]\nk=1\nj=2\nK=3\n[T]\nk=4\n",
+     [](ProfileDocument* d) { d->DeleteKey("s", "k"); }, "[S]\nj=2\n[T]\nk=4\n"},
+    {"delete missing key changes nothing", "[S]\nj=2\n",
+     [](ProfileDocument* d) { d->DeleteKey("S", "k"); }, "[S]\nj=2\n"},
+    {"delete section keeps the next section's comment", "[A]\na=1\n\n; about B\n[B]\nb=2\n",
+     [](ProfileDocument* d) { d->DeleteSection("a"); }, "\n; about B\n[B]\nb=2\n"},
+    {"delete section removes every occurrence", "[A]\na=1\n[B]\nb=2\n[a]\nc=3\n",
+     [](ProfileDocument* d) { d->DeleteSection("A"); }, "[B]\nb=2\n"},
+    {"replace section", "[H]\n00=x\n; note\n01=y\n\n[Next]\nn=1\n",
+     [](ProfileDocument* d) {
+       d->ReplaceSection("h", {"00=c", "", "01=d"});
+     },
+     "[H]\n00=c\n01=d\n\n[Next]\nn=1\n"},
+    {"replace section with nothing keeps its header", "[H]\n00=x\n",
+     [](ProfileDocument* d) { d->ReplaceSection("H", {}); }, "[H]\n"},
+    {"replace missing section appends it", "[A]\na=1\n",
+     [](ProfileDocument* d) { d->ReplaceSection("Startup", {"00=run"}); },
+     "[A]\na=1\n\n[Startup]\n00=run\n"},
+    {"byte-order mark kept", "\xEF\xBB\xBF[S]\nk=1\n",
+     [](ProfileDocument* d) { d->SetValue("S", "k", "2"); }, "\xEF\xBB\xBF[S]\nk=2\n"},
+};
+
+TEST(ProfileDocumentTest, EditsTouchOnlyWhatTheyChange) {
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(c.name);
+    ProfileDocument doc = ProfileDocument::Parse(c.before);
+    c.edit(&doc);
+    EXPECT_EQ(doc.Serialize(), c.after);
+  }
+}
+
+TEST(ProfileDocumentTest, NameChecks) {
+  EXPECT_TRUE(ValidSectionName("Button_01"));
+  EXPECT_TRUE(ValidSectionName("(New Section)"));
+  EXPECT_FALSE(ValidSectionName("  "));
+  EXPECT_FALSE(ValidSectionName("a]b"));
+  EXPECT_TRUE(ValidKeyName("?Browse:1"));
+  EXPECT_FALSE(ValidKeyName("a=b"));
+  EXPECT_FALSE(ValidKeyName(";c"));
+  EXPECT_FALSE(ValidKeyName("[x"));
+  EXPECT_FALSE(ValidKeyName("a\nb"));
+  EXPECT_EQ(StripLineBreaks(std::string("a\r\nb\0c", 7)), "abc");
+}
+
+// The index gives every read the document gives, over documents built from
+// lines that stress the rules: repeated sections and keys in other cases,
+// comments, blanks, lines without "=" and with an empty key.
+TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
+  const char* const kLines[] = {
+      "[S]", "[s]", " [ Tools ] ", "[tools]", "[T]", "[Ä]", "[ä]", "k=1", "K = 2 ", "k=",
+      "j=3", "=empty key", "x", "  x  ", "; k=comment", "# j=comment", "", "  ", "ä=4", "Ä=5",
+      "[", "[]", "a = b = c",
+  };
+  const char* const kNames[] = {"S", "s", "Tools", " tools ", "T", "Ä", "ä", "k", "K", "j", "",
+                                "x", "ä", "a", "missing"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int count = static_cast<int>(next() % 14);
+    for (int i = 0; i < count; ++i) {
+      text += kLines[next() % std::size(kLines)];
+      text += (next() % 4 == 0) ? "\r\n" : "\n";
+    }
+    SCOPED_TRACE(text);
+    const ProfileDocument doc = ProfileDocument::Parse(text);
+    const ProfileIndex index(doc);
+    EXPECT_EQ(index.SectionNames(), doc.SectionNames());
+    for (const char* section : kNames) {
+      EXPECT_EQ(index.KeyNames(section), doc.KeyNames(section)) << section;
+      EXPECT_EQ(index.SectionLines(section), doc.SectionLines(section)) << section;
+      for (const char* key : kNames) {
+        EXPECT_EQ(index.Value(section, key), doc.Value(section, key)) << section << "/" << key;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace os

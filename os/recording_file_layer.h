@@ -1,0 +1,67 @@
+#pragma once
+// A file layer that forwards to another and records, per path and in
+// order, every write, every cut (SetEnd, and the emptying of CreateOrEmpty)
+// and every flush barrier made through the files it opened. A test replays
+// the first k operations onto a copy of the file as it was before, which
+// gives the bytes a crash after the k-th operation could have left (with
+// every earlier write reaching the disk in order).
+// Operations are kept under the path the file was opened with; a later
+// rename does not move them.
+// REQUIRES: the target layer and this layer outlive every File handed out.
+// All methods, and the Files, are safe to use from several threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "os/file_layer.h"
+
+namespace os {
+
+class RecordingFileLayer : public ForwardingFileLayer {
+ public:
+  struct Operation {
+    enum Kind { Write, SetEnd, Flush } kind;
+    std::uint64_t offset;  // Write: where; SetEnd: the new size; Flush: 0
+    std::string bytes;     // Write: the bytes written
+  };
+
+  explicit RecordingFileLayer(FileLayer* target = FileLayer::Default())
+      : ForwardingFileLayer(target) {}
+
+  // The operations recorded for `path`, in the order they were made. Only
+  // calls that succeeded are recorded.
+  std::vector<Operation> Operations(const std::string& path);
+  // The bytes of `path` before this layer first opened it ("" when it did
+  // not exist or could not be read).
+  std::string Original(const std::string& path);
+  // Applies the first k operations recorded for `path` to `onto` (a copy of
+  // the original the caller made), in order; flush barriers change nothing.
+  // Returns 0, or the first error of `onto`.
+  OsError Replay(const std::string& path, std::size_t k, File* onto);
+  // Forgets everything recorded.
+  void Clear();
+
+  OsError Open(const std::string& path, Access access, Share share,
+               std::unique_ptr<File>* out) override;
+  OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override;
+  OsError CreateOrOpen(const std::string& path, Access access, Share share,
+                       std::unique_ptr<File>* out) override;
+
+ private:
+  class RecordingFile;
+  void Record(const std::string& path, Operation op);
+  // Keeps the bytes of `path` as its original, the first time only.
+  void KeepOriginal(const std::string& path);
+  OsError Wrap(const std::string& path, OsError e, std::unique_ptr<File>* out);
+
+  std::mutex mutex_;
+  std::map<std::string, std::vector<Operation>> operations_;
+  std::map<std::string, std::string> originals_;
+};
+
+}  // namespace os

@@ -1,0 +1,47 @@
+#pragma once
+// The Windows sharing table, written out by hand, for the share-mode tests
+// of one and of two processes. Test code only.
+
+#include <string>
+
+#include "os/file_layer.h"
+
+namespace os {
+
+struct ShareMode {
+  Access access;
+  Share share;
+  const char* name;
+};
+
+inline constexpr ShareMode kShareModes[] = {
+    {Access::Read, Share::DenyNone, "R/N"},       {Access::Read, Share::DenyWrite, "R/W"},
+    {Access::Read, Share::DenyAll, "R/A"},        {Access::Write, Share::DenyNone, "W/N"},
+    {Access::Write, Share::DenyWrite, "W/W"},     {Access::Write, Share::DenyAll, "W/A"},
+    {Access::ReadWrite, Share::DenyNone, "RW/N"}, {Access::ReadWrite, Share::DenyWrite, "RW/W"},
+    {Access::ReadWrite, Share::DenyAll, "RW/A"},
+};
+inline constexpr int kShareModeCount = 9;
+
+// Row: the open that exists; column: the new open; "X" = sharing violation.
+// Columns in the order of kShareModes.
+inline constexpr const char* kSecondOpenConflicts[kShareModeCount] = {
+    // R/N R/W R/A W/N W/W W/A RWN RWW RWA
+    "..X..X..X",  // R/N: only a new deny-all conflicts
+    "..XXXXXXX",  // R/W: no new writer, no new deny-all
+    "XXXXXXXXX",  // R/A
+    ".XX.XX.XX",  // W/N: no new share may deny write
+    ".XXXXXXXX",  // W/W: only a reader that denies nothing
+    "XXXXXXXXX",  // W/A
+    ".XX.XX.XX",  // RW/N
+    ".XXXXXXXX",  // RW/W
+    "XXXXXXXXX",  // RW/A
+};
+
+inline bool ExpectSecondOpenConflicts(int existing, int incoming) {
+  return kSecondOpenConflicts[existing][incoming] == 'X';
+}
+
+inline std::string ShareModeName(int i) { return kShareModes[i].name; }
+
+}  // namespace os
