@@ -16,6 +16,7 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
+#include "app/data/sample_data_for_test.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/export/export_fixture_for_test.h"
 #include "app/standard/file_open_check.h"
@@ -52,10 +53,12 @@ int Count(const std::string& text, const std::string& what) {
 
 // Writes the fixture's snippets and `locations` into fresh data files.
 void WriteDataFiles(const std::vector<ExportLocation>& locations) {
-  CheckFileOpen(Categories());
-  records::FileClose(Categories());
-  CheckFileOpen(CatHTML());
-  const std::vector<std::array<std::string, 3>> snippets = {
+  for (const GlobalFile* file : {&Categories(), &SITLOG()}) {
+    CheckFileOpen(*file);
+    records::FileClose(*file);
+  }
+  testing::SampleData data;
+  data.snippets = {
       {"_Before All", "Replace Title", "My Links"},
       {"_Before All", "Before Category", "<!-- head -->"},
       {"_Before All", "After Category", "<!-- head2 -->"},
@@ -66,28 +69,11 @@ void WriteDataFiles(const std::vector<ExportLocation>& locations) {
       {"Mail", "Before Category Title", "<!-- bct mail -->"},
       {"Mail", "After Category Title", "<!-- act mail -->"},
   };
-  for (const auto& [category, kind, text] : snippets) {
-    records::ClearRecord(CatHTML());
-    HTM().Category = category;
-    HTM().TypeOfHTML = kind;
-    SetMemoText(CatHTML(), text);
-    records::FileAdd(CatHTML());
-    ASSERT_EQ(di::ErrorCode(), 0) << di::ErrorMessage();
-  }
-  records::FileClose(CatHTML());
-  CheckFileOpen(SITLOG());
   for (const ExportLocation& l : locations) {
-    records::ClearRecord(SITLOG());
-    URL().Location = l.location;
-    URL().Description = l.description;
-    URL().Category = l.category;
-    URL().Rating.set(l.rating);
-    URL().Keyword = l.keyword;
-    SetMemoText(SITLOG(), l.site_info);
-    records::FileAdd(SITLOG());
-    ASSERT_EQ(di::ErrorCode(), 0) << di::ErrorMessage();
+    data.locations.push_back({l.location, l.description, l.category, static_cast<int>(l.rating),
+                              l.keyword, l.site_info});
   }
-  records::FileClose(SITLOG());
+  testing::Seed(data);
 }
 
 std::vector<ExportLocation> Seven() {

@@ -1,0 +1,15 @@
+// Every route of sitlog_screens: one line each, its function declared in
+// routes.h and defined in screens/<area>_routes.cpp.
+
+#include "programs/sitlog/screens/routes.h"
+
+namespace sitlog::screens {
+
+const std::vector<Route>& Routes() {
+  static const std::vector<Route> routes = {
+      {"frame", FrameRoute},
+  };
+  return routes;
+}
+
+}  // namespace sitlog::screens

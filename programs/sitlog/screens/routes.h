@@ -1,0 +1,12 @@
+#pragma once
+// The route functions of sitlog_screens, one line each, grouped by the
+// file that defines them (screens/<area>_routes.cpp); route_table.cpp
+// names them.
+
+#include "programs/sitlog/screens/screens.h"
+
+namespace sitlog::screens {
+
+void FrameRoute(Screens& s);  // frame_routes.cpp
+
+}  // namespace sitlog::screens

@@ -1,0 +1,71 @@
+#pragma once
+// For the screenshot suites: runs sitlog_screens on a route in the current
+// folder (seed it first with app/data/sample_data_for_test.h) on an X
+// server of its own with openbox managing the windows, and checks the
+// picture it wrote to docs/screenshots/<route>.png.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QSize>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <string>
+
+namespace sitlog::screens {
+
+// Where sitlog_screens writes the picture of `route`.
+inline QString PictureOf(const std::string& route) {
+  const char* root = std::getenv("SITELOFT_SOURCE_DIR");
+  EXPECT_NE(root, nullptr) << "ctest sets SITELOFT_SOURCE_DIR";
+  return QString::fromLocal8Bit(root ? root : ".") + QStringLiteral("/docs/screenshots/") +
+         QString::fromStdString(route) + QStringLiteral(".png");
+}
+
+// Runs the route and returns its picture (null when none was written).
+inline QImage TakeScreenshot(const std::string& route) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  EXPECT_FALSE(xvfb.isEmpty()) << "xvfb-run is not installed";
+  if (xvfb.isEmpty()) return {};
+  const QString png = PictureOf(route);
+  QFile::remove(png);
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // SITLOG_INI_DIR too
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  // A screen of its own, larger than the frame's designed size, and a
+  // window manager as on a desktop.
+  child.start(
+      xvfb,
+      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+       QStringLiteral("sh"), QStringLiteral("-c"),
+       QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & exec \"$@\""), QStringLiteral("sh"),
+       QStringLiteral(SITLOG_SCREENS), QString::fromStdString(route), png});
+  EXPECT_TRUE(child.waitForFinished(180000)) << route;
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << route;
+  EXPECT_EQ(child.exitCode(), 0) << route;
+  return QImage(png);
+}
+
+// Something was drawn: more than a few distinct colours on a grid of
+// samples.
+inline int DistinctColours(const QImage& image) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 3) {
+    for (int x = 0; x < image.width(); x += 3) seen.insert(image.pixel(x, y));
+  }
+  return static_cast<int>(seen.size());
+}
+
+inline void ExpectPicture(const QImage& image, QSize size, const std::string& route) {
+  ASSERT_FALSE(image.isNull()) << route << ": no picture";
+  EXPECT_EQ(image.size(), size) << route;
+  EXPECT_GT(DistinctColours(image), 8) << route << ": blank";
+}
+
+}  // namespace sitlog::screens
