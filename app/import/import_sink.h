@@ -1,0 +1,43 @@
+#pragma once
+// Where the location extractor puts what it finds, so that it stays free
+// of record statements and windows: the location file, the category file
+// and the question to the user. The import run has the record-backed
+// side; tests an in-memory one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sitlog {
+
+// One location as it is stored; every text already cut to its field and
+// without trailing blanks.
+struct ImportedLocation {
+  std::string location;
+  std::string description;
+  std::string category;
+  std::string keyword;
+  std::string site_info;
+};
+
+class ImportSink {
+ public:
+  enum class Added { kAdded, kAlreadyStored, kFailed };
+
+  virtual ~ImportSink() = default;
+  // Stores `l`. kAdded sets *pointer to the new record's pointer;
+  // kAlreadyStored: a location equal to it (case aside) is stored;
+  // kFailed sets *error to the error's text.
+  virtual Added Add(const ImportedLocation& l, std::int64_t* pointer, std::string* error) = 0;
+  // Replaces the site information of the location at `pointer`.
+  virtual void SetSiteInfo(std::int64_t pointer, std::string_view site_info) = 0;
+  // Adds category `name` with a blank description unless it is stored.
+  // REQUIRES: name is not blank.
+  virtual void EnsureCategory(std::string_view name) = 0;
+  // Asks the user for the category of the next location, offering
+  // `guess`. The name chosen, or nullopt when nothing was chosen.
+  virtual std::optional<std::string> AskCategory(std::string_view guess) = 0;
+};
+
+}  // namespace sitlog
