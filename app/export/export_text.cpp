@@ -8,6 +8,9 @@ std::string Escape(std::string_view value, bool attribute) {
   out.reserve(value.size());
   for (char c : value) {
     switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
       case '<':
         out += "&lt;";
         break;

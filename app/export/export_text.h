@@ -9,8 +9,8 @@
 
 namespace sitlog {
 
-// "<" and ">" as entities; "&" stays, so entities already in imported
-// text are not escaped twice.
+// "&", "<" and ">" as entities. Stored text holds no entities (the import
+// decodes them), so a title's "&" is written once as "&amp;".
 std::string HtmlText(std::string_view value);
 // The same, and '"' too: for values inside a quoted attribute.
 std::string HtmlAttribute(std::string_view value);

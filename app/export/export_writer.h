@@ -8,9 +8,9 @@
 //   while (r == StepResult::kMore) r = w.Step(1000);
 //   w.Finish();                            // trailer, also after a cancel
 //
-// Field values are written as stored, except that in HTML "<" and ">" are
-// escaped, and '"' too inside attribute values ("&" stays, so imported
-// entities are not escaped twice). Snippets are the user's own HTML and
+// Field values are written as stored, except that in HTML "&", "<" and
+// ">" are escaped, and '"' too inside attribute values (stored text is
+// decoded, so each is escaped once). Snippets are the user's own HTML and
 // stay raw. No line is ever cut.
 //
 // REQUIRES: one thread at a time; the interfaces outlive the writer.

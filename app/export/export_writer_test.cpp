@@ -82,6 +82,18 @@ TEST(ExportWriterGolden, EveryTypeMatchesItsGoldenFile) {
   }
 }
 
+// Stored text is decoded, so an "&" in a title, a URL, a category or the
+// site information is written once as "&amp;".
+TEST(ExportWriterGolden, AmpersandsAreEscapedOnce) {
+  MemoryLocationSource source({{"http://q.example/?a=1&b=2", "Tom & Jerry", "R&D", 3, "http",
+                                "Notes & more"}});
+  MemorySnippets snippets;
+  WriterRun run;
+  RunWriter(run, FixtureSettings(kExportTypeHtmlTable), source, snippets);
+  EXPECT_EQ(run.response(), 1);
+  EXPECT_EQ(run.file("SITLEXP.HTM"), Golden("table_amp.htm"));
+}
+
 TEST(ExportWriter, FlagCombinations) {
   const std::string a = "<tr><td><li><a href=\"http://a.example/\">Alpha</a></li></td>";
   const std::string b = "<tr><td><li><a href=\"http://b.example/\">http://b.example/</a></li></td>";
@@ -399,7 +411,7 @@ TEST(ExportWriterFaults, FieldValuesAreEscapedInHtmlAndSnippetsAreNot) {
   const std::vector<std::string> lines = Lines(run.file("SITLEXP.HTM"));
   EXPECT_TRUE(
       HasBlock(lines, {"<tr><td><li><a href=\"http://a/&quot;&gt;&lt;script&gt;x&lt;/script&gt;\">"
-                       "&lt;script&gt;alert(1)&lt;/script&gt; &amp;</a></li></td>",
+                       "&lt;script&gt;alert(1)&lt;/script&gt; &amp;amp;</a></li></td>",
                        "<td>&lt;b&gt;info&lt;/b&gt;</td>"}));
   EXPECT_TRUE(HasBlock(lines, {"<b>raw</b>"}));
   EXPECT_TRUE(HasBlock(lines, {"<h3><a name=\"URL1\">A&lt;B&gt;</a></h3>"}));
