@@ -45,6 +45,10 @@ struct ProcedureTable {
   std::array<ProcedureEntry, kProcedureCount> entries{};
   // The printer set-up dialog is there (the report engine brings it).
   bool printer_setup = false;
+  // Asks for the category of one imported location, offering the guess;
+  // answers through CallResponse and CAT:Category. Empty until the
+  // category window for imports is built.
+  std::function<void(std::string_view)> ask_category;
 
   ProcedureEntry& operator[](ProcedureId id) { return entries[static_cast<std::size_t>(id)]; }
   const ProcedureEntry& operator[](ProcedureId id) const {

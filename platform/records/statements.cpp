@@ -122,6 +122,8 @@ std::intptr_t FileGetBytes(FileRef file) { return Dispatch(di::OpBytes, Block(fi
 bool FileCheckDuplicate(FileRef file) { return Dispatch(di::OpDuplicateAny, Block(file)) != 0; }
 bool FileCheckDuplicate(KeyRef key) { return DispatchKey(di::OpDuplicate, Key(key)) != 0; }
 void FileWatch(FileRef file) { Dispatch(di::OpWatch, Block(file)); }
+void FileStream(FileRef file) { Dispatch(di::OpStream, Block(file)); }
+void FileFlush(FileRef file) { Dispatch(di::OpFlush, Block(file)); }
 
 std::string FileSend(FileRef file, std::string_view text) {
   di::FileBlock* block = Block(file);
