@@ -20,6 +20,7 @@
 #include "app/data/test_environment_for_test.h"
 #include "app/export/export_fixture_for_test.h"
 #include "app/standard/file_open_check.h"
+#include "app/standard/other_window_for_test.h"
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
 #include "drivers/driver_interface/error_state.h"
@@ -194,19 +195,7 @@ TEST_F(ExportFileTest, MissingFolderOrFolderThatIsAFileGivesTheBoxAndTwo) {
   d_.StartMain("Main", [&, this] {
     WriteDataFiles(testing::FixtureLocations());
     // Another thread's window, which must stay usable while the box waits.
-    runtime::Start(
-        "Other",
-        [&] {
-          windows::WindowModel w({.label = "Other",
-                                  .caption = "Other",
-                                  .rect = {{}, {}, 80, 40},
-                                  .controls = {{.field = 1, .text = "Go"}}});
-          w.Open();
-          while (int e = w.Accept()) {
-            if (e == windows::event::Accepted) ++clicks;
-          }
-        },
-        25000);
+    testing::StartOtherWindow(clicks);
     SharedGlobals& g = Globals();
     g.ExportType = "HTML - Table";
     g.ExportCategories = "All";

@@ -85,14 +85,18 @@ class ImportRun {
       response = CallProcedure(0, [budget] { ImportFileWithBudget(budget); });
     });
   }
-  // Starts `main` as Main on a fresh driver (a driver runs Main once).
+  // Starts `main` as Main; a driver runs Main once, so a second start
+  // gets a fresh driver. Answers scripted before the first start hold.
   void StartMain(std::function<void()> main) {
     response = -1;
-    driver_.reset();
-    driver_.emplace();
+    if (started_) driver_.reset();
+    started_ = true;
     d().StartMain("Main", std::move(main));
   }
-  windows::headless::HeadlessDriver& d() { return *driver_; }
+  windows::headless::HeadlessDriver& d() {
+    if (!driver_) driver_.emplace();
+    return *driver_;
+  }
 
   // Lets the timer run until the progress window has closed.
   void RunToEnd() {
@@ -124,6 +128,7 @@ class ImportRun {
 
  private:
   std::optional<windows::headless::HeadlessDriver> driver_;
+  bool started_ = false;
 };
 
 }  // namespace sitlog::testing
