@@ -10,17 +10,13 @@
 
 #include "launcher/commands/command_context.h"
 #include "launcher/commands/command_runner.h"
-#include "launcher/platform/window_watch.h"
 #include "launcher/testkit/fake_bar_host.h"
-#include "launcher/testkit/fake_clock.h"
-#include "launcher/testkit/fake_ports.h"
+#include "launcher/testkit/fake_desktop.h"
 #include "launcher/testkit/printers.h"
-#include "launcher/testkit/recording_help.h"
-#include "launcher/testkit/scripted_prompter.h"
 
 namespace pegrl32::testkit {
 
-struct CommandRig {
+struct CommandRig : FakeDesktop {
   CommandRig() {
     state.settings.configFile = dir.filePath(QStringLiteral("PEGRL32.ini"));
     state.barLayout.numButtons = 12;
@@ -40,16 +36,6 @@ struct CommandRig {
   LauncherState state;
   ConfigFile config{state.settings};
   FakeBarHost host;
-  ScriptedPrompter prompts;
-  RecordingHelp help;
-  FakeBusyPointer busy;
-  FakeProcessStarter starter;
-  FakeShellOpener opener;
-  FakeWindowPort windows;
-  FakeClock clock;
-  WindowWatch watch{windows, clock};
-  FakeScreenSaver screenSaver;
-  FakeSession session;
   CommandContext ctx{state,   config, host,    prompts, help,        busy,
                      starter, opener, windows, watch,   screenSaver, session};
   CommandRunner runner{ctx};

@@ -15,7 +15,8 @@ struct Settings {
   QString configFile;               // full path of the configuration file
   int verbose = 3;                  // 1 no warnings, 2 beeps, 3 message boxes
   bool keepCommandLineOpen = false;
-  int mode = 0;                     // open setup window: 0 none, 1 buttons, 2 options, 3 section
+  // Which setup window is open is a question to the bar's window registry,
+  // not a stored number: several may be open at once.
 };
 
 struct BarLayout {

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
 
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -18,64 +16,14 @@
 #include "launcher/platform/xcb_connection.h"
 #include "launcher/platform/xcb_key_state.h"
 #include "launcher/platform/xcb_window_port.h"
+#include "launcher/testkit/x11_session.h"
 
 namespace pegrl32 {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    QThread::msleep(20);
-  }
-  return done();
-}
-
-bool haveDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
-
-// Openbox for the time of one suite.
-class WindowManager {
- public:
-  // Fails the suite when openbox does not start or never manages windows.
-  static void start() {
-    process_ = std::make_unique<QProcess>();
-    process_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(process_->waitForStarted(10000)) << "openbox could not be started";
-    XcbConnection x;
-    ASSERT_TRUE(x.ok());
-    ASSERT_TRUE(waitFor([&] { return x.windowManagerRunning(); })) << "openbox did not start";
-    // Openbox announces itself before it manages new windows: map a probe
-    // window (again, while it is not taken) until it shows in the client list.
-    const xcb_window_t probe = xcb_generate_id(x.get());
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    bool managed = false;
-    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
-      xcb_unmap_window(x.get(), probe);
-      xcb_map_window(x.get(), probe);
-      xcb_flush(x.get());
-      managed = waitFor(
-          [&] {
-            const auto clients = x.cardinals(x.root(), x.atom("_NET_CLIENT_LIST"));
-            return clients && std::find(clients->begin(), clients->end(), probe) != clients->end();
-          },
-          500);
-    }
-    xcb_destroy_window(x.get(), probe);
-    xcb_flush(x.get());
-    ASSERT_TRUE(managed) << "openbox does not manage windows";
-  }
-  static void stop() {
-    if (!process_) return;
-    process_->terminate();
-    if (!process_->waitForFinished(5000)) process_->kill();
-    process_->waitForFinished(5000);
-    process_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<QProcess> process_;
-};
+using testkit::haveDisplay;
+using testkit::waitFor;
+using testkit::WindowManager;
 
 class WindowPortX11 : public ::testing::Test {
  protected:

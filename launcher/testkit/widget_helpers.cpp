@@ -46,17 +46,21 @@ void sendKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool dropFiles(QWidget* widget, const QStringList& paths) {
+  return dropFiles(widget, paths, QRectF(widget->rect()).center().toPoint());
+}
+
+bool dropFiles(QWidget* widget, const QStringList& paths, QPoint at,
+               Qt::KeyboardModifiers modifiers) {
   QMimeData data;
   QList<QUrl> urls;
   for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
   data.setUrls(urls);
-  const QPointF at = QRectF(widget->rect()).center();
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
   QApplication::sendEvent(widget, &enter);
   if (!enter.isAccepted()) return false;
-  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
   QApplication::sendEvent(widget, &move);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
   QApplication::sendEvent(widget, &drop);
   return drop.isAccepted();
 }

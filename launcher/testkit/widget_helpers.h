@@ -28,6 +28,9 @@ void sendKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 // Drops local files on the widget as the desktop would (enter, move, drop).
 // Returns whether the widget accepted the drop.
 bool dropFiles(QWidget* widget, const QStringList& paths);
+// The same at a point of the widget, with modifiers held.
+bool dropFiles(QWidget* widget, const QStringList& paths, QPoint at,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Triggers the action named objectName.
 void triggerAction(QWidget* root, const QString& objectName);
 // Processes events until nothing is pending (deferred deletes included).

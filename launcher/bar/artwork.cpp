@@ -1,0 +1,95 @@
+#include "launcher/bar/artwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace pegrl32 {
+
+QImage programIconImage(int size, bool active) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+
+  const QColor tile = active ? QColor(0x2f, 0x6f, 0xb5) : QColor(0x8a, 0x8a, 0x8a);
+  const QColor tower = active ? QColor(0xf4, 0xf1, 0xe8) : QColor(0xd8, 0xd8, 0xd8);
+  const QColor step = active ? QColor(0xf0, 0xb4, 0x29) : QColor(0xb0, 0xb0, 0xb0);
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(tile);
+  p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+
+  // The step the rook stands on.
+  p.setBrush(step);
+  p.drawRect(QRectF(5, 24, 22, 4));
+
+  // The rook: battlements, body, base.
+  QPainterPath rook;
+  rook.moveTo(9, 6);
+  rook.lineTo(12, 6);
+  rook.lineTo(12, 9);
+  rook.lineTo(14.5, 9);
+  rook.lineTo(14.5, 6);
+  rook.lineTo(17.5, 6);
+  rook.lineTo(17.5, 9);
+  rook.lineTo(20, 9);
+  rook.lineTo(20, 6);
+  rook.lineTo(23, 6);
+  rook.lineTo(23, 12);
+  rook.lineTo(20.5, 14);
+  rook.lineTo(21, 20);
+  rook.lineTo(24, 22);
+  rook.lineTo(24, 24);
+  rook.lineTo(8, 24);
+  rook.lineTo(8, 22);
+  rook.lineTo(11, 20);
+  rook.lineTo(11.5, 14);
+  rook.lineTo(9, 12);
+  rook.closeSubpath();
+  p.setBrush(tower);
+  p.setPen(QPen(active ? QColor(0x14, 0x2d, 0x4c) : QColor(0x55, 0x55, 0x55), 1.0));
+  p.drawPath(rook);
+  return image;
+}
+
+QIcon programIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
+  return icon;
+}
+
+QCursor dragCursor() {
+  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The arrow, tip at (1, 1).
+  QPainterPath arrow;
+  arrow.moveTo(1, 1);
+  arrow.lineTo(1, 17);
+  arrow.lineTo(5, 13);
+  arrow.lineTo(8, 20);
+  arrow.lineTo(10.5, 19);
+  arrow.lineTo(7.5, 12);
+  arrow.lineTo(13, 12);
+  arrow.closeSubpath();
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawPath(arrow);
+  // The button it carries.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QRect button(14, 16, 14, 14);
+  p.fillRect(button, QColor(0xd4, 0xd0, 0xc8));
+  p.setPen(Qt::white);
+  p.drawLine(button.topLeft(), button.topRight());
+  p.drawLine(button.topLeft(), button.bottomLeft());
+  p.setPen(QColor(0x40, 0x40, 0x40));
+  p.drawLine(button.bottomLeft(), button.bottomRight());
+  p.drawLine(button.topRight(), button.bottomRight());
+  p.end();
+  return QCursor(QPixmap::fromImage(image), 1, 1);
+}
+
+}  // namespace pegrl32

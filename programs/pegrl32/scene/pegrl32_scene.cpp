@@ -1,0 +1,105 @@
+// pegrl32_scene SCENE OUT.png: the real bar on the X server it is given
+// (with openbox managing it), fake desktop ports and a fixture
+// configuration in a temporary folder; it opens SCENE and writes a PNG of
+// the whole screen. Test code only.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "launcher/testkit/bar_rig.h"
+#include "launcher/testkit/x11_session.h"
+
+namespace pegrl32 {
+namespace {
+
+// Twelve small pictures of our own: a coloured tile with a letter.
+void writeIcons(const QString& folder) {
+  for (int i = 1; i <= 12; ++i) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((i * 30) % 360, 150, 200));
+    p.drawRoundedRect(QRectF(3, 3, 26, 26), 6, 6);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, QString(QChar(u'A' + i - 1)));
+    p.end();
+    image.save(folder + QStringLiteral("/icon%1.png").arg(i));
+  }
+}
+
+QByteArray fixture(int location) {
+  QByteArray text = "[Options]\nNum_Buttons=12\nNumberOfButtonsDisplayed=8\n"
+                    "FloatX=160\nFloatY=120\nLocation=" +
+                    QByteArray::number(location) + "\n";
+  for (int i = 1; i <= 12; ++i) {
+    text += QStringLiteral("[Button_%1]\nIcon=icon%2.png,0,Program %2\nLeft=P%2,program%2\n")
+                .arg(i, 2, 10, QLatin1Char('0'))
+                .arg(i)
+                .toUtf8();
+  }
+  return text;
+}
+
+// Runs the event loop for ms milliseconds.
+void settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+}
+
+}  // namespace
+}  // namespace pegrl32
+
+int main(int argc, char** argv) {
+  using namespace pegrl32;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pegrl32_scene SCENE OUT.png\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  const QString scene = QString::fromLocal8Bit(argv[1]);
+  const QString out = QString::fromLocal8Bit(argv[2]);
+
+  const std::map<QString, int> barScenes = {
+      {"bar-top", 1},     {"bar-right", 2},   {"bar-bottom", 3},
+      {"bar-left", 4},    {"bar-float-h", 5}, {"bar-float-v", 6},
+  };
+  auto found = barScenes.find(scene);
+  if (found == barScenes.end()) {
+    std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
+    return 2;
+  }
+
+  testkit::WindowManager::start();
+  int code = 0;
+  {
+    testkit::BarRig rig;
+    rig.bar.setPictures(nullptr);  // the real image readers
+    writeIcons(rig.dir.path());
+    if (!rig.start(fixture(found->second))) {
+      code = 1;
+    } else {
+      settle(1500);
+      QScreen* screen = QGuiApplication::primaryScreen();
+      if (!screen->grabWindow(0).save(out, "PNG")) code = 1;
+    }
+  }
+  testkit::WindowManager::stop();
+  return code;
+}

@@ -1,0 +1,74 @@
+// The bar's screenshots: pegrl32_scene shows each scene on an X server of
+// its own (Xvfb, openbox) and writes build/screenshots/pegrl32-*.png in
+// the source tree.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+QString screenshotFolder() {
+  const QString source = qEnvironmentVariable("SITELOFT_SOURCE_DIR");
+  return (source.isEmpty() ? QDir::currentPath() : source) + QStringLiteral("/build/screenshots");
+}
+
+// Runs one scene; the PNG it wrote, or a null image.
+QImage runScene(const QString& scene) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) return {};
+  QDir().mkpath(screenshotFolder());
+  const QString png = screenshotFolder() + QStringLiteral("/pegrl32-") + scene + ".png";
+  QFile::remove(png);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
+                 QStringLiteral("-screen 0 800x600x24"), QStringLiteral(PEGRL32_SCENE),
+                 scene, png});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+  return QImage(png);
+}
+
+// The number of distinct colours along row y between x0 and x1.
+int coloursAlong(const QImage& image, int y, int x0, int x1) {
+  QSet<QRgb> seen;
+  for (int x = x0; x < x1; ++x) seen.insert(image.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+TEST(BarScreenshotX11, EachLocationShowsTheBarAtItsEdge) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // Where a piece of the bar must show: a row or column that crosses it.
+  struct Case {
+    const char* scene;
+    bool horizontal;
+    int at;  // the row (horizontal) or column crossing the bar
+  } cases[] = {
+      {"bar-top", true, 17},   {"bar-bottom", true, 600 - 18}, {"bar-right", false, 800 - 18},
+      {"bar-left", false, 17}, {"bar-float-h", true, 137},     {"bar-float-v", false, 177},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const QImage image = runScene(QString::fromLatin1(c.scene));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(800, 600));
+    // The buttons' pictures and bevels make many colours along the bar.
+    int colours = 0;
+    if (c.horizontal) {
+      colours = coloursAlong(image, c.at, 0, 800);
+    } else {
+      QImage column = image.copy(c.at, 0, 1, 600).transformed(QTransform().rotate(90));
+      colours = coloursAlong(column, 0, 0, column.width());
+    }
+    EXPECT_GT(colours, 8);
+  }
+}
+
+}  // namespace
