@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "app/import/import_file.h"
+#include "app/import/import_main.h"
+
 namespace sitlog {
 namespace {
 
@@ -25,6 +28,7 @@ constexpr std::array<std::string_view, kProcedureCount> kNames = {
     "UpgradeSITLOG",
     "UpgradeCategories",
     "UpgradeCatHTML",
+    "ImportHelp",
 };
 
 ProcedureTable& Installed() {
@@ -40,6 +44,7 @@ ProcedureTable BuiltProcedures() {
   ProcedureTable table;
   // A procedure is entered here once it is built, for example
   //   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
+  table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   return table;
 }
 

@@ -32,8 +32,9 @@ enum class ProcedureId : std::size_t {
   kUpgradeSITLOG,
   kUpgradeCategories,
   kUpgradeCatHTML,
+  kImportHelp,  // the import window's "Help!"
 };
-inline constexpr std::size_t kProcedureCount = 19;
+inline constexpr std::size_t kProcedureCount = 20;
 
 // The procedure's name: its thread's name when started, its window
 // section when it keeps one.
