@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "launcher/config/text_fold.h"
 
@@ -56,9 +57,14 @@ void setRedraw(QWidget* widget, bool on) { widget->setUpdatesEnabled(on); }
 
 void setTopmost(QWidget* window, bool on) {
   if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-  const bool shown = window->isVisible();
-  window->setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides the window
-  if (shown) window->show();
+  if (QWindow* handle = window->windowHandle()) {
+    // Told to the native window as it stands: re-creating it would give it
+    // a new id, unmap it and lose its focus.
+    window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    handle->setFlags(window->windowFlags());
+    return;
+  }
+  window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void centerForm(QWidget* window, int divisor) {
