@@ -8,6 +8,7 @@ namespace sitlog::screens {
 const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
+      {"import", ImportRoute},
   };
   return routes;
 }

@@ -8,5 +8,6 @@
 namespace sitlog::screens {
 
 void FrameRoute(Screens& s);  // frame_routes.cpp
+void ImportRoute(Screens& s);  // import_routes.cpp
 
 }  // namespace sitlog::screens

@@ -1,0 +1,21 @@
+// The Import window, opened from File > Import over the sample data, with
+// "Selected Category" chosen so that the category prompt and list show.
+
+#include "app/import/import_main.h"
+#include "programs/sitlog/screens/routes.h"
+
+namespace sitlog::screens {
+
+void ImportRoute(Screens& s) {
+  s.WaitForWindow("MAIN$APPFRAME");
+  s.ChooseMenu(-1);
+  s.WaitForWindow("Window");
+  windows::RawInput choose;
+  choose.kind = windows::RawInput::Kind::kChoose;
+  choose.field = kImportMethod;
+  choose.row = 1;  // Selected Category, the group's first radio by field number
+  s.Send("Window", choose);
+  s.Capture("Window");
+}
+
+}  // namespace sitlog::screens
