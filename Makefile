@@ -7,7 +7,7 @@ TEST_DIR   := $(BUILD)/test
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache
+PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6
 
 # Leaks reported from system libraries (fontconfig, X) are suppressed; our
 # own code gets no suppression.

@@ -73,7 +73,8 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
            ports.busy,    ports.starter, ports.opener, ports.windows,     ports.watch,
            ports.screenSaver, ports.session},
       runner_(ctx_),
-      pictures_(&standInPictures_),
+      ownPictures_(ctx_, ports.clock, ports.figures, [this] { return programDir_; }),
+      pictures_(&ownPictures_),
       menus_(&noMenus_),
       tips_(&noTips_),
       captionHeight_([] { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); }),
@@ -108,7 +109,7 @@ Bar::~Bar() {
 }
 
 void Bar::setPictures(ButtonPictures* pictures) {
-  pictures_ = pictures != nullptr ? pictures : &standInPictures_;
+  pictures_ = pictures != nullptr ? pictures : &ownPictures_;
 }
 void Bar::setMenus(PopupMenus* menus) { menus_ = menus != nullptr ? menus : &noMenus_; }
 void Bar::setTips(TipWindow* tips) { tips_ = tips != nullptr ? tips : &noTips_; }

@@ -60,7 +60,7 @@ class Bar : public QWidget, public BarHost {
   explicit Bar(const BarPorts& ports, QWidget* parent = nullptr);
   ~Bar() override;
 
-  // Replaceable parts; null restores the stand-in. Each must outlive the bar.
+  // Replaceable parts; null restores the bar's own. Each must outlive the bar.
   void setPictures(ButtonPictures* pictures);
   void setMenus(PopupMenus* menus);
   void setTips(TipWindow* tips);
@@ -197,7 +197,7 @@ class Bar : public QWidget, public BarHost {
   CommandRunner runner_;
   WindowRegistry registry_;
 
-  QtPictureStandIn standInPictures_;
+  PictureLoader ownPictures_;
   NoPopupMenus noMenus_;
   NoTipWindow noTips_;
   ButtonPictures* pictures_;

@@ -495,9 +495,8 @@ TEST_F(BarTimers, HotKeyRestoresAMinimizedBar) {
 }
 
 TEST_F(BarTimers, OnceASecondOnlyTheLiveIconsAreRedrawn) {
-  testkit::FakeButtonPictures pictures;
+  testkit::FakeButtonPictures& pictures = rig_.pictures;
   pictures.live = QStringList({"Date"});
-  rig_.bar.setPictures(&pictures);
   ASSERT_TRUE(start("[Options]\nNum_Buttons=3\nNumberOfButtonsDisplayed=3\n"
                     "[Button_01]\nIcon=Text:Hello\n[Button_02]\nIcon=Date\n"));
   rig_.clock.advance(Bar::kHotKeyMs * 9);

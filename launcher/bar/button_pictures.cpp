@@ -1,28 +1,82 @@
 #include "launcher/bar/button_pictures.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QIcon>
-#include <QImageReader>
+
+#include "launcher/bar/icon_library.h"
+#include "launcher/bar/special_icons.h"
+#include "launcher/commands/warn_user.h"
+#include "launcher/platform/clock.h"
 
 namespace pegrl32 {
+namespace {
 
-std::vector<int> QtPictureStandIn::loadAll(ButtonTable& buttons, const PictureStyle& style) {
+constexpr int kPaintIconsHelp = 31991;
+constexpr int kLoadPictureHelp = 31993;
+
+}  // namespace
+
+PictureLoader::PictureLoader(CommandContext& ctx, Clock& clock, SystemFigures& figures,
+                             std::function<QString()> programDir)
+    : ctx_(ctx), clock_(clock), figures_(figures), programDir_(std::move(programDir)) {}
+
+QImage PictureLoader::loadButtonPicture(const QString& file, int index, const PictureStyle& style,
+                                        bool warn) {
+  if (isSpecialIconName(file)) {
+    // Drawn from the clock and the system's figures: the disk is not touched.
+    if (auto icon = specialIcon(file, clock_.localNow(), figures_)) {
+      return drawSpecialIcon(*icon, style.size, style.text, style.face);
+    }
+  }
+  QString path = file;
+  if (QFileInfo(file).isRelative()) {
+    const QString beside = QDir(programDir_()).filePath(file);
+    if (QFileInfo::exists(beside)) path = beside;
+  }
+  const bool ico = QFileInfo(path).suffix().compare(u"ico", Qt::CaseInsensitive) == 0;
+  const QImage image =
+      iconImage(path, isPictureFile(path) || ico ? 0 : index, style.size);
+  if (image.isNull() && warn) {
+    warnUser(ctx_, QStringLiteral("Error loading specified picture."), kLoadPictureHelp);
+  }
+  return image;
+}
+
+std::vector<int> PictureLoader::loadAll(ButtonTable& buttons, const PictureStyle& style) {
   std::vector<int> failed;
+  QString lines;
   for (std::size_t i = 1; i < buttons.size(); ++i) {
     BarButton& b = buttons[i];
     b.picture = QImage();
-    const QString& file = b.icon.file;
-    if (file.isEmpty()) continue;
-    if (QFileInfo(file).isFile()) {
-      QImageReader reader(file);
-      reader.setScaledSize(QSize(style.size, style.size));
-      b.picture = reader.read();
-    } else if (!file.contains(u'/') && QIcon::hasThemeIcon(file)) {
-      b.picture = QIcon::fromTheme(file).pixmap(style.size, style.size).toImage();
+    if (b.icon.file.isEmpty()) continue;
+    b.picture = loadButtonPicture(b.icon.file, b.icon.index, style, false);
+    if (b.picture.isNull()) {
+      failed.push_back(static_cast<int>(i));
+      lines += QStringLiteral("Icon=") + b.icon.file + u',' + QString::number(b.icon.index) +
+               u',' + b.icon.toolTip + QStringLiteral("\r\n");
     }
-    if (b.picture.isNull()) failed.push_back(static_cast<int>(i));
+  }
+  if (!lines.isEmpty()) {
+    warnUser(ctx_,
+             QStringLiteral("Could not load some images. Please edit the following lines in ") +
+                 ctx_.state.settings.configFile + QStringLiteral("\r\n\r\n") + lines,
+             kPaintIconsHelp);
   }
   return failed;
+}
+
+std::vector<int> PictureLoader::redrawLive(ButtonTable& buttons, const PictureStyle& style) {
+  std::vector<int> redrawn;
+  const QDateTime now = clock_.localNow();
+  for (std::size_t i = 1; i < buttons.size(); ++i) {
+    BarButton& b = buttons[i];
+    if (!isLiveSpecialIcon(b.icon.file)) continue;
+    if (auto icon = specialIcon(b.icon.file, now, figures_)) {
+      b.picture = drawSpecialIcon(*icon, style.size, style.text, style.face);
+      redrawn.push_back(static_cast<int>(i));
+    }
+  }
+  return redrawn;
 }
 
 }  // namespace pegrl32

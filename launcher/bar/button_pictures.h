@@ -1,14 +1,20 @@
 #pragma once
-// Makes the buttons' pictures from their Icon values. The bar holds one
-// through this interface; until the full picture loader is in place the
-// bar uses QtPictureStandIn, and tests a recording fake.
+// Makes the buttons' pictures from their Icon values: special icons are
+// drawn, picture and icon files and theme names are loaded through the icon
+// library. The bar holds its pictures through this interface so that tests
+// can record what it asks.
 
 #include <QColor>
+#include <functional>
 #include <vector>
 
 #include "launcher/bar/bar_button.h"
 
 namespace pegrl32 {
+
+class Clock;
+class SystemFigures;
+struct CommandContext;
 
 struct PictureStyle {
   int size = 32;  // pictures are size × size pixels
@@ -31,12 +37,26 @@ class ButtonPictures {
   virtual std::vector<int> redrawLive(ButtonTable& buttons, const PictureStyle& style) = 0;
 };
 
-// Loads what Qt's image readers read (a file, or a name of the icon
-// theme); shows nothing for any other name and redraws nothing.
-class QtPictureStandIn : public ButtonPictures {
+class PictureLoader : public ButtonPictures {
  public:
+  // programDir gives the folder that relative file names are read from (the
+  // current folder is left alone: commands move it). Every reference must
+  // outlive the loader.
+  PictureLoader(CommandContext& ctx, Clock& clock, SystemFigures& figures,
+                std::function<QString()> programDir);
+
+  // Loads all and reports every failure in one warning (help 31991).
   std::vector<int> loadAll(ButtonTable& buttons, const PictureStyle& style) override;
-  std::vector<int> redrawLive(ButtonTable&, const PictureStyle&) override { return {}; }
+  std::vector<int> redrawLive(ButtonTable& buttons, const PictureStyle& style) override;
+
+  // One picture; null on failure, reported at once when warn (help 31993).
+  QImage loadButtonPicture(const QString& file, int index, const PictureStyle& style, bool warn);
+
+ private:
+  CommandContext& ctx_;
+  Clock& clock_;
+  SystemFigures& figures_;
+  std::function<QString()> programDir_;
 };
 
 }  // namespace pegrl32

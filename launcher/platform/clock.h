@@ -2,6 +2,7 @@
 // The clock port: time and deferred calls on the GUI thread, so that a test
 // can step time (testkit's FakeClock). The program uses QtClock.
 
+#include <QDateTime>
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +19,8 @@ class Clock {
 
   // Milliseconds on a steady clock.
   virtual std::int64_t nowMs() = 0;
+  // The wall clock: the local date and time, as the special icons show it.
+  virtual QDateTime localNow() = 0;
   // Calls fn once, about ms milliseconds from now, from the event loop
   // (never from inside this call). Returns an id for cancel.
   virtual TimerId callAfter(int ms, std::function<void()> fn) = 0;

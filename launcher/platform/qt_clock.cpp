@@ -13,6 +13,8 @@ QtClock::~QtClock() {
 
 std::int64_t QtClock::nowMs() { return elapsed_.elapsed(); }
 
+QDateTime QtClock::localNow() { return QDateTime::currentDateTime(); }
+
 Clock::TimerId QtClock::callAfter(int ms, std::function<void()> fn) {
   const TimerId id = next_++;
   auto* timer = new QTimer;

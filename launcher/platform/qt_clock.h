@@ -19,6 +19,7 @@ class QtClock : public Clock {
   ~QtClock() override;
 
   std::int64_t nowMs() override;
+  QDateTime localNow() override;
   TimerId callAfter(int ms, std::function<void()> fn) override;
   void cancel(TimerId id) override;
 

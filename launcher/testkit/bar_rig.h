@@ -22,6 +22,7 @@ struct BarRig : FakeDesktop {
     bar.setCursorSource([this] { return cursor; });
     bar.setTips(&tips);
     bar.setMenus(&menus);
+    bar.setPictures(&pictures);
   }
   ~BarRig() { QDir::setCurrent(startFolder); }
   BarRig(const BarRig&) = delete;
@@ -49,6 +50,7 @@ struct BarRig : FakeDesktop {
   FakeKeyState keys;
   FakeSystemFigures figures;
   FakePopupMenus menus;
+  FakeButtonPictures pictures;
   FakeTipWindow tips;
   int captionHeight = 25;
   QPoint cursor{-1000, -1000};

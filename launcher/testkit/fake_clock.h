@@ -1,6 +1,7 @@
 #pragma once
 // A clock for tests: time moves only when the test advances it, and the
-// deferred calls that fall due run then, in order of their time.
+// deferred calls that fall due run then, in order of their time. The wall
+// clock is set by the test and moves along with advance.
 
 #include <map>
 #include <utility>
@@ -12,6 +13,11 @@ namespace pegrl32::testkit {
 class FakeClock : public Clock {
  public:
   std::int64_t nowMs() override { return now_; }
+  QDateTime localNow() override { return local_.addMSecs(now_ - localSetAt_); }
+  void setLocalNow(const QDateTime& local) {
+    local_ = local;
+    localSetAt_ = now_;
+  }
   TimerId callAfter(int ms, std::function<void()> fn) override {
     const TimerId id = next_++;
     timers_.emplace(std::make_pair(now_ + ms, id), std::move(fn));
@@ -43,6 +49,8 @@ class FakeClock : public Clock {
 
  private:
   std::int64_t now_ = 1000;
+  QDateTime local_{QDate(1997, 3, 5), QTime(21, 5, 9)};
+  std::int64_t localSetAt_ = 1000;
   TimerId next_ = 1;
   std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
 };

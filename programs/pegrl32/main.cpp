@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("pegrl32"));
   QApplication::setQuitOnLastWindowClosed(false);
   const QStringList arguments = app.arguments().mid(1);
+  // Icon theme names: the desktop's theme, else hicolor, then Adwaita.
+  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
+  QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
   std::unique_ptr<InstanceLock> lock =
       InstanceLock::acquire(instanceLockFolder(), qEnvironmentVariable("DISPLAY"));

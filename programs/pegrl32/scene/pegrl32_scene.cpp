@@ -76,12 +76,18 @@ int main(int argc, char** argv) {
   const QString scene = QString::fromLocal8Bit(argv[1]);
   const QString out = QString::fromLocal8Bit(argv[2]);
 
+  // A bar with every special icon, on the rig's clock (5 March 1997, 21:05).
+  const QByteArray specialIcons =
+      "[Options]\nNum_Buttons=7\nNumberOfButtonsDisplayed=7\n"
+      "[Button_01]\nIcon=Date\n[Button_02]\nIcon=24 Hour Time\n[Button_03]\nIcon=12 Hour Time\n"
+      "[Button_04]\nIcon=Free Memory\n[Button_05]\nIcon=Date-Time:ddd~hh:nn\n"
+      "[Button_06]\nIcon=Disk Space:/\n[Button_07]\nIcon=Text:Mail~Box\n";
   const std::map<QString, int> barScenes = {
       {"bar-top", 1},     {"bar-right", 2},   {"bar-bottom", 3},
       {"bar-left", 4},    {"bar-float-h", 5}, {"bar-float-v", 6},
   };
   auto found = barScenes.find(scene);
-  if (found == barScenes.end()) {
+  if (found == barScenes.end() && scene != u"special-icons") {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -92,7 +98,10 @@ int main(int argc, char** argv) {
     testkit::BarRig rig;
     rig.bar.setPictures(nullptr);  // the real image readers
     writeIcons(rig.dir.path());
-    if (!rig.start(fixture(found->second))) {
+    rig.figures.load = 37;
+    rig.figures.free[QStringLiteral("/")] = 512ull << 20;
+    const QByteArray text = found != barScenes.end() ? fixture(found->second) : specialIcons;
+    if (!rig.start(text)) {
       code = 1;
     } else {
       settle(1500);

@@ -72,3 +72,21 @@ TEST(BarScreenshotX11, EachLocationShowsTheBarAtItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenusScreenshotX11, SpecialIconsAreDrawnInTheirButtons) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  const QImage image = runScene(QStringLiteral("special-icons"));
+  ASSERT_FALSE(image.isNull());
+  // Text in the buttons: dark pixels inside the bar's first rows.
+  int dark = 0;
+  for (int y = 2; y < 34; ++y) {
+    for (int x = 40; x < 300; ++x) dark += qGray(image.pixel(x, y)) < 100;
+  }
+  EXPECT_GT(dark, 100);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "launcher/bar/button_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "launcher/bar/icon_library.h"
+#include "launcher/commands/command_test_rig.h"
+#include "launcher/testkit/printers.h"
+
+namespace pegrl32 {
+namespace {
+
+using testkit::CommandRig;
+
+// A multi-size icon file written by Qt's own ICO writer, each size in its
+// own colour.
+void writeIco(const QString& path) {
+  QImageWriter writer(path, "ico");
+  QList<QImage> frames;
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+  int n = 0;
+  for (int size : {16, 32, 48}) {
+    QImage frame(size, size, QImage::Format_ARGB32);
+    frame.fill(colours[n++]);
+    frames << frame;
+  }
+  // Qt's ICO plugin writes one image per write; several go through the
+  // plugin's multi-image support when present, else the first suffices.
+  for (const QImage& f : frames) {
+    if (!writer.write(f)) break;
+  }
+}
+
+void writePng(const QString& path, QColor colour) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+class ButtonPicturesTest : public ::testing::Test {
+ protected:
+  PictureStyle style() const { return {32, Qt::yellow, Qt::black}; }
+  CommandRig rig_;
+  testkit::FakeSystemFigures figures_;
+  PictureLoader loader_{rig_.ctx, rig_.clock, figures_, [this] { return rig_.dir.path(); }};
+};
+
+TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
+  writePng(rig_.path("picture.BMP.png"), Qt::red);
+  ASSERT_TRUE(QFile::copy(rig_.path("picture.BMP.png"), rig_.path("picture.png")));
+  QImage bmp(20, 20, QImage::Format_RGB32);
+  bmp.fill(Qt::blue);
+  ASSERT_TRUE(bmp.save(rig_.path("picture.BMP"), "BMP"));
+  writeIco(rig_.path("tool.ico"));
+  const QString svg = rig_.path("shape.svg");
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+          "<rect width='10' height='10' fill='#00ff00'/></svg>");
+  f.close();
+
+  struct Case {
+    const char* file;
+    int index;
+    bool loads;
+  } cases[] = {
+      {"picture.BMP", 0, true}, {"picture.png", 3, true}, {"tool.ico", 5, true},
+      {"Date", 0, true},        {"Text:Hi", 0, true},     {"missing.png", 0, false},
+      {"program.exe", 0, false}, {"/no/such/dir/x.ico", 0, false},
+  };
+  for (const Case& c : cases) {
+    const QImage image = loader_.loadButtonPicture(c.file, c.index, style(), false);
+    EXPECT_EQ(!image.isNull(), c.loads) << c.file;
+    if (c.loads) {
+      EXPECT_EQ(image.size(), QSize(32, 32)) << c.file;
+    }
+  }
+  EXPECT_EQ(loader_.loadButtonPicture("picture.BMP", 0, style(), false).pixel(5, 5),
+            qRgb(0, 0, 255));
+  // An SVG loads when Qt's SVG image plugin is installed.
+  if (QImageReader(svg).canRead()) {
+    EXPECT_EQ(loader_.loadButtonPicture("shape.svg", 0, style(), false).pixel(16, 16),
+              qRgb(0, 255, 0));
+  }
+}
+
+TEST_F(ButtonPicturesTest, TruncatedAndGarbageFilesHaveNoIcons) {
+  writeIco(rig_.path("good.ico"));
+  QFile good(rig_.path("good.ico"));
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray bytes = good.readAll();
+  for (int cut : {0, 6, 22}) {
+    QFile bad(rig_.path(QStringLiteral("cut%1.ico").arg(cut)));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes.left(cut));
+    bad.close();
+    EXPECT_TRUE(iconImage(bad.fileName(), 0, 32).isNull()) << cut;
+  }
+  QFile garbage(rig_.path("garbage.ico"));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(300, '\xAB'));
+  garbage.close();
+  EXPECT_EQ(iconCount(garbage.fileName()), 0);
+  EXPECT_TRUE(iconImage(garbage.fileName(), 0, 32).isNull());
+}
+
+TEST_F(ButtonPicturesTest, FailuresAreReportedTogetherOnce) {
+  ButtonTable buttons(4);
+  buttons[1].icon = {"missing.png", 0, "Gone"};
+  buttons[2].icon = {"Date", 0, "Today"};
+  buttons[3].icon = {"program.exe", 7, "Tool, then more"};
+  rig_.prompts.expectMessage("Could not load some images. Please edit the following lines in ",
+                             Answer::Ok, 31991);
+  EXPECT_EQ(loader_.loadAll(buttons, style()), std::vector<int>({1, 3}));
+  const QString text = rig_.prompts.prompts().back().text;
+  EXPECT_TRUE(text.endsWith("\r\n\r\nIcon=missing.png,0,Gone\r\nIcon=program.exe,7,Tool, then more\r\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(rig_.state.settings.configFile));
+  EXPECT_FALSE(buttons[2].picture.isNull());
+
+  rig_.prompts.expectMessage("Error loading specified picture.", Answer::Ok, 31993);
+  EXPECT_TRUE(loader_.loadButtonPicture("drawing.wmf", 0, style(), true).isNull());
+}
+
+TEST_F(ButtonPicturesTest, RedrawLiveTouchesOnlyLiveIcons) {
+  ButtonTable buttons(4);
+  buttons[1].icon = {"Text:Hello", 0, ""};
+  buttons[2].icon = {"Date", 0, ""};
+  buttons[3].icon = {"24 Hour Time", 0, ""};
+  EXPECT_EQ(loader_.redrawLive(buttons, style()), std::vector<int>({2, 3}));
+  EXPECT_TRUE(buttons[1].picture.isNull());
+}
+
+}  // namespace
+}  // namespace pegrl32
