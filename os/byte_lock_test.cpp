@@ -20,8 +20,8 @@ class ByteLockTest : public EachLayerTest {
     EachLayerTest::SetUp();
     if (HasFatalFailure()) return;
     path_ = folder_ / "locks.dat";
-    ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::DenyNone, &a_));
-    ASSERT_EQ(0, layer_->Open(path_, Access::ReadWrite, Share::DenyNone, &b_));
+    ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::kDenyNone, &a_));
+    ASSERT_EQ(0, layer_->Open(path_, Access::kReadWrite, Share::kDenyNone, &b_));
   }
 
   std::string path_;
@@ -36,34 +36,34 @@ TEST_P(ByteLockTest, TwoOpensConflictOnOverlappingRanges) {
     std::uint64_t offset, length;
     LockResult expected;
   };
-  ASSERT_EQ(LockResult::Locked, a_->Lock(kHigh, 10));
+  ASSERT_EQ(LockResult::kLocked, a_->Lock(kHigh, 10));
   const Case cases[] = {
-      {kHigh, 1, LockResult::Conflict},     {kHigh + 9, 5, LockResult::Conflict},
-      {kHigh - 3, 4, LockResult::Conflict}, {kHigh - 3, 3, LockResult::Locked},
-      {kHigh + 10, 1, LockResult::Locked},
+      {kHigh, 1, LockResult::kConflict},     {kHigh + 9, 5, LockResult::kConflict},
+      {kHigh - 3, 4, LockResult::kConflict}, {kHigh - 3, 3, LockResult::kLocked},
+      {kHigh + 10, 1, LockResult::kLocked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset - kHigh);
     EXPECT_EQ(c.expected, b_->Lock(c.offset, c.length));
   }
-  EXPECT_EQ(LockHolder::OtherOpenInProcess, b_->QueryLock(kHigh + 5, 1).kind);
-  EXPECT_EQ(LockHolder::ThisOpen, a_->QueryLock(kHigh + 5, 1).kind);
-  EXPECT_EQ(LockHolder::None, a_->QueryLock(kHigh + 11, 100).kind);
+  EXPECT_EQ(LockHolder::kOtherOpenInProcess, b_->QueryLock(kHigh + 5, 1).kind);
+  EXPECT_EQ(LockHolder::kThisOpen, a_->QueryLock(kHigh + 5, 1).kind);
+  EXPECT_EQ(LockHolder::kNone, a_->QueryLock(kHigh + 11, 100).kind);
 }
 
 TEST_P(ByteLockTest, OverlapThroughTheSameOpenIsRefused) {
-  ASSERT_EQ(LockResult::Locked, a_->Lock(kLgrLockAreaStart, 1023));
-  EXPECT_EQ(LockResult::Conflict, a_->Lock(kLgrLockAreaStart + 5, 1));
-  EXPECT_EQ(LockResult::Conflict, a_->Lock(kLgrLockAreaStart, 1023));
+  ASSERT_EQ(LockResult::kLocked, a_->Lock(kLgrLockAreaStart, 1023));
+  EXPECT_EQ(LockResult::kConflict, a_->Lock(kLgrLockAreaStart + 5, 1));
+  EXPECT_EQ(LockResult::kConflict, a_->Lock(kLgrLockAreaStart, 1023));
   // The refused requests did not merge into or split the held range.
   EXPECT_EQ(kErrNotLocked, a_->Unlock(kLgrLockAreaStart + 5, 1));
   EXPECT_EQ(0, a_->Unlock(kLgrLockAreaStart, 1023));
-  EXPECT_EQ(LockResult::Locked, b_->Lock(kLgrLockAreaStart + 5, 1));
+  EXPECT_EQ(LockResult::kLocked, b_->Lock(kLgrLockAreaStart + 5, 1));
 }
 
 TEST_P(ByteLockTest, UnlockMustNameAHeldRange) {
   EXPECT_EQ(kErrNotLocked, a_->Unlock(kHigh, 1));
-  ASSERT_EQ(LockResult::Locked, a_->Lock(kHigh, 4));
+  ASSERT_EQ(LockResult::kLocked, a_->Lock(kHigh, 4));
   EXPECT_EQ(kErrNotLocked, a_->Unlock(kHigh, 2));
   EXPECT_EQ(kErrNotLocked, b_->Unlock(kHigh, 4));  // another open's lock
   EXPECT_EQ(0, a_->Unlock(kHigh, 4));
@@ -72,31 +72,31 @@ TEST_P(ByteLockTest, UnlockMustNameAHeldRange) {
 
 TEST_P(ByteLockTest, ClosingOneOpenKeepsTheOthersLocks) {
   std::unique_ptr<File> c;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &c));
-  ASSERT_EQ(LockResult::Locked, a_->Lock(kHigh, 1));
-  ASSERT_EQ(LockResult::Locked, c->Lock(kHigh + 1, 1));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &c));
+  ASSERT_EQ(LockResult::kLocked, a_->Lock(kHigh, 1));
+  ASSERT_EQ(LockResult::kLocked, c->Lock(kHigh + 1, 1));
   c.reset();
-  EXPECT_EQ(LockResult::Conflict, b_->Lock(kHigh, 1));
-  EXPECT_EQ(LockResult::Locked, b_->Lock(kHigh + 1, 1));
+  EXPECT_EQ(LockResult::kConflict, b_->Lock(kHigh, 1));
+  EXPECT_EQ(LockResult::kLocked, b_->Lock(kHigh + 1, 1));
   a_.reset();
-  EXPECT_EQ(LockResult::Locked, b_->Lock(kHigh, 1));
+  EXPECT_EQ(LockResult::kLocked, b_->Lock(kHigh, 1));
 }
 
 TEST_P(ByteLockTest, AReadOnlyOpenLocksExclusivelyToo) {
   std::unique_ptr<File> reader;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &reader));
-  ASSERT_EQ(LockResult::Locked, reader->Lock(kHigh, 1));
-  EXPECT_EQ(LockResult::Conflict, a_->Lock(kHigh, 1));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &reader));
+  ASSERT_EQ(LockResult::kLocked, reader->Lock(kHigh, 1));
+  EXPECT_EQ(LockResult::kConflict, a_->Lock(kHigh, 1));
 }
 
 TEST_P(ByteLockTest, EmptyOrUnrepresentableRangesAreErrors) {
-  EXPECT_EQ(LockResult::Error, a_->Lock(kHigh, 0));
-  EXPECT_EQ(LockResult::Error, a_->Lock(~0ULL - 1, 1));
-  EXPECT_EQ(LockResult::Locked, a_->Lock(0, 1));
+  EXPECT_EQ(LockResult::kError, a_->Lock(kHigh, 0));
+  EXPECT_EQ(LockResult::kError, a_->Lock(~0ULL - 1, 1));
+  EXPECT_EQ(LockResult::kLocked, a_->Lock(0, 1));
 }
 
 TEST_P(ByteLockTest, LocksDoNotBlockReadsOrWritesOfData) {
-  ASSERT_EQ(LockResult::Locked, a_->Lock(0, 100));
+  ASSERT_EQ(LockResult::kLocked, a_->Lock(0, 100));
   ASSERT_EQ(0, b_->WriteAt(0, "abc", 3));
   char buf[3];
   std::size_t got = 0;

@@ -68,12 +68,12 @@ TEST(ErrorNumbersTest, MissingFileIsTwoAndMissingFolderThree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::unique_ptr<File> f;
-    EXPECT_EQ(c.expected, FileLayer::Default()->Open(c.path, Access::Read, Share::DenyNone, &f));
+    EXPECT_EQ(c.expected, FileLayer::Default()->Open(c.path, Access::kRead, Share::kDenyNone, &f));
     EXPECT_EQ(c.expected, FileLayer::Default()->Remove(c.path));
   }
   std::unique_ptr<File> f;
   EXPECT_EQ(kErrPathNotFound,
-            FileLayer::Default()->CreateOrEmpty(folder / "nofolder/new.dat", Share::DenyNone, &f));
+            FileLayer::Default()->CreateOrEmpty(folder / "nofolder/new.dat", Share::kDenyNone, &f));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class FailingFileLayer::FailingFile : public ForwardingFile {
 
   OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
     Rule rule;
-    if (layer_->Check(Call::Read, &rule)) {
+    if (layer_->Check(Call::kRead, &rule)) {
       *got = 0;
       return rule.error;
     }
@@ -20,7 +20,7 @@ class FailingFileLayer::FailingFile : public ForwardingFile {
 
   OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
     Rule rule;
-    if (!layer_->Check(Call::Write, &rule)) return inner()->WriteAt(offset, buf, n);
+    if (!layer_->Check(Call::kWrite, &rule)) return inner()->WriteAt(offset, buf, n);
     if (rule.short_write && rule.short_bytes > 0) {
       OsError e = inner()->WriteAt(offset, buf, std::min(n, rule.short_bytes));
       if (e != 0) return e;
@@ -30,13 +30,13 @@ class FailingFileLayer::FailingFile : public ForwardingFile {
 
   OsError SetEnd(std::uint64_t size) override {
     Rule rule;
-    if (layer_->Check(Call::SetEnd, &rule)) return rule.error;
+    if (layer_->Check(Call::kSetEnd, &rule)) return rule.error;
     return inner()->SetEnd(size);
   }
 
   OsError Flush() override {
     Rule rule;
-    if (layer_->Check(Call::Flush, &rule)) return rule.error;
+    if (layer_->Check(Call::kFlush, &rule)) return rule.error;
     return inner()->Flush();
   }
 
@@ -57,7 +57,7 @@ void FailingFileLayer::FailFrom(Call call, int k, OsError error) {
 void FailingFileLayer::ShortWriteNth(int k, std::size_t bytes, OsError error) {
   std::lock_guard<std::mutex> hold(mutex_);
   rules_.push_back(
-      Rule{Call::Write, counts_[static_cast<int>(Call::Write)] + k, false, error, true, bytes});
+      Rule{Call::kWrite, counts_[static_cast<int>(Call::kWrite)] + k, false, error, true, bytes});
 }
 
 void FailingFileLayer::Clear() {
@@ -96,7 +96,7 @@ OsError WrapOpen(OsError e, std::unique_ptr<File>* out, Wrap wrap) {
 OsError FailingFileLayer::Open(const std::string& path, Access access, Share share,
                                std::unique_ptr<File>* out) {
   Rule rule;
-  if (Check(Call::Open, &rule)) return rule.error;
+  if (Check(Call::kOpen, &rule)) return rule.error;
   return WrapOpen(target()->Open(path, access, share, out), out, [this](std::unique_ptr<File> f) {
     return std::make_unique<FailingFile>(this, std::move(f));
   });
@@ -105,7 +105,7 @@ OsError FailingFileLayer::Open(const std::string& path, Access access, Share sha
 OsError FailingFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                         std::unique_ptr<File>* out) {
   Rule rule;
-  if (Check(Call::CreateOrEmpty, &rule)) return rule.error;
+  if (Check(Call::kCreateOrEmpty, &rule)) return rule.error;
   return WrapOpen(target()->CreateOrEmpty(path, share, out), out, [this](std::unique_ptr<File> f) {
     return std::make_unique<FailingFile>(this, std::move(f));
   });
@@ -114,7 +114,7 @@ OsError FailingFileLayer::CreateOrEmpty(const std::string& path, Share share,
 OsError FailingFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,
                                        std::unique_ptr<File>* out) {
   Rule rule;
-  if (Check(Call::CreateOrOpen, &rule)) return rule.error;
+  if (Check(Call::kCreateOrOpen, &rule)) return rule.error;
   return WrapOpen(target()->CreateOrOpen(path, access, share, out), out,
                   [this](std::unique_ptr<File> f) {
                     return std::make_unique<FailingFile>(this, std::move(f));
@@ -123,22 +123,22 @@ OsError FailingFileLayer::CreateOrOpen(const std::string& path, Access access, S
 
 OsError FailingFileLayer::Remove(const std::string& path) {
   Rule rule;
-  return Check(Call::Remove, &rule) ? rule.error : target()->Remove(path);
+  return Check(Call::kRemove, &rule) ? rule.error : target()->Remove(path);
 }
 
 OsError FailingFileLayer::Rename(const std::string& from, const std::string& to) {
   Rule rule;
-  return Check(Call::Rename, &rule) ? rule.error : target()->Rename(from, to);
+  return Check(Call::kRename, &rule) ? rule.error : target()->Rename(from, to);
 }
 
 OsError FailingFileLayer::Copy(const std::string& from, const std::string& to) {
   Rule rule;
-  return Check(Call::Copy, &rule) ? rule.error : target()->Copy(from, to);
+  return Check(Call::kCopy, &rule) ? rule.error : target()->Copy(from, to);
 }
 
 OsError FailingFileLayer::Replace(const std::string& from, const std::string& to) {
   Rule rule;
-  return Check(Call::Replace, &rule) ? rule.error : target()->Replace(from, to);
+  return Check(Call::kReplace, &rule) ? rule.error : target()->Replace(from, to);
 }
 
 }  // namespace os

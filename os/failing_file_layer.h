@@ -21,17 +21,17 @@ namespace os {
 class FailingFileLayer : public ForwardingFileLayer {
  public:
   enum class Call {
-    Open,
-    CreateOrEmpty,
-    CreateOrOpen,
-    Remove,
-    Rename,
-    Copy,
-    Replace,
-    Read,
-    Write,
-    SetEnd,
-    Flush,
+    kOpen,
+    kCreateOrEmpty,
+    kCreateOrOpen,
+    kRemove,
+    kRename,
+    kCopy,
+    kReplace,
+    kRead,
+    kWrite,
+    kSetEnd,
+    kFlush,
   };
 
   explicit FailingFileLayer(FileLayer* target = FileLayer::Default())
@@ -75,7 +75,7 @@ class FailingFileLayer : public ForwardingFileLayer {
   bool Check(Call call, Rule* rule);
 
   std::mutex mutex_;
-  long counts_[static_cast<int>(Call::Flush) + 1] = {};
+  long counts_[static_cast<int>(Call::kFlush) + 1] = {};
   std::vector<Rule> rules_;
 };
 

@@ -19,7 +19,7 @@ class FailingFileLayerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
     path_ = folder_ / "f.dat";
-    ASSERT_EQ(0, layer_.CreateOrEmpty(path_, Share::DenyNone, &file_));
+    ASSERT_EQ(0, layer_.CreateOrEmpty(path_, Share::kDenyNone, &file_));
   }
   TestTempFolder folder_;
   FailingFileLayer layer_;
@@ -28,25 +28,25 @@ class FailingFileLayerTest : public ::testing::Test {
 };
 
 TEST_F(FailingFileLayerTest, TheKthWriteFailsAndDoesNothing) {
-  layer_.FailNth(Call::Write, 3, kErrAccessDenied);
+  layer_.FailNth(Call::kWrite, 3, kErrAccessDenied);
   EXPECT_EQ(0, file_->WriteAt(0, "a", 1));
   EXPECT_EQ(0, file_->WriteAt(1, "b", 1));
   EXPECT_EQ(kErrAccessDenied, file_->WriteAt(2, "c", 1));
   EXPECT_EQ(0, file_->WriteAt(3, "d", 1));
-  EXPECT_EQ(4, layer_.CallCount(Call::Write));
+  EXPECT_EQ(4, layer_.CallCount(Call::kWrite));
   file_.reset();
   EXPECT_EQ(std::string("ab\0d", 4), ReadWholeFile(path_));
 }
 
 TEST_F(FailingFileLayerTest, AFullDiskInjectedThroughErrnoIs112) {
-  layer_.FailNthErrno(Call::Flush, 2, ENOSPC);
+  layer_.FailNthErrno(Call::kFlush, 2, ENOSPC);
   EXPECT_EQ(0, file_->Flush());
   EXPECT_EQ(kErrDiskFull, file_->Flush());
   EXPECT_EQ(0, file_->Flush());
 }
 
 TEST_F(FailingFileLayerTest, FailFromFailsEveryLaterCallUntilCleared) {
-  layer_.FailFrom(Call::SetEnd, 2, kErrGeneric);
+  layer_.FailFrom(Call::kSetEnd, 2, kErrGeneric);
   EXPECT_EQ(0, file_->SetEnd(10));
   EXPECT_EQ(kErrGeneric, file_->SetEnd(20));
   EXPECT_EQ(kErrGeneric, file_->SetEnd(30));
@@ -69,31 +69,31 @@ TEST_F(FailingFileLayerTest, LayerCallsFailToo) {
     Call call;
     OsError error;
   };
-  const Case cases[] = {{Call::Open, kErrTooManyOpenFiles}, {Call::CreateOrOpen, kErrAccessDenied},
-                        {Call::Remove, kErrGeneric},        {Call::Rename, kErrDiskFull},
-                        {Call::Copy, kErrDiskFull},         {Call::Replace, kErrGeneric}};
+  const Case cases[] = {{Call::kOpen, kErrTooManyOpenFiles}, {Call::kCreateOrOpen, kErrAccessDenied},
+                        {Call::kRemove, kErrGeneric},        {Call::kRename, kErrDiskFull},
+                        {Call::kCopy, kErrDiskFull},         {Call::kReplace, kErrGeneric}};
   file_.reset();
   for (const Case& c : cases) {
     layer_.FailNth(c.call, 1, c.error);
     std::unique_ptr<File> f;
     OsError e = 0;
     switch (c.call) {
-      case Call::Open:
-        e = layer_.Open(path_, Access::Read, Share::DenyNone, &f);
+      case Call::kOpen:
+        e = layer_.Open(path_, Access::kRead, Share::kDenyNone, &f);
         break;
-      case Call::CreateOrOpen:
-        e = layer_.CreateOrOpen(path_, Access::Read, Share::DenyNone, &f);
+      case Call::kCreateOrOpen:
+        e = layer_.CreateOrOpen(path_, Access::kRead, Share::kDenyNone, &f);
         break;
-      case Call::Remove:
+      case Call::kRemove:
         e = layer_.Remove(path_);
         break;
-      case Call::Rename:
+      case Call::kRename:
         e = layer_.Rename(path_, folder_ / "r");
         break;
-      case Call::Copy:
+      case Call::kCopy:
         e = layer_.Copy(path_, folder_ / "c");
         break;
-      case Call::Replace:
+      case Call::kReplace:
         e = layer_.Replace(path_, folder_ / "p");
         break;
       default:
@@ -112,8 +112,8 @@ TEST(FailingFileLayerOverMemoryTest, WrapsAnyLayer) {
   MemoryFileLayer memory;
   FailingFileLayer layer(&memory);
   std::unique_ptr<File> f;
-  ASSERT_EQ(0, layer.CreateOrEmpty("m", Share::DenyNone, &f));
-  layer.FailNth(Call::Read, 1, kErrGeneric);
+  ASSERT_EQ(0, layer.CreateOrEmpty("m", Share::kDenyNone, &f));
+  layer.FailNth(Call::kRead, 1, kErrGeneric);
   char c;
   std::size_t got = 0;
   EXPECT_EQ(kErrGeneric, f->ReadAt(0, &c, 1, &got));

@@ -5,7 +5,7 @@
 // keeps files in memory. The real Linux layer is `FileLayer::Default()`.
 //
 // Errors are Windows-style numbers (error_numbers.h), 0 for success. A lock
-// conflict is never an error number: it is `LockResult::Conflict`.
+// conflict is never an error number: it is `LockResult::kConflict`.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,10 @@ namespace os {
 // 0 = success, else a Windows-style error number (see error_numbers.h).
 using OsError = int;
 
-enum class Access { Read, Write, ReadWrite };
+enum class Access { kRead, kWrite, kReadWrite };
 
 // What other openers are denied while this open lasts (the Windows rule).
-enum class Share { DenyNone, DenyWrite, DenyAll };
+enum class Share { kDenyNone, kDenyWrite, kDenyAll };
 
 struct FileId {
   std::uint64_t device = 0;
@@ -30,12 +30,12 @@ struct FileId {
   friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
-enum class LockResult { Locked, Conflict, Error };
+enum class LockResult { kLocked, kConflict, kError };
 
 // Who holds a byte range, for tests: none, an open of this process, or
 // another process (pid when the system tells it).
 struct LockHolder {
-  enum Kind { None, ThisOpen, OtherOpenInProcess, OtherProcess } kind = None;
+  enum Kind { kNone, kThisOpen, kOtherOpenInProcess, kOtherProcess } kind = kNone;
   long pid = 0;
 };
 
@@ -53,8 +53,8 @@ class File {
   // Reads up to n bytes at offset into buf, looping over short reads and
   // EINTR; *got is the count read (less than n only at end of file).
   virtual OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
-  // Writes all n bytes at offset, looping over short writes and EINTR.
-  // Refused with 5 when the open's access does not allow writing.
+  // Writes all n bytes at offset, looping over short writes and EINTR. Refused
+  // with `kErrAccessDenied` (5) when the open's access does not allow writing.
   virtual OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
   virtual OsError Size(std::uint64_t* size) = 0;
   // Makes the file end at `size` (cut or extend).
@@ -118,14 +118,15 @@ class FileLayer {
   // The real Linux layer; never null, owned by the library.
   static FileLayer* Default();
 
-  // Opens an existing file. A sharing violation (32) when an existing
-  // opener's share denies this access, or this share denies an existing
-  // opener's access. On success *out owns the new open.
+  // Opens an existing file. A sharing violation (`kErrSharingViolation`, 32)
+  // when an existing opener's share denies this access, or this share denies an
+  // existing opener's access. On success *out owns the new open.
   virtual OsError Open(const std::string& path, Access access, Share share,
                        std::unique_ptr<File>* out) = 0;
   // Creates the file, or empties it, for this process alone: the exclusive
   // share is taken first, so a file another opener holds is never emptied
-  // (32). The open has read/write access and the given share.
+  // (`kErrSharingViolation`, 32). The open has read/write access and the given
+  // share.
   virtual OsError CreateOrEmpty(const std::string& path, Share share,
                                 std::unique_ptr<File>* out) = 0;
   // Opens the file, creating it empty when missing; never empties it.

@@ -69,12 +69,12 @@ class MemoryFileLayer::MemoryFile : public File {
   const std::string& path() const override { return path_; }
 
   LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
-    if (!IsLockableRange(offset, length)) return LockResult::Error;
+    if (!IsLockableRange(offset, length)) return LockResult::kError;
     std::lock_guard<std::mutex> hold(layer_->locks_.mutex());
     if (layer_->locks_.FindOverlap(node_->id, offset, length) != nullptr)
-      return LockResult::Conflict;
+      return LockResult::kConflict;
     layer_->locks_.Insert(node_->id, this, offset, length);
-    return LockResult::Locked;
+    return LockResult::kLocked;
   }
 
   OsError Unlock(std::uint64_t offset, std::uint64_t length) override {
@@ -87,7 +87,7 @@ class MemoryFileLayer::MemoryFile : public File {
     if (!IsLockableRange(offset, length)) return holder;
     std::lock_guard<std::mutex> hold(layer_->locks_.mutex());
     if (const LockTable::Range* r = layer_->locks_.FindOverlap(node_->id, offset, length)) {
-      holder.kind = r->owner == this ? LockHolder::ThisOpen : LockHolder::OtherOpenInProcess;
+      holder.kind = r->owner == this ? LockHolder::kThisOpen : LockHolder::kOtherOpenInProcess;
     }
     return holder;
   }
@@ -117,8 +117,8 @@ OsError MemoryFileLayer::OpenNode(const std::string& path, Access access, Share 
   }
   Node& node = *it->second;
   // Emptying needs the file to itself, exactly as taking the exclusive share.
-  const Access check_access = empty ? Access::ReadWrite : access;
-  const Share check_share = empty ? Share::DenyAll : share;
+  const Access check_access = empty ? Access::kReadWrite : access;
+  const Share check_share = empty ? Share::kDenyAll : share;
   for (const Opener& o : node.openers) {
     if (ShareConflicts(o.access, o.share, check_access, check_share)) return kErrSharingViolation;
   }
@@ -136,7 +136,7 @@ OsError MemoryFileLayer::Open(const std::string& path, Access access, Share shar
 
 OsError MemoryFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                        std::unique_ptr<File>* out) {
-  return OpenNode(path, Access::ReadWrite, share, true, true, out);
+  return OpenNode(path, Access::kReadWrite, share, true, true, out);
 }
 
 OsError MemoryFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,

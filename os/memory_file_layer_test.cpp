@@ -12,14 +12,14 @@ namespace {
 TEST(MemoryFileLayerTest, KeepsBytesAcrossOpens) {
   MemoryFileLayer layer;
   std::unique_ptr<File> f;
-  ASSERT_EQ(0, layer.CreateOrOpen("a", Access::ReadWrite, Share::DenyNone, &f));
+  ASSERT_EQ(0, layer.CreateOrOpen("a", Access::kReadWrite, Share::kDenyNone, &f));
   ASSERT_EQ(0, f->WriteAt(3, "xyz", 3));
   f.reset();
   std::string bytes;
   ASSERT_TRUE(layer.GetContents("a", &bytes));
   EXPECT_EQ(std::string("\0\0\0xyz", 6), bytes);
   layer.SetContents("b", "given");
-  ASSERT_EQ(0, layer.Open("b", Access::Read, Share::DenyNone, &f));
+  ASSERT_EQ(0, layer.Open("b", Access::kRead, Share::kDenyNone, &f));
   char buf[10];
   std::size_t got = 0;
   ASSERT_EQ(0, f->ReadAt(1, buf, sizeof buf, &got));
@@ -33,7 +33,7 @@ TEST(MemoryFileLayerTest, ReplaceLeavesAnOpenOfTheOldTargetItsBytes) {
   layer.SetContents("ini", "old");
   layer.SetContents("ini.tmp", "new");
   std::unique_ptr<File> reader;
-  ASSERT_EQ(0, layer.Open("ini", Access::Read, Share::DenyNone, &reader));
+  ASSERT_EQ(0, layer.Open("ini", Access::kRead, Share::kDenyNone, &reader));
   ASSERT_EQ(0, layer.Replace("ini.tmp", "ini"));
   std::string bytes;
   ASSERT_TRUE(layer.GetContents("ini", &bytes));

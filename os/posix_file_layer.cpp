@@ -170,12 +170,12 @@ class PosixFile : public File {
   const std::string& path() const override { return path_; }
 
   LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
-    if (!IsLockableRange(offset, length)) return LockResult::Error;
+    if (!IsLockableRange(offset, length)) return LockResult::kError;
     LockTable& table = LockTable::ProcessTable();
     std::lock_guard<std::mutex> hold(table.mutex());
-    if (table.FindOverlap(id_, offset, length) != nullptr) return LockResult::Conflict;
+    if (table.FindOverlap(id_, offset, length) != nullptr) return LockResult::kConflict;
     LockResult result = writable_fd_ ? LockExclusive(offset, length) : LockReadOnly(offset, length);
-    if (result == LockResult::Locked) table.Insert(id_, this, offset, length);
+    if (result == LockResult::kLocked) table.Insert(id_, this, offset, length);
     return result;
   }
 
@@ -195,13 +195,13 @@ class PosixFile : public File {
     LockTable& table = LockTable::ProcessTable();
     std::lock_guard<std::mutex> hold(table.mutex());
     if (const LockTable::Range* r = table.FindOverlap(id_, offset, length)) {
-      holder.kind = r->owner == this ? LockHolder::ThisOpen : LockHolder::OtherOpenInProcess;
+      holder.kind = r->owner == this ? LockHolder::kThisOpen : LockHolder::kOtherOpenInProcess;
       holder.pid = static_cast<long>(::getpid());
       return holder;
     }
     struct flock fl = MakeFlock(F_WRLCK, offset, length);
     if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
-      holder.kind = LockHolder::OtherProcess;
+      holder.kind = LockHolder::kOtherProcess;
       holder.pid = fl.l_pid > 0 ? static_cast<long>(fl.l_pid) : 0;  // OFD locks name no pid
     }
     return holder;
@@ -229,8 +229,8 @@ class PosixFile : public File {
 
   LockResult LockExclusive(std::uint64_t offset, std::uint64_t length) {
     int err = SetLock(F_WRLCK, offset, length);
-    if (err == 0) return LockResult::Locked;
-    return (err == EAGAIN || err == EACCES) ? LockResult::Conflict : LockResult::Error;
+    if (err == 0) return LockResult::kLocked;
+    return (err == EAGAIN || err == EACCES) ? LockResult::kConflict : LockResult::kError;
   }
 
   // A read-only descriptor cannot hold a write lock: it takes a read lock
@@ -239,13 +239,13 @@ class PosixFile : public File {
   LockResult LockReadOnly(std::uint64_t offset, std::uint64_t length) {
     int err = SetLock(F_RDLCK, offset, length);
     if (err != 0)
-      return (err == EAGAIN || err == EACCES) ? LockResult::Conflict : LockResult::Error;
+      return (err == EAGAIN || err == EACCES) ? LockResult::kConflict : LockResult::kError;
     struct flock fl = MakeFlock(F_WRLCK, offset, length);
     if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
       SetLock(F_UNLCK, offset, length);
-      return LockResult::Conflict;
+      return LockResult::kConflict;
     }
-    return LockResult::Locked;
+    return LockResult::kLocked;
   }
 
   int fd_;
@@ -255,13 +255,13 @@ class PosixFile : public File {
   FileId id_;
 };
 
-enum class Disposition { Existing, CreateOrOpen, CreateOrEmpty };
+enum class Disposition { kExisting, kCreateOrOpen, kCreateOrEmpty };
 
 OsError OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                  std::unique_ptr<File>* out) {
   out->reset();
   if (path.empty()) return kErrFileNotFound;
-  const bool may_create = disposition != Disposition::Existing;
+  const bool may_create = disposition != Disposition::kExisting;
   // Only regular files are ever opened: a FIFO, device or folder is refused
   // before it is touched, and the open itself cannot block (a FIFO swapped in
   // meanwhile) or take a terminal; the fstat below decides.
@@ -280,8 +280,8 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
     }
     // A file we may only read still opens for reading; its locks then work
     // as LockReadOnly below and share_lock.h describe for such descriptors.
-    if (fd < 0 && (IsPermissionError(errno) || errno == ETXTBSY) && access == Access::Read &&
-        disposition != Disposition::CreateOrEmpty) {
+    if (fd < 0 && (IsPermissionError(errno) || errno == ETXTBSY) && access == Access::kRead &&
+        disposition != Disposition::kCreateOrEmpty) {
       writable = false;
       fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
     }
@@ -297,8 +297,8 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       if (gate.status() != 0) return gate.status();
       // Create-or-empty takes the whole file for itself before it cuts, so
       // a file another opener holds is never emptied.
-      const bool empty = disposition == Disposition::CreateOrEmpty;
-      OsError e = TakeShare(fd, empty ? Access::ReadWrite : access, empty ? Share::DenyAll : share);
+      const bool empty = disposition == Disposition::kCreateOrEmpty;
+      OsError e = TakeShare(fd, empty ? Access::kReadWrite : access, empty ? Share::kDenyAll : share);
       if (e != 0) return e;
       if (!PathNames(path, st)) continue;  // removed or replaced meanwhile: try again
       if (empty) {
@@ -307,9 +307,9 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
         }
       }
     }
-    if (disposition == Disposition::CreateOrEmpty) {
-      NarrowShare(fd, Share::DenyAll, share);
-      access = Access::ReadWrite;
+    if (disposition == Disposition::kCreateOrEmpty) {
+      NarrowShare(fd, Share::kDenyAll, share);
+      access = Access::kReadWrite;
     }
     if (created) {
       OsError e = SyncFolder(path);
@@ -349,17 +349,17 @@ OsError WhileNotOpen(const std::string& path, Change change) {
 
 OsError PosixFileLayer::Open(const std::string& path, Access access, Share share,
                              std::unique_ptr<File>* out) {
-  return OpenFile(path, access, share, Disposition::Existing, out);
+  return OpenFile(path, access, share, Disposition::kExisting, out);
 }
 
 OsError PosixFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                       std::unique_ptr<File>* out) {
-  return OpenFile(path, Access::ReadWrite, share, Disposition::CreateOrEmpty, out);
+  return OpenFile(path, Access::kReadWrite, share, Disposition::kCreateOrEmpty, out);
 }
 
 OsError PosixFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,
                                      std::unique_ptr<File>* out) {
-  return OpenFile(path, access, share, Disposition::CreateOrOpen, out);
+  return OpenFile(path, access, share, Disposition::kCreateOrOpen, out);
 }
 
 OsError PosixFileLayer::Remove(const std::string& path) {
@@ -391,7 +391,7 @@ OsError PosixFileLayer::Copy(const std::string& from, const std::string& to) {
   int source = -1;
   OsError e = WhileNotOpen(from, [&](int fd, const struct stat&) -> OsError {
     // Keep writers out while the bytes are copied; readers may come.
-    OsError taken = TakeShare(fd, Access::Read, Share::DenyWrite);
+    OsError taken = TakeShare(fd, Access::kRead, Share::kDenyWrite);
     if (taken == 0) source = ::dup(fd);  // the dup shares the open and its locks
     return taken != 0 ? taken : (source < 0 ? FromErrno(from) : 0);
   });

@@ -1,9 +1,9 @@
 #pragma once
 // The real Linux file layer (FileLayer::Default()). Descriptors are
-// close-on-exec and opened read/write whenever the permissions allow,
-// because write locks need it; the open's own access decides what the layer
-// lets through (a write through a read open gives 5, a read through a
-// write-only open gives 5, as on Windows).
+// close-on-exec and opened read/write whenever the permissions allow, because
+// write locks need it; the open's own access decides what the layer lets
+// through (a write through a read open gives `kErrAccessDenied` (5), a read
+// through a write-only open gives `kErrAccessDenied` (5), as on Windows).
 //
 // Byte-range locks are open-file-description locks, so closing one open
 // never drops another open's locks; an in-process table (lock_table.h)

@@ -33,8 +33,8 @@ class PosixFileLayerTest : public ::testing::Test {
 TEST_F(PosixFileLayerTest, WritesReadsSizesAndCuts) {
   const std::string path = folder_ / "io.dat";
   std::unique_ptr<File> f;
-  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::DenyAll, &f));
-  EXPECT_EQ(Access::ReadWrite, f->access());
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::kDenyAll, &f));
+  EXPECT_EQ(Access::kReadWrite, f->access());
   EXPECT_EQ(path, f->path());
   std::string big(200000, 'x');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
@@ -62,8 +62,8 @@ TEST_F(PosixFileLayerTest, TheOpensAccessDecidesWhatPasses) {
   const std::string path = folder_ / "access.dat";
   WriteWholeFile(path, "hello");
   std::unique_ptr<File> reader, writer;
-  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyNone, &reader));
-  ASSERT_EQ(0, layer()->Open(path, Access::Write, Share::DenyNone, &writer));
+  ASSERT_EQ(0, layer()->Open(path, Access::kRead, Share::kDenyNone, &reader));
+  ASSERT_EQ(0, layer()->Open(path, Access::kWrite, Share::kDenyNone, &writer));
   EXPECT_EQ(kErrAccessDenied, reader->WriteAt(0, "J", 1));
   EXPECT_EQ(kErrAccessDenied, reader->SetEnd(0));
   char buf[8];
@@ -74,8 +74,8 @@ TEST_F(PosixFileLayerTest, TheOpensAccessDecidesWhatPasses) {
   ASSERT_EQ(0, reader->ReadAt(0, buf, sizeof buf, &got));
   EXPECT_EQ("Jello", std::string(buf, got));
   // Write locks need a read/write descriptor; the read open still takes one.
-  EXPECT_EQ(LockResult::Locked, reader->Lock(1, 1));
-  EXPECT_EQ(LockResult::Conflict, writer->Lock(1, 1));
+  EXPECT_EQ(LockResult::kLocked, reader->Lock(1, 1));
+  EXPECT_EQ(LockResult::kConflict, writer->Lock(1, 1));
 }
 
 TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {
@@ -84,9 +84,9 @@ TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {
   WriteWholeFile(path, "a");
   WriteWholeFile(other, "b");
   std::unique_ptr<File> a, b, c;
-  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyNone, &a));
-  ASSERT_EQ(0, layer()->Open(folder_.path() + "/./id.dat", Access::Read, Share::DenyNone, &b));
-  ASSERT_EQ(0, layer()->Open(other, Access::Read, Share::DenyNone, &c));
+  ASSERT_EQ(0, layer()->Open(path, Access::kRead, Share::kDenyNone, &a));
+  ASSERT_EQ(0, layer()->Open(folder_.path() + "/./id.dat", Access::kRead, Share::kDenyNone, &b));
+  ASSERT_EQ(0, layer()->Open(other, Access::kRead, Share::kDenyNone, &c));
   EXPECT_EQ(a->Id(), b->Id());
   EXPECT_NE(a->Id(), c->Id());
   struct stat st;
@@ -100,7 +100,7 @@ TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {
   WriteWholeFile(path, "a");
   ASSERT_EQ(0, ::symlink(path.c_str(), link.c_str()));
   std::unique_ptr<File> a;
-  ASSERT_EQ(0, layer()->Open(path, Access::Read, Share::DenyAll, &a));
+  ASSERT_EQ(0, layer()->Open(path, Access::kRead, Share::kDenyAll, &a));
   FileId id, via_link;
   ASSERT_EQ(0, layer()->Identify(folder_.path() + "/./id.dat", &id));
   ASSERT_EQ(0, layer()->Identify(link, &via_link));
@@ -113,7 +113,7 @@ TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {
 TEST_F(PosixFileLayerTest, DescriptorsAreCloseOnExec) {
   const std::string path = folder_ / "cloexec.dat";
   std::unique_ptr<File> f;
-  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::DenyNone, &f));
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::kDenyNone, &f));
   // Find the descriptor through /proc: the newest one naming our file.
   bool seen = false;
   for (int fd = 3; fd < 1024; ++fd) {
@@ -130,12 +130,12 @@ TEST_F(PosixFileLayerTest, DescriptorsAreCloseOnExec) {
 
 TEST_F(PosixFileLayerTest, AFolderIsNotAFile) {
   std::unique_ptr<File> f;
-  EXPECT_EQ(kErrAccessDenied, layer()->Open(folder_.path(), Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(folder_.path(), Access::kRead, Share::kDenyNone, &f));
   EXPECT_EQ(kErrAccessDenied,
-            layer()->Open(folder_.path(), Access::ReadWrite, Share::DenyNone, &f));
+            layer()->Open(folder_.path(), Access::kReadWrite, Share::kDenyNone, &f));
   EXPECT_EQ(kErrAccessDenied,
-            layer()->CreateOrOpen(folder_.path(), Access::Read, Share::DenyNone, &f));
-  EXPECT_EQ(kErrFileNotFound, layer()->Open("", Access::Read, Share::DenyNone, &f));
+            layer()->CreateOrOpen(folder_.path(), Access::kRead, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrFileNotFound, layer()->Open("", Access::kRead, Share::kDenyNone, &f));
 }
 
 TEST_F(PosixFileLayerTest, AFifoIsRefusedWithoutBlocking) {
@@ -144,9 +144,9 @@ TEST_F(PosixFileLayerTest, AFifoIsRefusedWithoutBlocking) {
   const std::string fifo = folder_.path() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
   std::unique_ptr<File> f;
-  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::Read, Share::DenyNone, &f));
-  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::ReadWrite, Share::DenyNone, &f));
-  EXPECT_EQ(kErrAccessDenied, layer()->CreateOrOpen(fifo, Access::Read, Share::DenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::kRead, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->Open(fifo, Access::kReadWrite, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrAccessDenied, layer()->CreateOrOpen(fifo, Access::kRead, Share::kDenyNone, &f));
 }
 
 TEST_F(PosixFileLayerTest, CopyKeepsTheBytesAndRenameMovesThem) {
@@ -195,8 +195,8 @@ TEST_F(PosixFileLayerTest, RacingExclusiveOpensLetExactlyOneIn) {
       threads.emplace_back([&, t] {
         start.arrive_and_wait();
         std::unique_ptr<File> f;
-        OsError e = t % 2 == 0 ? layer()->Open(path, Access::Read, Share::DenyAll, &f)
-                               : layer()->CreateOrEmpty(path, Share::DenyAll, &f);
+        OsError e = t % 2 == 0 ? layer()->Open(path, Access::kRead, Share::kDenyAll, &f)
+                               : layer()->CreateOrEmpty(path, Share::kDenyAll, &f);
         if (e == 0)
           winners.fetch_add(1);
         else

@@ -40,12 +40,13 @@ std::string ResolveProfilePath(const std::string& file) {
   return path;
 }
 
-// Reads the whole file through the file layer. A missing file gives 2 (or
-// 3 when its folder is missing) and leaves *bytes empty.
+// Reads the whole file through the file layer. A missing file gives
+// `kErrFileNotFound` (2) (or `kErrPathNotFound` (3) when its folder is missing)
+// and leaves *bytes empty.
 OsError ReadWhole(const std::string& path, std::string* bytes) {
   bytes->clear();
   std::unique_ptr<File> file;
-  OsError err = CurrentFileLayer()->Open(path, Access::Read, Share::DenyNone, &file);
+  OsError err = CurrentFileLayer()->Open(path, Access::kRead, Share::kDenyNone, &file);
   if (err != 0) return err;
   std::uint64_t size = 0;
   if ((err = file->Size(&size)) != 0) return err;
@@ -198,7 +199,7 @@ OsError ReplaceWhole(const std::string& path, const std::string& bytes) {
   FileLayer* layer = CurrentFileLayer();
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   std::unique_ptr<File> out;
-  OsError err = layer->CreateOrEmpty(temp, Share::DenyAll, &out);
+  OsError err = layer->CreateOrEmpty(temp, Share::kDenyAll, &out);
   if (err != 0) return err;
   // The new file takes the old one's permissions (a private file stays
   // private). Only meaningful for files on disk; elsewhere it fails quietly.

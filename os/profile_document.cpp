@@ -79,23 +79,23 @@ std::string ProfileDocument::Serialize() const {
 ProfileDocument::Classified ProfileDocument::Classify(std::size_t index) const {
   const std::string_view text = lines_[index].text;
   const std::string_view t = TrimBlanks(text);
-  if (t.empty()) return {Kind::Blank, {}, 0};
-  if (t.front() == ';' || t.front() == '#') return {Kind::Comment, {}, 0};
+  if (t.empty()) return {Kind::kBlank, {}, 0};
+  if (t.front() == ';' || t.front() == '#') return {Kind::kComment, {}, 0};
   if (t.front() == '[') {
     std::string_view name = t.substr(1);
     name = TrimBlanks(name.substr(0, name.find(']')));
-    return {Kind::Header, name, 0};
+    return {Kind::kHeader, name, 0};
   }
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return {Kind::Entry, {}, 0};
-  return {Kind::Entry, TrimBlanks(text.substr(0, eq)), eq + 1};
+  if (eq == std::string_view::npos) return {Kind::kEntry, {}, 0};
+  return {Kind::kEntry, TrimBlanks(text.substr(0, eq)), eq + 1};
 }
 
 std::size_t ProfileDocument::FindSection(std::string_view section) const {
   section = TrimBlanks(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::Header && SameName(c.name, section)) return i;
+    if (c.kind == Kind::kHeader && SameName(c.name, section)) return i;
   }
   return npos;
 }
@@ -104,8 +104,8 @@ std::size_t ProfileDocument::ContentEnd(std::size_t header) const {
   std::size_t end = header + 1;
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Kind kind = Classify(i).kind;
-    if (kind == Kind::Header) break;
-    if (kind == Kind::Entry) end = i + 1;
+    if (kind == Kind::kHeader) break;
+    if (kind == Kind::kEntry) end = i + 1;
   }
   return end;
 }
@@ -142,8 +142,8 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
   key = TrimBlanks(key);
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::Header) break;
-    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kHeader) break;
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
       return std::string(TrimBlanks(std::string_view(lines_[i].text).substr(c.value_at)));
     }
   }
@@ -154,7 +154,7 @@ std::vector<std::string> ProfileDocument::SectionNames() const {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind != Kind::Header) continue;
+    if (c.kind != Kind::kHeader) continue;
     bool seen = false;
     for (const std::string& n : names) seen = seen || SameName(n, c.name);
     if (!seen) names.emplace_back(c.name);
@@ -168,8 +168,8 @@ std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) con
   if (header == npos) return keys;
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::Header) break;
-    if (c.kind != Kind::Entry || c.value_at == 0 || c.name.empty()) continue;
+    if (c.kind == Kind::kHeader) break;
+    if (c.kind != Kind::kEntry || c.value_at == 0 || c.name.empty()) continue;
     bool seen = false;
     for (const std::string& k : keys) seen = seen || SameName(k, c.name);
     if (!seen) keys.emplace_back(c.name);
@@ -183,8 +183,8 @@ std::vector<std::string> ProfileDocument::SectionLines(std::string_view section)
   if (header == npos) return out;
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Kind kind = Classify(i).kind;
-    if (kind == Kind::Header) break;
-    if (kind == Kind::Entry) out.emplace_back(TrimBlanks(lines_[i].text));
+    if (kind == Kind::kHeader) break;
+    if (kind == Kind::kEntry) out.emplace_back(TrimBlanks(lines_[i].text));
   }
   return out;
 }
@@ -200,8 +200,8 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key,
   }
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::Header) break;
-    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kHeader) break;
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
       std::string& text = lines_[i].text;
       std::size_t keep = c.value_at;
       while (keep < text.size() && IsBlank(text[keep])) ++keep;
@@ -219,8 +219,8 @@ void ProfileDocument::DeleteKey(std::string_view section, std::string_view key) 
   std::size_t i = header + 1;
   while (i < lines_.size()) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::Header) break;
-    if (c.kind == Kind::Entry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kHeader) break;
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
       lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
@@ -263,13 +263,13 @@ ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
   Section* current = nullptr;
   for (std::size_t i = 0; i < doc.lines_.size(); ++i) {
     const ProfileDocument::Classified c = doc.Classify(i);
-    if (c.kind == ProfileDocument::Kind::Header) {
+    if (c.kind == ProfileDocument::Kind::kHeader) {
       const auto [it, added] = sections_.try_emplace(FoldedName(c.name));
       current = added ? &it->second : nullptr;
       if (added) names_.emplace_back(c.name);
       continue;
     }
-    if (current == nullptr || c.kind != ProfileDocument::Kind::Entry) continue;
+    if (current == nullptr || c.kind != ProfileDocument::Kind::kEntry) continue;
     const std::string_view text = doc.lines_[i].text;
     current->lines.emplace_back(TrimBlanks(text));
     if (c.value_at == 0) continue;

@@ -56,7 +56,7 @@ class ProfileDocument {
 
  private:
   friend class ProfileIndex;
-  enum class Kind { Blank, Comment, Header, Entry };
+  enum class Kind { kBlank, kComment, kHeader, kEntry };
   struct Line {
     std::string text;  // without its line end
     std::string eol;   // "\n", "\r\n" or "" (the last line of a file only)

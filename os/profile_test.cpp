@@ -215,7 +215,7 @@ TEST_F(ProfileTest, ReadsAfterAFailedReadAreNotServedFromAnOldCopy) {
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
   FailingFileLayer failing;
   SetCurrentFileLayer(&failing);
-  failing.FailNth(FailingFileLayer::Call::Read, 1, kErrAccessDenied);
+  failing.FailNth(FailingFileLayer::Call::kRead, 1, kErrAccessDenied);
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", "def"), "def");
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", "def"), "1");
   SetCurrentFileLayer(nullptr);
@@ -272,12 +272,12 @@ struct Failure {
 // Each step of a write can fail; every failure is reported, the file keeps
 // its old contents and no temporary file stays behind.
 const Failure kFailures[] = {
-    {"open for re-read", Call::Open, kErrAccessDenied},
-    {"re-read", Call::Read, kErrGeneric},
-    {"create temporary", Call::CreateOrEmpty, kErrDiskFull},
-    {"write", Call::Write, kErrDiskFull},
-    {"flush", Call::Flush, kErrGeneric},
-    {"replace", Call::Replace, kErrAccessDenied},
+    {"open for re-read", Call::kOpen, kErrAccessDenied},
+    {"re-read", Call::kRead, kErrGeneric},
+    {"create temporary", Call::kCreateOrEmpty, kErrDiskFull},
+    {"write", Call::kWrite, kErrDiskFull},
+    {"flush", Call::kFlush, kErrGeneric},
+    {"replace", Call::kReplace, kErrAccessDenied},
 };
 
 TEST_F(ProfileTest, InjectedFailuresAreReportedAndLeaveTheFileIntact) {

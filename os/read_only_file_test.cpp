@@ -26,16 +26,16 @@ int ChildChecks(const std::string& path) {
   FileLayer* layer = FileLayer::Default();
   int failed = 0;
   std::unique_ptr<File> a, b, c;
-  if (layer->Open(path, Access::ReadWrite, Share::DenyNone, &a) != kErrAccessDenied) failed |= 1;
-  if (layer->Open(path, Access::Read, Share::DenyNone, &a) != 0) return failed | 2;
-  if (layer->Open(path, Access::Read, Share::DenyNone, &b) != 0) return failed | 4;
-  if (a->Lock(kHeld, 1) != LockResult::Conflict) failed |= 8;  // the parent's lock
-  if (a->Lock(kFree, 1) != LockResult::Locked) failed |= 16;
-  if (b->Lock(kFree, 1) != LockResult::Conflict) failed |= 32;  // the other open's
+  if (layer->Open(path, Access::kReadWrite, Share::kDenyNone, &a) != kErrAccessDenied) failed |= 1;
+  if (layer->Open(path, Access::kRead, Share::kDenyNone, &a) != 0) return failed | 2;
+  if (layer->Open(path, Access::kRead, Share::kDenyNone, &b) != 0) return failed | 4;
+  if (a->Lock(kHeld, 1) != LockResult::kConflict) failed |= 8;  // the parent's lock
+  if (a->Lock(kFree, 1) != LockResult::kLocked) failed |= 16;
+  if (b->Lock(kFree, 1) != LockResult::kConflict) failed |= 32;  // the other open's
   // The parent writes, so a share that denies writing cannot be had.
-  if (layer->Open(path, Access::Read, Share::DenyWrite, &c) != kErrSharingViolation) failed |= 64;
+  if (layer->Open(path, Access::kRead, Share::kDenyWrite, &c) != kErrSharingViolation) failed |= 64;
   a.reset();
-  if (b->Lock(kFree, 1) != LockResult::Locked) failed |= 128;
+  if (b->Lock(kFree, 1) != LockResult::kLocked) failed |= 128;
   return failed;
 }
 
@@ -47,9 +47,9 @@ TEST(ReadOnlyDescriptorSlow, LocksAndSharesStillExclude) {
   WriteWholeFile(path, "read only");
   // Opened for writing before the write permission goes.
   std::unique_ptr<File> mine;
-  ASSERT_EQ(0, FileLayer::Default()->Open(path, Access::ReadWrite, Share::DenyNone, &mine));
+  ASSERT_EQ(0, FileLayer::Default()->Open(path, Access::kReadWrite, Share::kDenyNone, &mine));
   ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
-  ASSERT_EQ(LockResult::Locked, mine->Lock(kHeld, 1));
+  ASSERT_EQ(LockResult::kLocked, mine->Lock(kHeld, 1));
 
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -59,7 +59,7 @@ TEST(ReadOnlyDescriptorSlow, LocksAndSharesStillExclude) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status)) << "bits of the failed checks";
   // The child's locks ended with it.
-  EXPECT_EQ(LockResult::Locked, mine->Lock(kFree, 1));
+  EXPECT_EQ(LockResult::kLocked, mine->Lock(kFree, 1));
 }
 
 }  // namespace

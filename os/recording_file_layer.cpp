@@ -11,20 +11,20 @@ class RecordingFileLayer::RecordingFile : public ForwardingFile {
     OsError e = inner()->WriteAt(offset, buf, n);
     if (e == 0) {
       layer_->Record(
-          key_, Operation{Operation::Write, offset, std::string(static_cast<const char*>(buf), n)});
+          key_, Operation{Operation::kWrite, offset, std::string(static_cast<const char*>(buf), n)});
     }
     return e;
   }
 
   OsError SetEnd(std::uint64_t size) override {
     OsError e = inner()->SetEnd(size);
-    if (e == 0) layer_->Record(key_, Operation{Operation::SetEnd, size, {}});
+    if (e == 0) layer_->Record(key_, Operation{Operation::kSetEnd, size, {}});
     return e;
   }
 
   OsError Flush() override {
     OsError e = inner()->Flush();
-    if (e == 0) layer_->Record(key_, Operation{Operation::Flush, 0, {}});
+    if (e == 0) layer_->Record(key_, Operation{Operation::kFlush, 0, {}});
     return e;
   }
 
@@ -45,7 +45,7 @@ void RecordingFileLayer::KeepOriginal(const std::string& path) {
   }
   std::string bytes;
   std::unique_ptr<File> file;
-  if (target()->Open(path, Access::Read, Share::DenyNone, &file) == 0) {
+  if (target()->Open(path, Access::kRead, Share::kDenyNone, &file) == 0) {
     std::uint64_t size = 0;
     if (file->Size(&size) == 0) {
       bytes.resize(static_cast<std::size_t>(size));
@@ -73,7 +73,7 @@ OsError RecordingFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                           std::unique_ptr<File>* out) {
   KeepOriginal(path);
   OsError e = target()->CreateOrEmpty(path, share, out);
-  if (e == 0) Record(path, Operation{Operation::SetEnd, 0, {}});
+  if (e == 0) Record(path, Operation{Operation::kSetEnd, 0, {}});
   return Wrap(path, e, out);
 }
 
@@ -102,13 +102,13 @@ OsError RecordingFileLayer::Replay(const std::string& path, std::size_t k, File*
     const Operation& op = ops[i];
     OsError e = 0;
     switch (op.kind) {
-      case Operation::Write:
+      case Operation::kWrite:
         e = onto->WriteAt(op.offset, op.bytes.data(), op.bytes.size());
         break;
-      case Operation::SetEnd:
+      case Operation::kSetEnd:
         e = onto->SetEnd(op.offset);
         break;
-      case Operation::Flush:
+      case Operation::kFlush:
         break;
     }
     if (e != 0) return e;

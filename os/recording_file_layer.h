@@ -25,7 +25,7 @@ namespace os {
 class RecordingFileLayer : public ForwardingFileLayer {
  public:
   struct Operation {
-    enum Kind { Write, SetEnd, Flush } kind;
+    enum Kind { kWrite, kSetEnd, kFlush } kind;
     std::uint64_t offset;  // Write: where; SetEnd: the new size; Flush: 0
     std::string bytes;     // Write: the bytes written
   };

@@ -16,10 +16,10 @@ using Op = RecordingFileLayer::Operation;
 std::string Model(std::string bytes, const std::vector<Op>& ops, std::size_t k) {
   for (std::size_t i = 0; i < k; ++i) {
     const Op& op = ops[i];
-    if (op.kind == Op::Write) {
+    if (op.kind == Op::kWrite) {
       if (bytes.size() < op.offset + op.bytes.size()) bytes.resize(op.offset + op.bytes.size());
       bytes.replace(op.offset, op.bytes.size(), op.bytes);
-    } else if (op.kind == Op::SetEnd) {
+    } else if (op.kind == Op::kSetEnd) {
       bytes.resize(op.offset);
     }
   }
@@ -36,7 +36,7 @@ TEST(RecordingFileLayerTest, ReplaysTheFirstKOperationsByteForByte) {
   RecordingFileLayer layer;
   {
     std::unique_ptr<File> f;
-    ASSERT_EQ(0, layer.Open(path, Access::ReadWrite, Share::DenyWrite, &f));
+    ASSERT_EQ(0, layer.Open(path, Access::kReadWrite, Share::kDenyWrite, &f));
     ASSERT_EQ(0, f->WriteAt(2, "AB", 2));
     ASSERT_EQ(0, f->Flush());
     ASSERT_EQ(0, f->WriteAt(18, "XYZW", 4));  // grows the file
@@ -48,8 +48,8 @@ TEST(RecordingFileLayerTest, ReplaysTheFirstKOperationsByteForByte) {
   EXPECT_EQ(original, layer.Original(path));
   const std::vector<Op> ops = layer.Operations(path);
   ASSERT_EQ(7u, ops.size());
-  EXPECT_EQ(Op::Flush, ops[1].kind);
-  EXPECT_EQ(Op::SetEnd, ops[3].kind);
+  EXPECT_EQ(Op::kFlush, ops[1].kind);
+  EXPECT_EQ(Op::kSetEnd, ops[3].kind);
   EXPECT_EQ(12u, ops[3].offset);
 
   for (std::size_t k = 0; k <= ops.size(); ++k) {
@@ -57,7 +57,7 @@ TEST(RecordingFileLayerTest, ReplaysTheFirstKOperationsByteForByte) {
     const std::string copy = folder / ("copy" + std::to_string(k));
     WriteWholeFile(copy, layer.Original(path));
     std::unique_ptr<File> onto;
-    ASSERT_EQ(0, FileLayer::Default()->Open(copy, Access::ReadWrite, Share::DenyAll, &onto));
+    ASSERT_EQ(0, FileLayer::Default()->Open(copy, Access::kReadWrite, Share::kDenyAll, &onto));
     ASSERT_EQ(0, layer.Replay(path, k, onto.get()));
     onto.reset();
     EXPECT_EQ(Model(original, ops, k), ReadWholeFile(copy));
@@ -73,11 +73,11 @@ TEST(RecordingFileLayerTest, CreateOrEmptyRecordsTheCut) {
   WriteWholeFile(path, "old contents");
   RecordingFileLayer layer;
   std::unique_ptr<File> f;
-  ASSERT_EQ(0, layer.CreateOrEmpty(path, Share::DenyAll, &f));
+  ASSERT_EQ(0, layer.CreateOrEmpty(path, Share::kDenyAll, &f));
   ASSERT_EQ(0, f->WriteAt(0, "new", 3));
   auto ops = layer.Operations(path);
   ASSERT_EQ(2u, ops.size());
-  EXPECT_EQ(Op::SetEnd, ops[0].kind);
+  EXPECT_EQ(Op::kSetEnd, ops[0].kind);
   EXPECT_EQ(0u, ops[0].offset);
   EXPECT_EQ("old contents", layer.Original(path));
   EXPECT_TRUE(layer.Operations(folder / "other").empty());

@@ -34,16 +34,16 @@ class ShareGate {
   OsError status_;
 };
 
-// Takes the share bytes of an open with `access` and `share` on `fd` and
-// checks the rule. Returns 0, 32 (nothing is left taken), or another error.
-// REQUIRES: a ShareGate on fd is held.
+// Takes the share bytes of an open with `access` and `share` on `fd` and checks
+// the rule. Returns 0, `kErrSharingViolation` (32) (nothing is left taken), or
+// another error. REQUIRES: a ShareGate on fd is held.
 OsError TakeShare(int fd, Access access, Share share);
 
 // Gives up the bytes that `from` holds beyond `to` (a narrower share never
 // conflicts, so nothing is checked). REQUIRES: `to` denies no more than `from`.
 OsError NarrowShare(int fd, Share from, Share to);
 
-// 32 when any other open holds the file; else 0.
+// `kErrSharingViolation` (32) when any other open holds the file; else 0.
 // REQUIRES: a ShareGate on fd is held.
 OsError CheckNoOtherOpen(int fd);
 

@@ -15,11 +15,11 @@ struct ShareMode {
 };
 
 inline constexpr ShareMode kShareModes[] = {
-    {Access::Read, Share::DenyNone, "R/N"},       {Access::Read, Share::DenyWrite, "R/W"},
-    {Access::Read, Share::DenyAll, "R/A"},        {Access::Write, Share::DenyNone, "W/N"},
-    {Access::Write, Share::DenyWrite, "W/W"},     {Access::Write, Share::DenyAll, "W/A"},
-    {Access::ReadWrite, Share::DenyNone, "RW/N"}, {Access::ReadWrite, Share::DenyWrite, "RW/W"},
-    {Access::ReadWrite, Share::DenyAll, "RW/A"},
+    {Access::kRead, Share::kDenyNone, "R/N"},       {Access::kRead, Share::kDenyWrite, "R/W"},
+    {Access::kRead, Share::kDenyAll, "R/A"},        {Access::kWrite, Share::kDenyNone, "W/N"},
+    {Access::kWrite, Share::kDenyWrite, "W/W"},     {Access::kWrite, Share::kDenyAll, "W/A"},
+    {Access::kReadWrite, Share::kDenyNone, "RW/N"}, {Access::kReadWrite, Share::kDenyWrite, "RW/W"},
+    {Access::kReadWrite, Share::kDenyAll, "RW/A"},
 };
 inline constexpr int kShareModeCount = 9;
 

@@ -20,7 +20,7 @@ class ShareModeTest : public EachLayerTest {
     if (HasFatalFailure()) return;
     path_ = folder_ / "shared.dat";
     std::unique_ptr<File> f;
-    ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::DenyNone, &f));
+    ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::kDenyNone, &f));
     ASSERT_EQ(0, f->WriteAt(0, "data", 4));
   }
 
@@ -42,49 +42,49 @@ TEST_P(ShareModeTest, SecondOpenFollowsTheWindowsRule) {
 
 TEST_P(ShareModeTest, ClosingTheBlockerLetsTheNextOpenIn) {
   std::unique_ptr<File> a, b;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyAll, &a));
-  EXPECT_EQ(kErrSharingViolation, layer_->Open(path_, Access::Read, Share::DenyNone, &b));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyAll, &a));
+  EXPECT_EQ(kErrSharingViolation, layer_->Open(path_, Access::kRead, Share::kDenyNone, &b));
   a.reset();
-  EXPECT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &b));
+  EXPECT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &b));
 }
 
 TEST_P(ShareModeTest, ThirdOpenMeetsEveryEarlierOpen) {
   std::unique_ptr<File> reader1, reader2, writer;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyWrite, &reader1));
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &reader2));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyWrite, &reader1));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &reader2));
   reader1.reset();
   // reader2 denies nothing, so a writer may come now.
-  EXPECT_EQ(0, layer_->Open(path_, Access::Write, Share::DenyNone, &writer));
+  EXPECT_EQ(0, layer_->Open(path_, Access::kWrite, Share::kDenyNone, &writer));
 }
 
 TEST_P(ShareModeTest, CreateOrEmptyNeverEmptiesAFileSomeoneHolds) {
   std::unique_ptr<File> holder, creator;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &holder));
-  EXPECT_EQ(kErrSharingViolation, layer_->CreateOrEmpty(path_, Share::DenyNone, &creator));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &holder));
+  EXPECT_EQ(kErrSharingViolation, layer_->CreateOrEmpty(path_, Share::kDenyNone, &creator));
   std::uint64_t size = 0;
   ASSERT_EQ(0, holder->Size(&size));
   EXPECT_EQ(4u, size);
   holder.reset();
-  ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::DenyWrite, &creator));
+  ASSERT_EQ(0, layer_->CreateOrEmpty(path_, Share::kDenyWrite, &creator));
   ASSERT_EQ(0, creator->Size(&size));
   EXPECT_EQ(0u, size);
   // After the cut the open keeps only the share it asked for.
   std::unique_ptr<File> reader;
-  EXPECT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &reader));
+  EXPECT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &reader));
 }
 
 TEST_P(ShareModeTest, CreateOrOpenKeepsTheBytesAndHonoursShares) {
   std::unique_ptr<File> a, b;
-  ASSERT_EQ(0, layer_->CreateOrOpen(path_, Access::ReadWrite, Share::DenyWrite, &a));
+  ASSERT_EQ(0, layer_->CreateOrOpen(path_, Access::kReadWrite, Share::kDenyWrite, &a));
   std::uint64_t size = 0;
   ASSERT_EQ(0, a->Size(&size));
   EXPECT_EQ(4u, size);
-  EXPECT_EQ(kErrSharingViolation, layer_->CreateOrOpen(path_, Access::Write, Share::DenyNone, &b));
+  EXPECT_EQ(kErrSharingViolation, layer_->CreateOrOpen(path_, Access::kWrite, Share::kDenyNone, &b));
 }
 
 TEST_P(ShareModeTest, RemoveRenameAndCopyOfAnOpenFileAreSharingViolations) {
   std::unique_ptr<File> a;
-  ASSERT_EQ(0, layer_->Open(path_, Access::Read, Share::DenyNone, &a));
+  ASSERT_EQ(0, layer_->Open(path_, Access::kRead, Share::kDenyNone, &a));
   EXPECT_EQ(kErrSharingViolation, layer_->Remove(path_));
   EXPECT_EQ(kErrSharingViolation, layer_->Rename(path_, folder_ / "moved.dat"));
   EXPECT_EQ(kErrSharingViolation, layer_->Copy(path_, folder_ / "copy.dat"));
@@ -102,14 +102,14 @@ TEST_P(ShareModeTest, RenameAndCopyNeverReplaceATarget) {
   const std::string target = folder_ / "target.dat";
   {
     std::unique_ptr<File> t;
-    ASSERT_EQ(0, layer_->CreateOrEmpty(target, Share::DenyNone, &t));
+    ASSERT_EQ(0, layer_->CreateOrEmpty(target, Share::kDenyNone, &t));
     ASSERT_EQ(0, t->WriteAt(0, "keep", 4));
   }
   EXPECT_EQ(kErrAlreadyExists, layer_->Rename(path_, target));
   EXPECT_EQ(kErrAlreadyExists, layer_->Copy(path_, target));
   EXPECT_TRUE(layer_->Exists(path_));
   std::unique_ptr<File> t;
-  ASSERT_EQ(0, layer_->Open(target, Access::Read, Share::DenyNone, &t));
+  ASSERT_EQ(0, layer_->Open(target, Access::kRead, Share::kDenyNone, &t));
   char buf[8] = {};
   std::size_t got = 0;
   ASSERT_EQ(0, t->ReadAt(0, buf, sizeof buf, &got));
@@ -119,7 +119,7 @@ TEST_P(ShareModeTest, RenameAndCopyNeverReplaceATarget) {
 TEST_P(ShareModeTest, MissingFilesGiveTwo) {
   std::unique_ptr<File> f;
   EXPECT_EQ(kErrFileNotFound,
-            layer_->Open(folder_ / "none.dat", Access::Read, Share::DenyNone, &f));
+            layer_->Open(folder_ / "none.dat", Access::kRead, Share::kDenyNone, &f));
   EXPECT_EQ(nullptr, f);
   EXPECT_EQ(kErrFileNotFound, layer_->Remove(folder_ / "none.dat"));
   EXPECT_EQ(kErrFileNotFound, layer_->Rename(folder_ / "none.dat", folder_ / "x.dat"));

@@ -7,10 +7,10 @@
 
 namespace os {
 
-constexpr bool AccessReads(Access a) { return a != Access::Write; }
-constexpr bool AccessWrites(Access a) { return a != Access::Read; }
-constexpr bool ShareDeniesRead(Share s) { return s == Share::DenyAll; }
-constexpr bool ShareDeniesWrite(Share s) { return s != Share::DenyNone; }
+constexpr bool AccessReads(Access a) { return a != Access::kWrite; }
+constexpr bool AccessWrites(Access a) { return a != Access::kRead; }
+constexpr bool ShareDeniesRead(Share s) { return s == Share::kDenyAll; }
+constexpr bool ShareDeniesWrite(Share s) { return s != Share::kDenyNone; }
 
 constexpr bool ShareConflicts(Access held_access, Share held_share, Access new_access,
                               Share new_share) {

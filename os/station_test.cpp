@@ -35,10 +35,10 @@ class Station : public StationProcess {
 };
 
 const char* AccessWord(Access a) {
-  return a == Access::Read ? "R" : a == Access::Write ? "W" : "RW";
+  return a == Access::kRead ? "R" : a == Access::kWrite ? "W" : "RW";
 }
 const char* ShareWord(Share s) {
-  return s == Share::DenyNone ? "N" : s == Share::DenyWrite ? "W" : "A";
+  return s == Share::kDenyNone ? "N" : s == Share::kDenyWrite ? "W" : "A";
 }
 
 class TwoStationsSlow : public ::testing::Test {
@@ -93,19 +93,19 @@ TEST_F(TwoStationsSlow, ByteLocksConflictAndSurviveTheCloseOfAnotherOpen) {
   EXPECT_EQ("conflict", station_.Ask("lock " + std::to_string(second) + range));
 
   std::unique_ptr<File> mine;
-  ASSERT_EQ(0, layer()->Open(path_, Access::ReadWrite, Share::DenyNone, &mine));
-  EXPECT_EQ(LockResult::Conflict, mine->Lock(at + 3, 1));
-  EXPECT_EQ(LockHolder::OtherProcess, mine->QueryLock(at, 4).kind);
-  ASSERT_EQ(LockResult::Locked, mine->Lock(at + 4, 1));
+  ASSERT_EQ(0, layer()->Open(path_, Access::kReadWrite, Share::kDenyNone, &mine));
+  EXPECT_EQ(LockResult::kConflict, mine->Lock(at + 3, 1));
+  EXPECT_EQ(LockHolder::kOtherProcess, mine->QueryLock(at, 4).kind);
+  ASSERT_EQ(LockResult::kLocked, mine->Lock(at + 4, 1));
   EXPECT_EQ("conflict",
             station_.Ask("lock " + std::to_string(second) + " " + std::to_string(at + 4) + " 1"));
 
   // Closing the station's other open leaves the first open's lock in place.
   EXPECT_EQ("ok 0", station_.Ask("close " + std::to_string(second)));
-  EXPECT_EQ(LockResult::Conflict, mine->Lock(at, 1));
+  EXPECT_EQ(LockResult::kConflict, mine->Lock(at, 1));
   EXPECT_EQ("ok 0", station_.Ask("unlock " + std::to_string(first) + range));
   EXPECT_EQ("err 158", station_.Ask("unlock " + std::to_string(first) + range));
-  EXPECT_EQ(LockResult::Locked, mine->Lock(at, 1));
+  EXPECT_EQ(LockResult::kLocked, mine->Lock(at, 1));
 }
 
 TEST_F(TwoStationsSlow, ALockEndsWithTheStation) {
@@ -118,12 +118,12 @@ TEST_F(TwoStationsSlow, ALockEndsWithTheStation) {
     EXPECT_EQ("locked",
               other.Ask("lock " + std::to_string(id) + " " + std::to_string(at) + " 1023"));
     std::unique_ptr<File> mine;
-    ASSERT_EQ(0, layer()->Open(path_, Access::Read, Share::DenyNone, &mine));
-    EXPECT_EQ(LockResult::Conflict, mine->Lock(at + 1022, 1));
+    ASSERT_EQ(0, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
+    EXPECT_EQ(LockResult::kConflict, mine->Lock(at + 1022, 1));
   }
   std::unique_ptr<File> mine;
-  ASSERT_EQ(0, layer()->Open(path_, Access::Read, Share::DenyNone, &mine));
-  EXPECT_EQ(LockResult::Locked, mine->Lock(at + 1022, 1));
+  ASSERT_EQ(0, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
+  EXPECT_EQ(LockResult::kLocked, mine->Lock(at + 1022, 1));
 }
 
 TEST_F(TwoStationsSlow, RemoveRenameCopyAndEmptyingWaitForTheOtherStation) {
@@ -133,11 +133,11 @@ TEST_F(TwoStationsSlow, RemoveRenameCopyAndEmptyingWaitForTheOtherStation) {
   EXPECT_EQ(kErrSharingViolation, layer()->Rename(path_, folder_ / "moved.dat"));
   EXPECT_EQ(kErrSharingViolation, layer()->Copy(path_, folder_ / "copy.dat"));
   std::unique_ptr<File> mine;
-  EXPECT_EQ(kErrSharingViolation, layer()->CreateOrEmpty(path_, Share::DenyNone, &mine));
+  EXPECT_EQ(kErrSharingViolation, layer()->CreateOrEmpty(path_, Share::kDenyNone, &mine));
   EXPECT_EQ("data", ReadWholeFile(path_));
   EXPECT_EQ("ok 0", station_.Ask("close " + std::to_string(id)));
 
-  ASSERT_EQ(0, layer()->Open(path_, Access::Read, Share::DenyNone, &mine));
+  ASSERT_EQ(0, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
   EXPECT_EQ("err 32", station_.Ask("remove " + path_));
   EXPECT_EQ("err 32", station_.Ask("create N " + path_));
   mine.reset();

@@ -138,7 +138,7 @@ const GlobalFile* MakeOldCatHtml() {
 
 const GlobalFile* MakeLineFile(std::string label, std::string prefix,
                                std::function<std::string()> name, GlobalFile::UseCounter counter) {
-  auto* f = new GlobalFile(std::move(label), std::move(prefix), &text::TextDriverEntry,
+  auto* f = new GlobalFile(std::move(label), std::move(prefix), &text::TextDispatch,
                            records::NameSource::Shared(std::move(name)), "", counter);
   DeclareFields(f->declare(), kLineRecordFields, sizeof(LineRecord));
   return f;
@@ -233,7 +233,7 @@ const GlobalFile& FileOf(FileId id) {
 const records::FileDecl& ViewerFile() {
   static const records::FileDecl* f = [] {
     auto* d =
-        new records::FileDecl("ViewerFile", "", &text::TextDriverEntry, 0,
+        new records::FileDecl("ViewerFile", "", &text::TextDispatch, 0,
                               records::NameSource::Shared([] { return Globals().ViewerFileName; }));
     DeclareFields(d->declare(), kViewerLineRecordFields, sizeof(ViewerLineRecord));
     return d;

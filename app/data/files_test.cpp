@@ -179,7 +179,7 @@ TEST(DataDictionaryTest, EveryFileIsDeclaredAsTheStoredFilesExpect) {
 
     std::unique_ptr<records::FileInstance> instance = decl.NewInstance();
     di::FileBlock& block = instance->block();
-    EXPECT_EQ(block.Dispatch, row.lgr ? &lgr::LgrDispatch : &text::TextDriverEntry);
+    EXPECT_EQ(block.Dispatch, row.lgr ? &lgr::LgrDispatch : &text::TextDispatch);
     EXPECT_TRUE(block.DriverOptions.ptr == nullptr || block.DriverOptions.length == 0);
     EXPECT_TRUE(block.Owner.ptr == nullptr || block.Owner.length == 0);
     ASSERT_EQ(block.KeyCount, row.keys.size());
@@ -212,7 +212,7 @@ TEST(DataDictionaryTest, TheViewerFileHasOneUnnamedLineAndNoAttributes) {
   ASSERT_EQ(viewer.declaration().layout().entries.size(), 2u);
   EXPECT_EQ(viewer.declaration().layout().entries[1].type, di::TypeString);
   std::unique_ptr<records::FileInstance> instance = viewer.NewInstance();
-  EXPECT_EQ(instance->block().Dispatch, &text::TextDriverEntry);
+  EXPECT_EQ(instance->block().Dispatch, &text::TextDispatch);
 }
 
 TEST(DataDictionaryTest, NamesFromGlobalsAreReadWholeAtEachOpen) {

@@ -274,7 +274,7 @@ TEST_P(ExportFileWriteFailureTest, FailedLineWriteOffersAbortAndIgnore) {
   d_.AnswerMessage("Error adding to SITLEXP.HTM", button);
   Start(testing::FixtureLocations(), "HTML - Table", "SITLEXP.HTM", [&] {
     previous = os::SetCurrentFileLayer(&failing);
-    failing.FailNth(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+    failing.FailNth(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
   });
   RunToEnd();
   os::SetCurrentFileLayer(previous);

@@ -95,7 +95,7 @@ std::vector<Snippet> RecordSnippets::Scan(std::string_view category) {
 namespace {
 
 std::unique_ptr<records::FileDecl> PageDecl(const std::string& path) {
-  auto decl = std::make_unique<records::FileDecl>("ExportPage", "", &text::TextDriverEntry,
+  auto decl = std::make_unique<records::FileDecl>("ExportPage", "", &text::TextDispatch,
                                                   di::AttrCreate, records::NameSource::Fixed(path));
   decl->declare().String("Line", kExportLineWidth);
   return decl;

@@ -154,7 +154,7 @@ TEST(ImportFileTest, InputHeldDenyWriteImports) {
   const std::string path = run.env / "in.htm";
   testing::WriteInput(path, Anchors(3));
   std::unique_ptr<os::File> held;
-  ASSERT_EQ(os::FileLayer::Default()->Open(path, os::Access::Read, os::Share::DenyWrite, &held), 0);
+  ASSERT_EQ(os::FileLayer::Default()->Open(path, os::Access::kRead, os::Share::kDenyWrite, &held), 0);
   run.Start(path);
   run.RunToEnd();
   EXPECT_EQ(run.response, 1);

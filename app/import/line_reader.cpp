@@ -13,7 +13,7 @@ constexpr char kCtrlZ = 0x1A;
 
 os::OsError LineReader::Open(const std::string& path) {
   Close();
-  error_ = os::CurrentFileLayer()->Open(path, os::Access::Read, os::Share::DenyNone, &file_);
+  error_ = os::CurrentFileLayer()->Open(path, os::Access::kRead, os::Share::kDenyNone, &file_);
   if (error_ != 0) {
     file_.reset();
     return error_;

@@ -73,7 +73,7 @@ TEST(LineReaderTest, OpenFailuresAndReadErrors) {
   os::FailingFileLayer failing(os::CurrentFileLayer());
   os::FileLayer* previous = os::SetCurrentFileLayer(&failing);
   ASSERT_EQ(reader.Open(path), 0);
-  failing.FailNth(os::FailingFileLayer::Call::Read, 2, 23);
+  failing.FailNth(os::FailingFileLayer::Call::kRead, 2, 23);
   std::string line;
   std::int64_t n = 0;
   EXPECT_EQ(reader.Next(&line, &n), LineReader::Read::kError);

@@ -48,7 +48,7 @@ std::int32_t Run(DriverOperations& driver, OperationCall& call, std::size_t dept
 std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlock* block,
                             const std::intptr_t* args) {
   DI_CHECK(block != nullptr);
-  // 1. An unknown code is refused before anything is looked at; the view
+  // An unknown code is refused before anything is looked at; the view
   // handler query builds no state and changes nothing.
   if (!IsOpCodeInRange(code)) {
     Post(ErrUnsupportedFileDriverFunction, block);
@@ -56,7 +56,7 @@ std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlo
   }
   if (code == OpViewHandler) return 0;
 
-  // 2. The threaded-file hook, then the text arguments.
+  // The threaded-file hook, then the text arguments.
   if (code == OpSend || code == OpOpen || code == OpShare) PrepareThreadedFile(block);
   OperationCall call;
   call.code = code;
@@ -67,14 +67,14 @@ std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlo
   if (texts >= 2) call.text2 = PopString();
   const std::size_t depth = StringStackDepth();
 
-  // 3-6. State, key, rules, the operation itself.
+  // State, key, the rules before, the operation itself.
   if (IsKeyOperation(code)) {
     call.key = reinterpret_cast<KeyBlock*>(args[0]);
     call.args = args + 1;
   }
   const std::int32_t outcome = Run(driver, call, depth);
 
-  // 7. The text answer, the rules after, the post flags, the error.
+  // The text answer, the rules after, the post flags, the error.
   if (AnswersText(code) && StringStackDepth() == depth) PushString({});
   if (DriverFileState* state = block->State) {
     PostOperation(state, call.key_descriptor, code, outcome);
@@ -86,7 +86,7 @@ std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlo
   }
   Post(outcome, block);
 
-  // 8. BOF and EOF answer 1 after any failure or skip.
+  // BOF and EOF answer 1 after any failure or skip.
   if (code == OpBof || code == OpEof) return outcome != 0 ? 1 : call.result;
   return call.result;
 }

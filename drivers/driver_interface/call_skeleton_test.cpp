@@ -344,18 +344,18 @@ TEST_F(CallSkeletonTest, ArgumentsAndTwoTextsReachTheDriverInOrder) {
 
 // The string stack stays balanced for every code, on success, on a failure
 // of the driver and on a refusal by the rules.
-enum class Outcome { Success, DriverFailure, Refused };
+enum class Outcome { kSuccess, kDriverFailure, kRefused };
 
 class TextBalanceTest : public ProbeFileTest, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(TextBalanceTest, EveryCodeLeavesTheStackBalanced) {
   for (std::int32_t code = 0; code <= kLastOpCode + 1; ++code) {
     SetUp();
-    if (GetParam() != Outcome::Refused && IsOpCodeInRange(code)) {
+    if (GetParam() != Outcome::kRefused && IsOpCodeInRange(code)) {
       Call(OpName);  // builds the state
       PopString();
       block()->State->status_bits = RuleOf(code).required & ~StIndexBuilt;
-      probe().SetAnswer(code, GetParam() == Outcome::Success
+      probe().SetAnswer(code, GetParam() == Outcome::kSuccess
                                   ? ProbeAnswer{0, 0, std::string("ANSWER")}
                                   : ProbeAnswer{ErrAccessDenied, 0, {}});
     }
@@ -371,11 +371,11 @@ TEST_P(TextBalanceTest, EveryCodeLeavesTheStackBalanced) {
     ASSERT_EQ(StringStackDepth(), answers ? 2u : 1u) << "code " << code;
     if (answers) {
       const std::string answer = PopString();
-      const bool reached = GetParam() == Outcome::Success && IsOpCodeInRange(code);
+      const bool reached = GetParam() == Outcome::kSuccess && IsOpCodeInRange(code);
       EXPECT_EQ(answer, reached ? "ANSWER" : "") << "code " << code;
     }
     EXPECT_EQ(PopString(), "beneath") << "code " << code;
-    if (GetParam() != Outcome::Refused && IsOpCodeInRange(code) && code != OpViewHandler &&
+    if (GetParam() != Outcome::kRefused && IsOpCodeInRange(code) && code != OpViewHandler &&
         texts > 0) {
       ASSERT_FALSE(probe().calls().empty()) << "code " << code;
       EXPECT_EQ(probe().calls().back().text1, "first") << "code " << code;
@@ -385,8 +385,8 @@ TEST_P(TextBalanceTest, EveryCodeLeavesTheStackBalanced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOutcomes, TextBalanceTest,
-                         ::testing::Values(Outcome::Success, Outcome::DriverFailure,
-                                           Outcome::Refused));
+                         ::testing::Values(Outcome::kSuccess, Outcome::kDriverFailure,
+                                           Outcome::kRefused));
 
 TEST_F(CallSkeletonTest, PrepareThreadedFileIsCalledForSendOpenAndShare) {
   static int calls;

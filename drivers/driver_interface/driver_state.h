@@ -76,14 +76,15 @@ inline constexpr std::uint32_t StepRollback = 1u << 3;  // OpRollback
 inline constexpr std::uint32_t StepUnlock = 1u << 4;    // OpUnlock
 
 // OPEN and SHARE around the driver's own open: a state whose name is empty
-// gives 45; `open_file` does the driver's part and returns 0 or an error
-// code. After success the open mode is stored, StExclusive follows the
-// mode's 0x10/0x20 bits, StWrite its access, and the file is enlisted with
-// `transaction_steps`. Any failure sets PostFreeState. Returns the outcome.
+// gives `ErrInvalidFilename` (45); `open_file` does the driver's part and
+// returns 0 or an error code. After success the open mode is stored,
+// StExclusive follows the mode's 0x10/0x20 bits, StWrite its access, and the
+// file is enlisted with `transaction_steps`. Any failure sets PostFreeState.
+// Returns the outcome.
 std::int32_t OpenCommon(DriverFileState& state, std::intptr_t mode, std::uint32_t transaction_steps,
                         const std::function<std::int32_t()>& open_file);
 
-// CREATE: 54 when the file may not be created, else 0.
+// CREATE: `ErrNoCreateAttribute` (54) when the file may not be created, else 0.
 std::int32_t CreateCommon(const DriverFileState& state);
 
 }  // namespace di

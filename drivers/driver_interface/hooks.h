@@ -41,7 +41,7 @@ std::uint32_t TransactionSteps(const FileBlock* block);
 
 // --- filter evaluator -------------------------------------------------------
 
-enum class FilterResult { False, True, Undecided };
+enum class FilterResult { kFalse, kTrue, kUndecided };
 
 // A filter text prepared for one file. Evaluate reads the file's record
 // buffer as it stands.

@@ -77,9 +77,10 @@ void PostOperation(DriverFileState* state, KeyDescriptorHead* key, std::int32_t 
     state->post_flags |= rule.post_flags;
     return;
   }
-  // A refusal because the file is open (52) or inside LOGOUT (56, a CLOSE)
-  // keeps the state: the file stays open, and freeing its state would lose
-  // the file's part in the transaction.
+  // A refusal because the file is open (`ErrFileAlreadyOpen`, 52) or inside
+  // LOGOUT (`ErrLogoutAlreadyActive`, 56, to a CLOSE) keeps the state: the file
+  // stays open, and freeing its state would lose the file's part in the
+  // transaction.
   if (outcome == ErrFileNotOpen ||
       ((rule.post_flags & PostFreeState) != 0 && outcome != ErrFileAlreadyOpen &&
        outcome != ErrLogoutAlreadyActive)) {

@@ -23,8 +23,9 @@ struct LgrTableDesc;
 std::string LgrBlobGetSlice(LgrTableDesc& table, std::intptr_t memo, std::int64_t start,
                             std::int64_t end);
 // memo{start : end} = bytes: the buffer grows to end + 1 when it is shorter;
-// the bytes are cut or blank-padded to end - start + 1. Returns 0, or 8 when
-// the buffer would exceed the largest memo (nothing changes).
+// the bytes are cut or blank-padded to end - start + 1. Returns 0, or
+// `ErrInsufficientMemory` (8) when the buffer would exceed the largest memo
+// (nothing changes).
 int LgrBlobSetSlice(LgrTableDesc& table, std::intptr_t memo, std::int64_t start, std::int64_t end,
                     std::string_view bytes);
 // SIZE(memo): the buffer's size; 0 for an unknown memo.

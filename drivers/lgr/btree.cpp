@@ -39,9 +39,9 @@ int FetchChild(LgrBTreeFile& file, const LgrPageObject* parent, const LgrItem* e
   const std::uint8_t level = static_cast<std::uint8_t>(parent->level - 1);
   LgrPageObject* child = nullptr;
   if (const int err = LgrGetPage(file, address, &child); err != 0) return err;
-  if (child->level != level) return kErrInvalidData;
+  if (child->level != level) return di::ErrInvalidDataFile;
   if (!child->checked) {
-    if (!PageWithin(child, child_bounds)) return kErrInvalidData;
+    if (!PageWithin(child, child_bounds)) return di::ErrInvalidDataFile;
     child->checked = true;
   }
   *bounds = std::move(child_bounds);
@@ -131,7 +131,7 @@ int LgrDescend(LgrBTreeFile& file, std::span<const std::uint8_t> key, std::uint8
   Bounds bounds;
   while (page->level > level) {
     const LgrItem* e = page->tree.FindLessOrEqual(key);
-    if (e == nullptr) return kErrInvalidData;
+    if (e == nullptr) return di::ErrInvalidDataFile;
     if (const int err = FetchChild(file, page, e, &bounds, &page); err != 0) return err;
   }
   *out = page;
@@ -284,13 +284,13 @@ int LgrFindParentEntry(LgrBTreeFile& file, std::span<const std::uint8_t> key,
   *entry = nullptr;
   LgrPageObject* page = nullptr;
   if (const int err = LgrGetRoot(file, &page); err != 0) return err;
-  if (page == nullptr) return kErrInvalidData;
+  if (page == nullptr) return di::ErrInvalidDataFile;
   Bounds bounds;
   for (;;) {
     // A leaf reached without finding the pointer: the file is damaged.
-    if (page->level == 0) return kErrInvalidData;
+    if (page->level == 0) return di::ErrInvalidDataFile;
     LgrItem* e = page->tree.FindLessOrEqual(key);
-    if (e == nullptr) return kErrInvalidData;
+    if (e == nullptr) return di::ErrInvalidDataFile;
     if (e->child_page == child_address) {
       *parent = page;
       *entry = e;
@@ -313,7 +313,7 @@ int FixUp(LgrBTreeFile& file, LgrPageObject* child, const Key& entry_key) {
       err != 0) {
     return err;
   }
-  if (LgrItemOrder(e->key(), entry_key) != 0) return kErrInvalidData;
+  if (LgrItemOrder(e->key(), entry_key) != 0) return di::ErrInvalidDataFile;
   const Key parent_first = CopyOf(parent->tree.First()->key());
   if (child->tree.empty()) {
     const std::int32_t address = child->address;

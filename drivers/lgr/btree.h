@@ -7,7 +7,7 @@
 //
 // Record pointers handed out stay valid only until the next page fetch of
 // the same file. Every function returns 0 or an error number: the access
-// hook's, the file layer's, or kErrInvalidData when the file's pages are
+// hook's, the file layer's, or di::ErrInvalidDataFile when the file's pages are
 // damaged. After an error from a changing call the file's changes since the
 // last write-out are discarded (they are never written). States that only a
 // defect can reach go to the internal-error report.
@@ -61,7 +61,7 @@ bool LgrInsertIntoPage(LgrPageObject* page, LgrItem* record);
 int LgrSplitCheck(LgrBTreeFile& file, LgrPageObject* page);
 // Finds the index entry that points to the page at `child_address`,
 // descending from the root by `key` (the child's first key, or the key its
-// entry had). Returns kErrInvalidData when the descent reaches a leaf or
+// entry had). Returns di::ErrInvalidDataFile when the descent reaches a leaf or
 // the child's level without finding it.
 int LgrFindParentEntry(LgrBTreeFile& file, std::span<const std::uint8_t> key,
                        std::int32_t child_address, LgrPageObject** parent, LgrItem** entry);

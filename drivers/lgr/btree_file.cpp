@@ -49,7 +49,7 @@ int LgrLoadHeader(LgrBTreeFile& file) {
   if (got == 0) {
     h.SetSignature();
   } else if (got < kHeaderBytes || LgrDecodeHeader(bytes, &h) != 0) {
-    return kErrInvalidData;
+    return di::ErrInvalidDataFile;
   }
   LgrDropAllPages(file);
   file.header = h;

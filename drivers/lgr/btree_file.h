@@ -92,7 +92,7 @@ class LgrBTreeFile {
 
 // Reads the disk header into the image, dropping every cached page. A
 // 0-byte file (or no disk file) is a new, empty database: the image becomes
-// an empty header with the signature. Returns 0, kErrInvalidData when the
+// an empty header with the signature. Returns 0, di::ErrInvalidDataFile when the
 // header is shorter than 512 bytes, lacks the signature or has insane block
 // tables, or the file layer's error number.
 int LgrLoadHeader(LgrBTreeFile& file);

@@ -60,7 +60,7 @@ int FailAfterCommitPoint(LgrBTreeFile& file, int err, std::uint32_t new_count,
   LgrDropAllPages(file);
   file.dirty = false;
   int reload = LgrReloadHeader(file);
-  if (reload == kErrInvalidData) {
+  if (reload == di::ErrInvalidDataFile) {
     file.physical.ClearStickyError();
     if (file.physical.Write(0, restore, kHeaderBytes) == 0 && file.physical.Flush() == 0) {
       reload = LgrReloadHeader(file);
@@ -86,11 +86,11 @@ int Phase0(LgrBTreeFile& file) {
       return FailBeforeCommitPoint(file, err);
     }
     if (got == 0) std::memset(old_bytes, 0, kHeaderBytes);
-    else if (got != kHeaderBytes) return FailBeforeCommitPoint(file, kErrInvalidData);
+    else if (got != kHeaderBytes) return FailBeforeCommitPoint(file, di::ErrInvalidDataFile);
   }
   LgrFileHeader old_disk;
   if (LgrDecodeDiskHeader(old_bytes, &old_disk) != 0) {
-    return FailBeforeCommitPoint(file, kErrInvalidData);
+    return FailBeforeCommitPoint(file, di::ErrInvalidDataFile);
   }
 
   // Pages below the old page-area end overwrite the old state: they go
@@ -182,7 +182,7 @@ int Phase1(LgrBTreeFile& file) {
   for (LgrPageObject* p : LgrDirtyPages(file)) LgrDropPage(p);
   LgrFileHeader h;
   if (LgrDecodeDiskHeader(bytes, &h) != 0) {
-    return FailAfterCommitPoint(file, kErrInvalidData, new_count, marked);
+    return FailAfterCommitPoint(file, di::ErrInvalidDataFile, new_count, marked);
   }
   std::memcpy(a.seen.data(), bytes, kHeaderBytes);
   a.seen_valid = true;

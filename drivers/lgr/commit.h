@@ -18,17 +18,16 @@ namespace lgr {
 // state is durable on disk.
 int LgrCommit(LgrBTreeFile& file);
 
-// One phase. A file without changes returns 0 at once; a tree without a
-// disk file keeps its changes and returns 0; a disk file whose handle has
-// gone discards them and returns 37.
-// Phase 0 fails, changing nothing on disk but stray bytes behind the page
-// area, with the first write or flush error, or 112 when the journal would
-// reach the lock area at 2 GiB; the changes are then discarded and the
-// header image is the committed one again.
-// A failure at or after the commit point (its write or flush, phase 1)
-// drops the cache and reloads the header under the lock still held,
-// replaying at once when the disk names the journal: the result is 0 when
-// that replay's writes and flushes succeed, else the failure's number.
+// One phase. A file without changes returns 0 at once; a tree without a disk
+// file keeps its changes and returns 0; a disk file whose handle has gone
+// discards them and returns 37. Phase 0 fails, changing nothing on disk but
+// stray bytes behind the page area, with the first write or flush error, or
+// `kErrNoMoreNumbers` (112) when the journal would reach the lock area at 2
+// GiB; the changes are then discarded and the header image is the committed one
+// again. A failure at or after the commit point (its write or flush, phase 1)
+// drops the cache and reloads the header under the lock still held, replaying
+// at once when the disk names the journal: the result is 0 when that replay's
+// writes and flushes succeed, else the failure's number.
 int LgrCommitPhase(LgrBTreeFile& file, int phase);
 
 // `LgrDiscardChanges`: forgets every change since the last commit: the

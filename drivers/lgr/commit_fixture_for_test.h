@@ -23,13 +23,13 @@ using Model = std::map<std::string, std::string>;
 // Null when the open fails.
 inline std::unique_ptr<LgrBTreeFile> OpenTree(os::FileLayer& layer, const std::string& path,
                                               bool read,
-                                              LgrShareMode mode = LgrShareMode::Shared) {
+                                              LgrShareMode mode = LgrShareMode::kShared) {
   std::unique_ptr<os::File> f;
-  const os::Share share = mode == LgrShareMode::Shared      ? os::Share::DenyNone
-                          : mode == LgrShareMode::DenyWrite ? os::Share::DenyWrite
-                                                            : os::Share::DenyAll;
+  const os::Share share = mode == LgrShareMode::kShared      ? os::Share::kDenyNone
+                          : mode == LgrShareMode::kDenyWrite ? os::Share::kDenyWrite
+                                                            : os::Share::kDenyAll;
   const int err =
-      layer.CreateOrOpen(path, read ? os::Access::Read : os::Access::ReadWrite, share, &f);
+      layer.CreateOrOpen(path, read ? os::Access::kRead : os::Access::kReadWrite, share, &f);
   if (err != 0) return nullptr;
   auto file = std::make_unique<LgrBTreeFile>(std::move(f), read);
   ThrowOnInternalError(*file);

@@ -85,8 +85,8 @@ TEST(LgrCommitTest, InPlaceCommitWritesPageTwiceAndHeaderThrice) {
   ASSERT_EQ(LgrEndWriteAccess(*f), 0);
   int page_writes = 0, header_home = 0, header_journal = 0, flushes = 0;
   for (const auto& op : rec.Operations(kPath)) {
-    if (op.kind == os::RecordingFileLayer::Operation::Flush) ++flushes;
-    if (op.kind != os::RecordingFileLayer::Operation::Write) continue;
+    if (op.kind == os::RecordingFileLayer::Operation::kFlush) ++flushes;
+    if (op.kind != os::RecordingFileLayer::Operation::kWrite) continue;
     const auto* b = reinterpret_cast<const std::uint8_t*>(op.bytes.data());
     if (op.offset == 0) ++header_home;
     else if (GetU32(b) == 0) ++header_journal;
@@ -272,19 +272,19 @@ TEST(LgrCommitTest, TreeWithoutDiskFileKeepsItsChangesAndGoneHandleFails) {
 TEST(LgrCommitTest, DenyWriteCommitHoldsTheWriterRangeThroughout) {
   os::MemoryFileLayer mem;
   Fill(mem, 10);
-  auto f = OpenTree(mem, kPath, false, LgrShareMode::DenyWrite);
+  auto f = OpenTree(mem, kPath, false, LgrShareMode::kDenyWrite);
   std::unique_ptr<os::File> other;
-  ASSERT_EQ(mem.Open(kPath, os::Access::Read, os::Share::DenyNone, &other), 0);
+  ASSERT_EQ(mem.Open(kPath, os::Access::kRead, os::Share::kDenyNone, &other), 0);
   std::vector<std::string> unheld;
   f->access.crash_point = [&](const char* p) {
-    if (other->QueryLock(kLgrLockBase, kLgrReaderSlots).kind == os::LockHolder::None) {
+    if (other->QueryLock(kLgrLockBase, kLgrReaderSlots).kind == os::LockHolder::kNone) {
       unheld.push_back(p);
     }
   };
   ASSERT_EQ(Put(*f, Rec(2), "dw"), 0);
   ASSERT_EQ(LgrEndWriteAccess(*f), 0);
   EXPECT_TRUE(unheld.empty());
-  EXPECT_EQ(other->QueryLock(kLgrLockBase, kLgrReaderSlots).kind, os::LockHolder::None);
+  EXPECT_EQ(other->QueryLock(kLgrLockBase, kLgrReaderSlots).kind, os::LockHolder::kNone);
 }
 
 TEST(LgrCommitTest, TruncationKeepsJournalsAndThePageArea) {
@@ -429,7 +429,7 @@ TEST(LgrCommitTest, DamagedJournalGives36AndChangesNothing) {
       auto f = OpenTree(mem, kPath, read);
       int err = -1;
       ReadAll(*f, &err);
-      EXPECT_EQ(err, kErrInvalidData);
+      EXPECT_EQ(err, di::ErrInvalidDataFile);
       EXPECT_EQ(Contents(mem), bytes);
       EXPECT_FALSE(f->access.slot_held);
       EXPECT_EQ(f->access.writer_holds, 0);
@@ -463,10 +463,10 @@ TEST(LgrCommitTest, FailureAtEveryWriteAndFlushOfACommit) {
     auto f = OpenTree(failing, kPath, false);
     ASSERT_TRUE(change(*f));
     ASSERT_EQ(LgrCommitPhase(*f, 0), 0);
-    commit_point_write = failing.CallCount(os::FailingFileLayer::Call::Write);
+    commit_point_write = failing.CallCount(os::FailingFileLayer::Call::kWrite);
     ASSERT_EQ(LgrEndWriteAccess(*f), 0);
-    writes = failing.CallCount(os::FailingFileLayer::Call::Write);
-    flushes = failing.CallCount(os::FailingFileLayer::Call::Flush);
+    writes = failing.CallCount(os::FailingFileLayer::Call::kWrite);
+    flushes = failing.CallCount(os::FailingFileLayer::Call::kFlush);
   }
   ASSERT_GT(writes, 4);
   struct Fault {
@@ -476,9 +476,9 @@ TEST(LgrCommitTest, FailureAtEveryWriteAndFlushOfACommit) {
   };
   std::vector<Fault> faults;
   for (long k = 1; k <= writes; ++k) {
-    for (int kind = 0; kind < 3; ++kind) faults.push_back({os::FailingFileLayer::Call::Write, k, kind});
+    for (int kind = 0; kind < 3; ++kind) faults.push_back({os::FailingFileLayer::Call::kWrite, k, kind});
   }
-  for (long k = 1; k <= flushes; ++k) faults.push_back({os::FailingFileLayer::Call::Flush, k, 0});
+  for (long k = 1; k <= flushes; ++k) faults.push_back({os::FailingFileLayer::Call::kFlush, k, 0});
   for (const Fault& fault : faults) {
     SCOPED_TRACE("call " + std::to_string(static_cast<int>(fault.call)) + " #" +
                  std::to_string(fault.k) + " kind " + std::to_string(fault.kind));
@@ -499,8 +499,8 @@ TEST(LgrCommitTest, FailureAtEveryWriteAndFlushOfACommit) {
     } else {
       EXPECT_TRUE(disk == old_state || disk == new_state);
       const bool before_commit_point =
-          (fault.call == os::FailingFileLayer::Call::Write && fault.k < commit_point_write) ||
-          (fault.call == os::FailingFileLayer::Call::Flush && fault.k == 1);
+          (fault.call == os::FailingFileLayer::Call::kWrite && fault.k < commit_point_write) ||
+          (fault.call == os::FailingFileLayer::Call::kFlush && fault.k == 1);
       if (before_commit_point) {
         EXPECT_EQ(disk, old_state);
       }

@@ -23,10 +23,10 @@ int LgrOpenControlFile(os::FileLayer& layer, const std::string& path,
   std::unique_ptr<os::File> os_file;
   if (const int err = LgrOpenOsFile(layer, path, kModeCreateTable, &os_file); err != 0) return err;
   auto file = std::make_unique<LgrBTreeFile>(std::move(os_file), false);
-  LgrUseRefreshRule(*file, LgrShareMode::Exclusive);
+  LgrUseRefreshRule(*file, LgrShareMode::kExclusive);
   file->access.transaction_check = nullptr;
   if (const int err = LgrRefreshHeader(*file); err != 0) {
-    return err == kErrInvalidData ? di::ErrInvalidDataFile : err;
+    return err;
   }
   *out = std::move(file);
   return 0;

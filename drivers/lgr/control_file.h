@@ -21,19 +21,20 @@ namespace lgr {
 // The key of id's record.
 LgrKey LgrTransactionIdKey(std::uint32_t id);
 
-// Opens the control file `path` for a multi-file commit, outside the
-// engine's shared-file list, with mode 0x142: created when missing,
-// read/write, for this process alone, which keeps every other station's
-// commit and check out until it is closed. It follows the refresh rule in
-// exclusive mode and never asks about a transaction mark of its own.
-// Returns 0 with *out set, or the open's error (5 while another station
-// holds it) or 36 for a file that is no LGR file, with *out null.
+// Opens the control file `path` for a multi-file commit, outside the engine's
+// shared-file list, with mode 0x142: created when missing, read/write, for this
+// process alone, which keeps every other station's commit and check out until
+// it is closed. It follows the refresh rule in exclusive mode and never asks
+// about a transaction mark of its own. Returns 0 with *out set, or the open's
+// error (`ErrAccessDenied` (5) while another station holds it) or
+// `ErrInvalidDataFile` (36) for a file that is no LGR file, with *out null.
 int LgrOpenControlFile(os::FileLayer& layer, const std::string& path,
                        std::unique_ptr<LgrBTreeFile>* out);
 
 // Lists a new transaction: id = max(`now`, last id + 1), kept as the last id,
-// its record inserted, and the file committed. Returns 0 with *id, 112 when
-// the ids are used up, or the tree's or the commit's error (nothing listed).
+// its record inserted, and the file committed. Returns 0 with *id,
+// `kErrNoMoreNumbers` (112) when the ids are used up, or the tree's or the
+// commit's error (nothing listed).
 int LgrListTransaction(LgrBTreeFile& control, std::uint32_t now, std::uint32_t* id);
 
 // Deletes id's record and commits: the commit point of the transaction.

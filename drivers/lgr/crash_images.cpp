@@ -10,16 +10,16 @@ void LgrApplyOperations(const LgrOperations& ops, const std::vector<bool>& appli
     if (!applied[i]) continue;
     const auto& op = ops[i];
     switch (op.kind) {
-      case os::RecordingFileLayer::Operation::Write:
+      case os::RecordingFileLayer::Operation::kWrite:
         if (bytes->size() < op.offset + op.bytes.size()) {
           bytes->resize(op.offset + op.bytes.size(), '\0');
         }
         bytes->replace(op.offset, op.bytes.size(), op.bytes);
         break;
-      case os::RecordingFileLayer::Operation::SetEnd:
+      case os::RecordingFileLayer::Operation::kSetEnd:
         bytes->resize(op.offset, '\0');
         break;
-      case os::RecordingFileLayer::Operation::Flush:
+      case os::RecordingFileLayer::Operation::kFlush:
         break;
     }
   }
@@ -41,7 +41,7 @@ void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
     // The writes after the last flush before the crash may each be lost.
     std::vector<std::size_t> loose;
     for (std::size_t i = k; i-- > 0;) {
-      if (ops[i].kind == os::RecordingFileLayer::Operation::Flush) break;
+      if (ops[i].kind == os::RecordingFileLayer::Operation::kFlush) break;
       loose.insert(loose.begin(), i);
     }
     if (loose.empty()) continue;

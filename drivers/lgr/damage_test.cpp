@@ -142,7 +142,7 @@ TEST(DamageTest, EveryCheckGivesInvalidDataFile) {
     disk.SetContents(std::string(f.begin(), f.end()));
     EXPECT_FALSE(disk.Check().empty());
     auto file = disk.Open();
-    EXPECT_EQ(Exercise(disk, *file), kErrInvalidData);
+    EXPECT_EQ(Exercise(disk, *file), di::ErrInvalidDataFile);
     EXPECT_EQ(file->DirtyCount(), 0u);
     EXPECT_FALSE(file->dirty);
   }
@@ -156,7 +156,7 @@ TEST(DamageTest, FailedOperationDiscardsEarlierChangesToo) {
   auto file = disk.Open();
   ASSERT_EQ(LgrInsertItem(*file, Item("c")), 0);
   EXPECT_GT(file->DirtyCount(), 0u);
-  EXPECT_EQ(LgrInsertItem(*file, Item("z")), kErrInvalidData);
+  EXPECT_EQ(LgrInsertItem(*file, Item("z")), di::ErrInvalidDataFile);
   EXPECT_EQ(file->DirtyCount(), 0u);
   LgrItem* r = nullptr;
   ASSERT_EQ(LgrFindExact(*file, Bytes("c"), &r), 0);

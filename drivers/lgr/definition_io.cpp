@@ -164,16 +164,16 @@ class Comparer : public ItemVisitor {
     return Note((stored | ignore) == (value | ignore), true);
   }
 
-  LgrDefinitionMatch result = LgrDefinitionMatch::Same;
+  LgrDefinitionMatch result = LgrDefinitionMatch::kSame;
 
  private:
   bool Note(bool same, bool structure) {
     if (same) return true;
     if (structure) {
-      result = LgrDefinitionMatch::Different;
+      result = LgrDefinitionMatch::kDifferent;
       return false;
     }
-    result = LgrDefinitionMatch::NamesDiffer;
+    result = LgrDefinitionMatch::kNamesDiffer;
     return true;
   }
   void Fetch() {

@@ -25,9 +25,9 @@ inline constexpr std::size_t kDefinitionBlockBytes = 512;
 
 // The outcome of a comparison.
 enum class LgrDefinitionMatch {
-  Same = 0,       // every item matches
-  NamesDiffer = 1,  // only names, labels, pictures or DECIMAL places differ
-  Different = 2,    // the structure differs: the table cannot be opened
+  kSame = 0,         // every item matches
+  kNamesDiffer = 1,  // only names, labels, pictures or DECIMAL places differ
+  kDifferent = 2,    // the structure differs: the table cannot be opened
 };
 
 // The definition stream of `table`'s declaration. A dynamic index is written

@@ -73,24 +73,24 @@ TEST(LgrCompareDefinitionTest, WhatStillOpens) {
     LgrDefinitionMatch expected;
   };
   const std::vector<Case> cases = {
-      {"same", {}, {}, LgrDefinitionMatch::Same},
-      {"field renamed", {}, {.field_renamed = true}, LgrDefinitionMatch::NamesDiffer},
-      {"picture changed", {}, {.picture_changed = true}, LgrDefinitionMatch::NamesDiffer},
-      {"decimal places", {}, {.places = 3}, LgrDefinitionMatch::NamesDiffer},
-      {"key renamed", {}, {.key_renamed = true}, LgrDefinitionMatch::NamesDiffer},
-      {"memo flag 0x02", {}, {.memo_flags = 0x03}, LgrDefinitionMatch::Same},
-      {"added field", {}, {.added_field = true}, LgrDefinitionMatch::Different},
-      {"field size", {}, {.name_size = 11}, LgrDefinitionMatch::Different},
-      {"component order", {}, {.components_swapped = true}, LgrDefinitionMatch::Different},
-      {"dup flag", {}, {.key_flags = di::KeyNoCase | di::KeyDup}, LgrDefinitionMatch::Different},
-      {"binary memo", {}, {.memo_flags = 0x05}, LgrDefinitionMatch::Different},
-      {"binary memo stored", {.memo_flags = 0x05}, {}, LgrDefinitionMatch::Different},
+      {"same", {}, {}, LgrDefinitionMatch::kSame},
+      {"field renamed", {}, {.field_renamed = true}, LgrDefinitionMatch::kNamesDiffer},
+      {"picture changed", {}, {.picture_changed = true}, LgrDefinitionMatch::kNamesDiffer},
+      {"decimal places", {}, {.places = 3}, LgrDefinitionMatch::kNamesDiffer},
+      {"key renamed", {}, {.key_renamed = true}, LgrDefinitionMatch::kNamesDiffer},
+      {"memo flag 0x02", {}, {.memo_flags = 0x03}, LgrDefinitionMatch::kSame},
+      {"added field", {}, {.added_field = true}, LgrDefinitionMatch::kDifferent},
+      {"field size", {}, {.name_size = 11}, LgrDefinitionMatch::kDifferent},
+      {"component order", {}, {.components_swapped = true}, LgrDefinitionMatch::kDifferent},
+      {"dup flag", {}, {.key_flags = di::KeyNoCase | di::KeyDup}, LgrDefinitionMatch::kDifferent},
+      {"binary memo", {}, {.memo_flags = 0x05}, LgrDefinitionMatch::kDifferent},
+      {"binary memo stored", {.memo_flags = 0x05}, {}, LgrDefinitionMatch::kDifferent},
       {"0x10 declared, stored without", {}, {.key_flags = di::KeyNoCase | 0x10},
-       LgrDefinitionMatch::Same},
+       LgrDefinitionMatch::kSame},
       {"0x10 declared, stored with", {.key_flags = di::KeyNoCase | 0x10},
-       {.key_flags = di::KeyNoCase | 0x10}, LgrDefinitionMatch::Same},
+       {.key_flags = di::KeyNoCase | 0x10}, LgrDefinitionMatch::kSame},
       {"0x10 stored, declared without", {.key_flags = di::KeyNoCase | 0x10}, {},
-       LgrDefinitionMatch::Different},
+       LgrDefinitionMatch::kDifferent},
   };
   for (const Case& c : cases) {
     Described stored([&](FileDeclaration& d) { Declare(d, c.stored); });
@@ -104,7 +104,7 @@ TEST(LgrCompareDefinitionTest, WhatStillOpens) {
 
 TEST(LgrCompareDefinitionTest, MissingDefinitionReadsZeros) {
   Described t([](FileDeclaration& d) { Declare(d, {}); });
-  EXPECT_EQ(LgrDefinitionMatch::Different, LgrCompareDefinition(t.table(), SourceOf({})));
+  EXPECT_EQ(LgrDefinitionMatch::kDifferent, LgrCompareDefinition(t.table(), SourceOf({})));
 }
 
 TEST(LgrCompareDefinitionTest, DynamicIndexKeepsItsDeclaredCount) {
@@ -119,7 +119,7 @@ TEST(LgrCompareDefinitionTest, DynamicIndexKeepsItsDeclaredCount) {
   // A definition rewritten after the build (EMPTY) still matches the
   // declaration that a later OPEN brings.
   EXPECT_EQ(before, LgrDefinitionBlocks(t.table()));
-  EXPECT_EQ(LgrDefinitionMatch::Same, LgrCompareDefinition(t.table(), SourceOf(before)));
+  EXPECT_EQ(LgrDefinitionMatch::kSame, LgrCompareDefinition(t.table(), SourceOf(before)));
 }
 
 TEST(LgrDefinitionBlocksTest, LongDefinitionSpansBlocksAndRoundTripsThroughTheTree) {
@@ -142,11 +142,11 @@ TEST(LgrDefinitionBlocksTest, LongDefinitionSpansBlocksAndRoundTripsThroughTheTr
     ASSERT_NE(nullptr, found);
     EXPECT_EQ(blocks[i], Bytes(found->data().begin(), found->data().end()));
   }
-  LgrDefinitionMatch match = LgrDefinitionMatch::Different;
+  LgrDefinitionMatch match = LgrDefinitionMatch::kDifferent;
   ASSERT_EQ(0, LgrReadAndCompareDefinition(tree, 7, t.table(), &match));
-  EXPECT_EQ(LgrDefinitionMatch::Same, match);
+  EXPECT_EQ(LgrDefinitionMatch::kSame, match);
   ASSERT_EQ(0, LgrReadAndCompareDefinition(tree, 8, t.table(), &match));
-  EXPECT_EQ(LgrDefinitionMatch::Different, match);
+  EXPECT_EQ(LgrDefinitionMatch::kDifferent, match);
 }
 
 // Bytes from parts: hex text, or a quoted text between single quotes.

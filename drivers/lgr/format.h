@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "drivers/driver_interface/error_codes.h"
+
 namespace lgr {
 
 inline constexpr std::uint32_t kPageUnit = 256;
@@ -32,8 +34,8 @@ inline constexpr std::uint32_t kMaxKeyLength = (kSplitAccount - kPageHeaderBytes
 // Highest page address whose file offset still fits the 32-bit `PageOffset`.
 inline constexpr std::uint32_t kMaxAddress = (0xFFFFFFFFu - kHeaderBytes) / kPageUnit;
 
-// Error numbers the engine returns besides the file layer's.
-inline constexpr int kErrInvalidData = 36;     // damaged or foreign file content
+// Error numbers the engine returns besides the file layer's and the
+// interface's (damaged or foreign file content is di::ErrInvalidDataFile).
 inline constexpr int kErrRecordTooLarge = 47;  // a record the tree cannot hold
 inline constexpr int kErrNoMoreNumbers = 112;  // `LastNumber` exhausted: the disk-full number
 

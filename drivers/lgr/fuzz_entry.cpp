@@ -10,7 +10,7 @@
 namespace lgr {
 
 int LgrFuzzHeader(const std::uint8_t* data, std::size_t size) {
-  if (size < kHeaderBytes) return kErrInvalidData;
+  if (size < kHeaderBytes) return di::ErrInvalidDataFile;
   LgrFileHeader h;
   const int err = LgrDecodeHeader(data, &h);
   if (err == 0) {
@@ -21,7 +21,7 @@ int LgrFuzzHeader(const std::uint8_t* data, std::size_t size) {
 }
 
 int LgrFuzzPage(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > kMaxPageBytes) return kErrInvalidData;
+  if (size == 0 || size > kMaxPageBytes) return di::ErrInvalidDataFile;
   std::vector<std::uint8_t> image(data, data + size);
   image.resize((size + kPageUnit - 1) / kPageUnit * kPageUnit, kPadByte);
   LgrPageContents page;
@@ -36,7 +36,7 @@ int LgrFuzzPage(const std::uint8_t* data, std::size_t size) {
 }
 
 int LgrFuzzStream(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return kErrInvalidData;
+  if (size == 0) return di::ErrInvalidDataFile;
   std::vector<LgrItemPtr> records;
   const int err = LgrDecodeRecordStream(data + 1, size - 1, data[0], &records);
   std::vector<std::uint8_t> out(size < 64 ? size * 4 : 16384);

@@ -42,7 +42,7 @@ int LgrDecodeHeader(const std::uint8_t in[kHeaderBytes], LgrFileHeader* out) {
     h.block_start[i] = GetU32(in + 32 + 4 * i);
     h.block_end[i] = GetU32(in + 272 + 4 * i);
   }
-  if (!h.HasSignature() || !LgrBlockTablesSane(h)) return kErrInvalidData;
+  if (!h.HasSignature() || !LgrBlockTablesSane(h)) return di::ErrInvalidDataFile;
   *out = h;
   return 0;
 }

@@ -35,7 +35,7 @@ struct LgrFileHeader {
 };
 
 void LgrEncodeHeader(const LgrFileHeader& header, std::uint8_t out[kHeaderBytes]);
-// Decodes 512 bytes. Returns 0, or kErrInvalidData when the signature is
+// Decodes 512 bytes. Returns 0, or di::ErrInvalidDataFile when the signature is
 // missing or the block tables are not sane (see LgrBlockTablesSane).
 int LgrDecodeHeader(const std::uint8_t in[kHeaderBytes], LgrFileHeader* out);
 

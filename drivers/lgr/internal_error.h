@@ -1,9 +1,10 @@
 #pragma once
-// The engine's internal-error report, kept for states that only a defect in
-// our own code can reach (damaged files give error 36 instead). The default
-// handler writes "Internal error : lgrbt line N" to stderr and ends the
-// program; a test installs a handler that throws. A handler that returns
-// still ends the program: the engine cannot go on from such a state.
+// The engine's internal-error report, kept for states that only a defect in our
+// own code can reach (damaged files give error `ErrInvalidDataFile` (36)
+// instead). The default handler writes "Internal error : lgrbt line N" to
+// stderr and ends the program; a test installs a handler that throws. A handler
+// that returns still ends the program: the engine cannot go on from such a
+// state.
 
 #include <functional>
 

@@ -16,14 +16,14 @@ struct Source {
     *size = bytes.size();
     return 0;
   }
-  // Exactly n bytes or an error (kErrInvalidData past the end).
+  // Exactly n bytes or an error (di::ErrInvalidDataFile past the end).
   int Read(std::uint64_t offset, std::uint8_t* buf, std::size_t n) {
     if (physical) {
       std::size_t got = 0;
       if (const int err = physical->Read(offset, buf, n, &got); err != 0) return err;
-      return got == n ? 0 : kErrInvalidData;
+      return got == n ? 0 : di::ErrInvalidDataFile;
     }
-    if (offset > bytes.size() || bytes.size() - offset < n) return kErrInvalidData;
+    if (offset > bytes.size() || bytes.size() - offset < n) return di::ErrInvalidDataFile;
     std::memcpy(buf, bytes.data() + offset, n);
     return 0;
   }
@@ -35,8 +35,8 @@ int Map(Source& src, const LgrFileHeader& disk, LgrJournal* out) {
   const std::uint64_t end = disk.journal_end;
   std::uint64_t size = 0;
   if (const int err = src.Size(&size); err != 0) return err;
-  if (end <= start || end > size || start < LgrPageAreaEnd(disk)) return kErrInvalidData;
-  if ((end - start) % kPageUnit != 0) return kErrInvalidData;
+  if (end <= start || end > size || start < LgrPageAreaEnd(disk)) return di::ErrInvalidDataFile;
+  if ((end - start) % kPageUnit != 0) return di::ErrInvalidDataFile;
   std::uint64_t at = start;
   bool header_seen = false;
   while (at < end) {
@@ -45,31 +45,31 @@ int Map(Source& src, const LgrFileHeader& disk, LgrJournal* out) {
     const std::uint64_t home = GetU32(head);
     const std::uint32_t stored = GetU16(head + 4);
     const std::uint32_t bytes = static_cast<std::uint32_t>(LgrSizeClass(stored)) * kPageUnit;
-    if (bytes == 0 || bytes > kMaxPageBytes || end - at < bytes) return kErrInvalidData;
+    if (bytes == 0 || bytes > kMaxPageBytes || end - at < bytes) return di::ErrInvalidDataFile;
     if (home == 0) {
-      if (stored != kHeaderBytes || at + bytes != end) return kErrInvalidData;
+      if (stored != kHeaderBytes || at + bytes != end) return di::ErrInvalidDataFile;
       std::uint8_t h[kHeaderBytes];
       if (const int err = src.Read(at, h, kHeaderBytes); err != 0) return err;
-      if (LgrDecodeHeader(h, &out->header) != 0) return kErrInvalidData;
+      if (LgrDecodeHeader(h, &out->header) != 0) return di::ErrInvalidDataFile;
       header_seen = true;
     }
     out->blocks.push_back({home, at, bytes});
     at += bytes;
   }
-  if (!header_seen) return kErrInvalidData;
+  if (!header_seen) return di::ErrInvalidDataFile;
   // Every page block must fill a slot of the new state and lie below the
   // journal, so that replay writes only where the new page area says.
   const LgrFileHeader& h = out->header;
-  if (LgrPageAreaEnd(h) > start) return kErrInvalidData;
+  if (LgrPageAreaEnd(h) > start) return di::ErrInvalidDataFile;
   for (const LgrJournalBlock& b : out->blocks) {
     if (b.home == 0) continue;
-    if (b.home < kHeaderBytes || (b.home - kHeaderBytes) % kPageUnit != 0) return kErrInvalidData;
+    if (b.home < kHeaderBytes || (b.home - kHeaderBytes) % kPageUnit != 0) return di::ErrInvalidDataFile;
     const auto address = static_cast<std::uint32_t>((b.home - kHeaderBytes) / kPageUnit);
-    if (!LgrIsSlotStart(h, address)) return kErrInvalidData;
+    if (!LgrIsSlotStart(h, address)) return di::ErrInvalidDataFile;
     if (static_cast<std::uint32_t>(LgrBlockClassOf(h, address)) * kPageUnit != b.size) {
-      return kErrInvalidData;
+      return di::ErrInvalidDataFile;
     }
-    if (b.home + b.size > start) return kErrInvalidData;
+    if (b.home + b.size > start) return di::ErrInvalidDataFile;
   }
   return 0;
 }
@@ -87,7 +87,7 @@ int LgrDecodeDiskHeader(const std::uint8_t bytes[kHeaderBytes], LgrFileHeader* o
     *out = LgrEmptyHeader();
     return 0;
   }
-  if (GetU32(bytes) != 0 || GetU16(bytes + 4) != kHeaderBytes) return kErrInvalidData;
+  if (GetU32(bytes) != 0 || GetU16(bytes + 4) != kHeaderBytes) return di::ErrInvalidDataFile;
   return LgrDecodeHeader(bytes, out);
 }
 
@@ -97,9 +97,9 @@ int LgrMapJournal(LgrPhysicalFile& physical, const LgrFileHeader& disk, LgrJourn
 }
 
 int LgrMapJournalBytes(std::span<const std::uint8_t> bytes, LgrJournal* out) {
-  if (bytes.size() < kHeaderBytes) return kErrInvalidData;
+  if (bytes.size() < kHeaderBytes) return di::ErrInvalidDataFile;
   LgrFileHeader disk;
-  if (LgrDecodeDiskHeader(bytes.data(), &disk) != 0) return kErrInvalidData;
+  if (LgrDecodeDiskHeader(bytes.data(), &disk) != 0) return di::ErrInvalidDataFile;
   Source src{nullptr, bytes};
   return Map(src, disk, out);
 }
@@ -111,7 +111,7 @@ int LgrApplyJournal(LgrPhysicalFile& physical, const LgrJournal& journal) {
     buf.resize(b.size);
     std::size_t got = 0;
     if (const int err = physical.Read(b.at, buf.data(), b.size, &got); err != 0) return err;
-    if (got != b.size) return kErrInvalidData;
+    if (got != b.size) return di::ErrInvalidDataFile;
     if (const int err = physical.Write(b.home, buf.data(), b.size); err != 0) return err;
   }
   return 0;
@@ -122,7 +122,7 @@ int LgrClearJournal(LgrPhysicalFile& physical, std::uint8_t written[kHeaderBytes
   std::size_t got = 0;
   if (const int err = physical.Read(0, written, kHeaderBytes, &got); err != 0) return err;
   LgrFileHeader h;
-  if (got != kHeaderBytes || LgrDecodeDiskHeader(written, &h) != 0) return kErrInvalidData;
+  if (got != kHeaderBytes || LgrDecodeDiskHeader(written, &h) != 0) return di::ErrInvalidDataFile;
   h.journal_start = h.journal_end = static_cast<std::uint32_t>(LgrPageAreaEnd(h));
   LgrEncodeHeader(h, written);
   physical.ClearStickyError();

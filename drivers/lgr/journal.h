@@ -29,7 +29,7 @@ struct LgrJournal {
 // number of units up to the largest page; the walk ending exactly at
 // `JournalEnd` with a sane header last and no other header; every page block
 // on a slot start of the new header's blocks, of its block's class, and
-// below the journal. Returns 0, kErrInvalidData for any violation, or the
+// below the journal. Returns 0, di::ErrInvalidDataFile for any violation, or the
 // file layer's error number. Changes nothing.
 int LgrMapJournal(LgrPhysicalFile& physical, const LgrFileHeader& disk, LgrJournal* out);
 // The same over bytes held in memory.
@@ -42,13 +42,13 @@ int LgrApplyJournal(LgrPhysicalFile& physical, const LgrJournal& journal);
 
 // `LgrClearJournal`: flushes, reads the header at offset 0, sets its journal
 // bounds to its page-area end, writes it back and flushes. *written gets the
-// bytes written. Returns 0, kErrInvalidData for a header that does not
+// bytes written. Returns 0, di::ErrInvalidDataFile for a header that does not
 // decode, or the first error.
 int LgrClearJournal(LgrPhysicalFile& physical, std::uint8_t written[kHeaderBytes]);
 
 // Decodes a disk header: 512 zero bytes are an empty database like a 0-byte
 // file (a crash in a file's first commit leaves pages behind a header never
-// written). Returns 0 or kErrInvalidData.
+// written). Returns 0 or di::ErrInvalidDataFile.
 int LgrDecodeDiskHeader(const std::uint8_t bytes[kHeaderBytes], LgrFileHeader* out);
 // The header image of an empty database.
 LgrFileHeader LgrEmptyHeader();

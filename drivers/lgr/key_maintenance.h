@@ -11,11 +11,11 @@
 
 namespace lgr {
 
-// For each of the table's first `key_count` keys: a dynamic index is
-// skipped; an index key (or every key, with `append`) is not written but
-// its KeyMark is lowered to `record` (keys whose mark already lies at or
-// below it stay); any other key moves its entry. Returns 0, 40 (every key
-// as it was), or the tree's error (the file's changes are then discarded by
+// For each of the table's first `key_count` keys: a dynamic index is skipped;
+// an index key (or every key, with `append`) is not written but its KeyMark is
+// lowered to `record` (keys whose mark already lies at or below it stay); any
+// other key moves its entry. Returns 0, `ErrCreatesDuplicateKey` (40) (every
+// key as it was), or the tree's error (the file's changes are then discarded by
 // the tree).
 int LgrMaintainKeys(LgrTableDesc& table, const char* new_image, const char* old_image,
                     std::uint32_t record, bool append, std::size_t key_count);

@@ -241,12 +241,12 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
     case di::OpNext:
     case di::OpPrevious: {
       const bool backwards = call.code == di::OpPrevious;
-      return read([&] { return LgrLocateAndRead(t, LgrLocateAction::Read, backwards); });
+      return read([&] { return LgrLocateAndRead(t, LgrLocateAction::kRead, backwards); });
     }
     case di::OpBof:
     case di::OpEof: {
       bool nothing = true;
-      const int err = LgrLocateAndRead(t, LgrLocateAction::Test, call.code == di::OpBof, &nothing);
+      const int err = LgrLocateAndRead(t, LgrLocateAction::kTest, call.code == di::OpBof, &nothing);
       call.result = nothing ? 1 : 0;
       return err;
     }

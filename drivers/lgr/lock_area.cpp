@@ -33,15 +33,15 @@ int LgrLockReaderSlot(LgrBTreeFile& file) {
   }
   for (int attempt = 0;; ++attempt) {
     switch (f->Lock(kLgrLockBase + a.lock_slot, 1)) {
-      case os::LockResult::Locked:
+      case os::LockResult::kLocked:
         a.slot_held = true;
         return 0;
-      case os::LockResult::Conflict:
+      case os::LockResult::kConflict:
         a.lock_slot = (a.lock_slot + 1) % kLgrReaderSlots;
         // A full round of taken slots means a writer holds them all: pause.
         if (a.lock_slot == 0 || attempt > static_cast<int>(kLgrReaderSlots)) Backoff(attempt / 1023);
         break;
-      case os::LockResult::Error:
+      case os::LockResult::kError:
         return os::kErrGeneric;
     }
   }
@@ -65,13 +65,13 @@ int LgrHoldWriterRange(LgrBTreeFile& file) {
   }
   for (int attempt = 0;; ++attempt) {
     switch (f->Lock(kLgrLockBase, kLgrReaderSlots)) {
-      case os::LockResult::Locked:
+      case os::LockResult::kLocked:
         ++a.writer_holds;
         return 0;
-      case os::LockResult::Conflict:
+      case os::LockResult::kConflict:
         Backoff(attempt);
         break;
-      case os::LockResult::Error:
+      case os::LockResult::kError:
         return os::kErrGeneric;
     }
   }
@@ -90,11 +90,11 @@ int LgrLockNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
   os::File* f = OsFile(file);
   if (f == nullptr) return 0;
   switch (f->Lock(LgrNumberLockOffset(number), 1)) {
-    case os::LockResult::Locked:
+    case os::LockResult::kLocked:
       return 0;
-    case os::LockResult::Conflict:
+    case os::LockResult::kConflict:
       return kErrLocked;
-    case os::LockResult::Error:
+    case os::LockResult::kError:
       break;
   }
   return os::kErrGeneric;

@@ -38,18 +38,18 @@ void LgrUnlockReaderSlot(LgrBTreeFile& file);
 int LgrHoldWriterRange(LgrBTreeFile& file);
 void LgrReleaseWriterRange(LgrBTreeFile& file);
 
-// One attempt on a number's byte: 0, 32 when another open (or this one)
-// holds it, or the mapped error.
+// One attempt on a number's byte: 0, `os::kErrSharingViolation` (32) when
+// another open (or this one) holds it, or the mapped error.
 int LgrLockNumber(LgrBTreeFile& file, const std::uint8_t number[4]);
 // Releases a number's byte. An unlock that matches no held lock is a defect
 // (internal error 2358).
 void LgrUnlockNumber(LgrBTreeFile& file, const std::uint8_t number[4]);
 
-// The table lock of LOCK: seconds < 0 waits without limit, else until the
-// tick clock has advanced by seconds x 100 hundredths; 32 at the deadline.
-// Between attempts it calls the driver interface's wait hook, which gives up
-// the run baton in the program. Other failures end the wait with their
-// number. REQUIRES: outside an access (no page pointer held).
+// The table lock of LOCK: seconds < 0 waits without limit, else until the tick
+// clock has advanced by seconds x 100 hundredths; `os::kErrSharingViolation`
+// (32) at the deadline. Between attempts it calls the driver interface's wait
+// hook, which gives up the run baton in the program. Other failures end the
+// wait with their number. REQUIRES: outside an access (no page pointer held).
 inline constexpr int kLgrWaitWithoutLimit = -1;
 int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds);
 // UNLOCK.

@@ -42,10 +42,10 @@ TEST(LgrLockAreaTest, ReaderOnSlot1022MovesOnToSlot0) {
   EXPECT_EQ(b->access.lock_slot, 0u);
   // Readers exclude a writer, not each other.
   auto w = OpenTree(mem, kPath, false);
-  EXPECT_EQ(w->physical.file()->Lock(kLgrLockBase, kLgrReaderSlots), os::LockResult::Conflict);
+  EXPECT_EQ(w->physical.file()->Lock(kLgrLockBase, kLgrReaderSlots), os::LockResult::kConflict);
   LgrEndAccess(*a);
   LgrEndAccess(*b);
-  EXPECT_EQ(w->physical.file()->Lock(kLgrLockBase, kLgrReaderSlots), os::LockResult::Locked);
+  EXPECT_EQ(w->physical.file()->Lock(kLgrLockBase, kLgrReaderSlots), os::LockResult::kLocked);
   EXPECT_EQ(w->physical.file()->Unlock(kLgrLockBase, kLgrReaderSlots), 0);
 }
 
@@ -137,19 +137,19 @@ TEST(LgrLockAreaTest, NonConflictFailuresEndTheWait) {
   os::MemoryFileLayer mem;
   struct Broken : os::ForwardingFile {
     using os::ForwardingFile::ForwardingFile;
-    os::LockResult Lock(std::uint64_t, std::uint64_t) override { return os::LockResult::Error; }
+    os::LockResult Lock(std::uint64_t, std::uint64_t) override { return os::LockResult::kError; }
   };
   std::unique_ptr<os::File> inner;
-  ASSERT_EQ(mem.CreateOrOpen(kPath, os::Access::ReadWrite, os::Share::DenyNone, &inner), 0);
+  ASSERT_EQ(mem.CreateOrOpen(kPath, os::Access::kReadWrite, os::Share::kDenyNone, &inner), 0);
   for (bool read : {true, false}) {
     LgrBTreeFile f(std::make_unique<Broken>(std::move(inner)), read);
     testing::ThrowOnInternalError(f);
-    LgrUseRefreshRule(f, LgrShareMode::Shared);
+    LgrUseRefreshRule(f, LgrShareMode::kShared);
     EXPECT_EQ(f.BeginAccess(), os::kErrGeneric);
     EXPECT_FALSE(f.access_locked);
     const std::uint8_t table[4] = {0, 0, 0, 1};
     EXPECT_EQ(LgrLockTable(f, table, kLgrWaitWithoutLimit), os::kErrGeneric);
-    ASSERT_EQ(mem.CreateOrOpen(kPath, os::Access::ReadWrite, os::Share::DenyNone, &inner), 0);
+    ASSERT_EQ(mem.CreateOrOpen(kPath, os::Access::kReadWrite, os::Share::kDenyNone, &inner), 0);
   }
 }
 
@@ -165,11 +165,11 @@ TEST(LgrLockAreaTest, ClosingAnotherDescriptorKeepsTheWriterRange) {
   ASSERT_EQ(w->BeginAccess(), 0);  // takes the writer range
   {
     std::unique_ptr<os::File> other;
-    ASSERT_EQ(layer.Open(path, os::Access::ReadWrite, os::Share::DenyNone, &other), 0);
+    ASSERT_EQ(layer.Open(path, os::Access::kReadWrite, os::Share::kDenyNone, &other), 0);
   }  // closed
   auto r = OpenTree(layer, path, true);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->physical.file()->Lock(kLgrLockBase + 5, 1), os::LockResult::Conflict);
+  EXPECT_EQ(r->physical.file()->Lock(kLgrLockBase + 5, 1), os::LockResult::kConflict);
   LgrEndAccess(*w);
   ASSERT_EQ(r->BeginAccess(), 0);  // a read-only description takes its slot
   EXPECT_TRUE(r->access.slot_held);

@@ -231,7 +231,7 @@ TEST(LgrOwnedCrashTest, AJournalLeftAtTheCommitPointIsReadAndReplayedThroughTheC
     auto stranger = open(true, "");
     int err = -1;
     testing::ReadAll(*stranger, &err);
-    EXPECT_EQ(err, kErrInvalidData);
+    EXPECT_EQ(err, di::ErrInvalidDataFile);
   }
   auto reader = open(true, "Secret");
   EXPECT_EQ(testing::ReadAll(*reader), after);

@@ -63,13 +63,13 @@ int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out,
   std::size_t pos = 0, produced = 0;
   for (;;) {
     std::uint32_t literal = 0;
-    if (!GetVarint(in, in_len, &pos, &literal)) return kErrInvalidData;
-    if (literal > out_len - produced || literal > in_len - pos) return kErrInvalidData;
+    if (!GetVarint(in, in_len, &pos, &literal)) return di::ErrInvalidDataFile;
+    if (literal > out_len - produced || literal > in_len - pos) return di::ErrInvalidDataFile;
     for (std::uint32_t k = 0; k < literal; ++k) out[produced++] = in[pos++];
     if (produced == out_len) return 0;
     std::uint32_t repeat = 0;
-    if (!GetVarint(in, in_len, &pos, &repeat)) return kErrInvalidData;
-    if (produced == 0 || repeat > out_len - produced) return kErrInvalidData;
+    if (!GetVarint(in, in_len, &pos, &repeat)) return di::ErrInvalidDataFile;
+    if (produced == 0 || repeat > out_len - produced) return di::ErrInvalidDataFile;
     const std::uint8_t b = out[produced - 1];
     for (std::uint32_t k = 0; k < repeat; ++k) out[produced++] = b;
     if (produced == out_len) return 0;

@@ -16,7 +16,7 @@ namespace lgr {
 bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* out);
 
 // Unpacks from in[0..in_len) exactly out_len bytes into out. Returns 0, or
-// kErrInvalidData when a count is malformed, a group would overrun the
+// di::ErrInvalidDataFile when a count is malformed, a group would overrun the
 // output, a repeat has no byte to repeat, or the input ends too early.
 // Bytes after the point where the output is complete are ignored.
 int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out, std::size_t out_len);

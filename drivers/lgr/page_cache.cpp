@@ -70,10 +70,10 @@ LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
 
 // Reads, unpacks and parses the page's image into its tree.
 int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
-  if (page->address < 0) return kErrInvalidData;
+  if (page->address < 0) return di::ErrInvalidDataFile;
   const auto address = static_cast<std::uint32_t>(page->address);
   const int cls = LgrBlockClassOf(file.header, address);
-  if (cls == 0 || !LgrIsSlotStart(file.header, address)) return kErrInvalidData;
+  if (cls == 0 || !LgrIsSlotStart(file.header, address)) return di::ErrInvalidDataFile;
   const std::size_t n = static_cast<std::size_t>(cls) * kPageUnit;
   std::vector<std::uint8_t> image(n);
   std::uint64_t offset = PageHomeOffset(address);
@@ -81,7 +81,7 @@ int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
   std::size_t got = 0;
   if (const int err = file.physical.Read(offset, image.data(), n, &got); err != 0) return err;
   // A slot that runs past the end of the file is damage, not a short read.
-  if (got != n) return kErrInvalidData;
+  if (got != n) return di::ErrInvalidDataFile;
   LgrPageContents contents;
   if (const int err = LgrParsePageImage(image.data(), n, &file.header, &contents); err != 0) {
     return err;

@@ -63,7 +63,7 @@ struct LgrPageCache {
 
 // The page at `address`: from the cache, else read from the file (from the
 // journal when the journal map holds its home offset). Trims the cache
-// first. Returns 0, kErrInvalidData for an address off a slot or a damaged
+// first. Returns 0, di::ErrInvalidDataFile for an address off a slot or a damaged
 // image, or the file layer's error number for a failed read; *out is then
 // null and no page object is left behind.
 int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out);

@@ -21,7 +21,7 @@ std::uint32_t LgrAccountOf(std::uint8_t level, std::span<const LgrItem* const> r
 int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
                       const LgrFileHeader* header, LgrPageContents* out) {
   if (image_len == 0 || image_len % kPageUnit != 0 || image_len > kMaxPageBytes) {
-    return kErrInvalidData;
+    return di::ErrInvalidDataFile;
   }
   const std::uint32_t stored = GetU16(image + 4);
   const std::uint32_t full = GetU16(image + 6);
@@ -29,12 +29,12 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
   const std::uint32_t count = GetU16(image + 10);
   const std::uint8_t level = image[12];
   if (stored < kPageHeaderBytes || LgrSizeClass(stored) * kPageUnit != image_len) {
-    return kErrInvalidData;
+    return di::ErrInvalidDataFile;
   }
-  if (full < stored || accounted < full || count == 0) return kErrInvalidData;
+  if (full < stored || accounted < full || count == 0) return di::ErrInvalidDataFile;
   const std::uint32_t children = level > 0 ? count : 0;
   const std::uint32_t stream_start = kPageHeaderBytes + 4 * children;
-  if (stream_start > stored) return kErrInvalidData;
+  if (stream_start > stored) return di::ErrInvalidDataFile;
 
   std::vector<std::uint8_t> unpacked;
   const std::uint8_t* stream = image + stream_start;
@@ -42,7 +42,7 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
   if (stored < full) {
     unpacked.resize(stream_len);
     if (LgrUnpack(image + stream_start, stored - stream_start, unpacked.data(), stream_len) != 0) {
-      return kErrInvalidData;
+      return di::ErrInvalidDataFile;
     }
     stream = unpacked.data();
   }
@@ -51,21 +51,21 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
   page.accounted_size = accounted;
   page.records.reserve(count);
   if (LgrDecodeRecordStream(stream, stream_len, count, &page.records) != 0) {
-    return kErrInvalidData;
+    return di::ErrInvalidDataFile;
   }
   std::vector<const LgrItem*> view;
   view.reserve(count);
   for (std::size_t i = 0; i < page.records.size(); ++i) {
     if (i > 0 && LgrItemOrder(page.records[i - 1]->key(), page.records[i]->key()) >= 0) {
-      return kErrInvalidData;
+      return di::ErrInvalidDataFile;
     }
     view.push_back(page.records[i].get());
   }
-  if (LgrAccountOf(level, view) != accounted) return kErrInvalidData;
+  if (LgrAccountOf(level, view) != accounted) return di::ErrInvalidDataFile;
   for (std::uint32_t i = 0; i < children; ++i) {
     const std::uint32_t child = GetU32(image + kPageHeaderBytes + 4 * i);
-    if (child > kMaxAddress) return kErrInvalidData;
-    if (header != nullptr && !LgrIsSlotStart(*header, child)) return kErrInvalidData;
+    if (child > kMaxAddress) return di::ErrInvalidDataFile;
+    if (header != nullptr && !LgrIsSlotStart(*header, child)) return di::ErrInvalidDataFile;
     page.records[i]->child_page = static_cast<std::int32_t>(child);
   }
   *out = std::move(page);

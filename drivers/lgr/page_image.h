@@ -27,7 +27,7 @@ std::uint32_t LgrRecordAccount(std::uint8_t level, const LgrItem& record);
 
 // Parses the image of one slot (image_len = the slot's class × 256 bytes).
 // When `header` is given, every child pointer must start a slot of one of
-// its blocks. Returns 0, or kErrInvalidData for any inconsistency: a stored
+// its blocks. Returns 0, or di::ErrInvalidDataFile for any inconsistency: a stored
 // size that does not round to the slot, sizes out of order, a record count
 // of 0 or beyond the sizes, a bad packed stream, a parse that does not end
 // at FullSize, keys not strictly increasing, an account that does not match

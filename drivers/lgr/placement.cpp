@@ -55,7 +55,7 @@ int LgrRelocatePage(LgrBTreeFile& file, std::int32_t from, std::int32_t to) {
 
 int LgrFreeSlot(LgrBTreeFile& file, std::uint32_t address) {
   const int c = LgrBlockClassOf(file.header, address);
-  if (c == 0) return kErrInvalidData;
+  if (c == 0) return di::ErrInvalidDataFile;
   const std::uint32_t last = E(file, c) - static_cast<std::uint32_t>(c);
   if (const int err = LgrRelocatePage(file, Addr(last), Addr(address)); err != 0) return err;
   E(file, c) = last;

@@ -6,7 +6,7 @@
 // and given its new address, and its parent's pointer (or `RootPage`) is
 // repaired. S(i) and E(i) below are the header image's block tables.
 // Every function returns 0 or an error from fetching a page (file layer
-// numbers, kErrInvalidData), or kErrNoMoreNumbers (the disk-full number)
+// numbers, di::ErrInvalidDataFile), or kErrNoMoreNumbers (the disk-full number)
 // when the page area would outgrow 32-bit page offsets.
 // REQUIRES: one thread at a time, write access.
 

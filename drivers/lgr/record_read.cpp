@@ -180,9 +180,10 @@ std::uint32_t FoundRecord(const Found& f) {
   return f.entry ? LgrKeyEntryRecord(*f.item) : DataRecordNumber(*f.item);
 }
 
-// Reads the record of what was found into the record buffer. Returns 0, 35
-// when a key entry's record is gone, 43 when another holds it, or the
-// tree's or lock's error.
+// Reads the record of what was found into the record buffer. Returns 0,
+// `ErrRecordNotFound` (35) when a key entry's record is gone,
+// `ErrRecordIsAlreadyHeld` (43) when another holds it, or the tree's or lock's
+// error.
 int ReadFound(LgrTableDesc& t, const Found& f) {
   LgrReleaseHeld(t);
   t.table_flags &= ~(kWatchImageValid | kMemosNotLoaded);
@@ -270,7 +271,7 @@ int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bo
   const std::uint32_t mode = t.set_mode;
   Found f;
   if (const int err = Search(t, backwards, &f); err != 0) return err;
-  if (action == LgrLocateAction::Test) {
+  if (action == LgrLocateAction::kTest) {
     if (nothing_found != nullptr) *nothing_found = !f.item;
     return 0;
   }
@@ -279,7 +280,7 @@ int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bo
       LgrClearNextReadFlags(t);
       return di::ErrRecordNotAvailable;
     }
-    if (action != LgrLocateAction::Read) break;
+    if (action != LgrLocateAction::kRead) break;
     const int err = ReadFound(t, f);
     if (err == 0) break;
     if (err != di::ErrRecordNotFound || !f.entry) return err;
@@ -293,7 +294,7 @@ int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bo
   if (mode == kModeRecordByKey) {
     t.position_item = LgrMakeItem(LgrDataKey(t.table_number, r));
   } else if (mode == kModeKeyRecord && t.order_key != nullptr) {
-    if (action == LgrLocateAction::Read) {
+    if (action == LgrLocateAction::kRead) {
       t.position_item = LgrEntryOfImage(t, *t.order_key, t.record, r);
     } else if (f.entry) {
       t.position_item = LgrCopyKey(*f.item);
@@ -306,7 +307,7 @@ int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bo
   }
   t.set_mode = ModeAfter(mode);
   int result = 0;
-  if (action == LgrLocateAction::Read) result = AfterRead(t);
+  if (action == LgrLocateAction::kRead) result = AfterRead(t);
   LgrClearNextReadFlags(t);
   return result;
 }
@@ -316,7 +317,7 @@ int LgrSkip(LgrTableDesc& table, std::int64_t count) {
   const std::uint64_t steps =
       backwards ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
   for (std::uint64_t i = 0; i < steps; ++i) {
-    const int err = LgrLocateAndRead(table, LgrLocateAction::Skip, backwards);
+    const int err = LgrLocateAndRead(table, LgrLocateAction::kSkip, backwards);
     if (err == di::ErrRecordNotAvailable) return 0;
     if (err != 0) return err;
   }

@@ -32,15 +32,15 @@ inline constexpr std::uint32_t kModeKeyAt = 6;
 inline constexpr std::uint32_t kModeKeyValue = 7;
 inline constexpr std::uint32_t kModeKeyRecord = 8;
 
-enum class LgrLocateAction { Read, Test, Skip };
+enum class LgrLocateAction { kRead, kTest, kSkip };
 
-// `LgrLocateAndRead`: makes the search of the current SetMode in the
-// direction and, with Read, reads what it found (a key entry whose record
-// is gone is passed over) and its memos; with Skip it only moves the
-// position; with Test it changes nothing and sets *nothing_found. Returns 0;
-// 33 when nothing was found (mode and position stay); 43 when the record is
-// held by another (the access has then been ended; the next-read flags
-// stay); or the tree's error.
+// `LgrLocateAndRead`: makes the search of the current SetMode in the direction
+// and, with Read, reads what it found (a key entry whose record is gone is
+// passed over) and its memos; with Skip it only moves the position; with Test
+// it changes nothing and sets *nothing_found. Returns 0;
+// `ErrRecordNotAvailable` (33) when nothing was found (mode and position stay);
+// `ErrRecordIsAlreadyHeld` (43) when the record is held by another (the access
+// has then been ended; the next-read flags stay); or the tree's error.
 int LgrLocateAndRead(LgrTableDesc& table, LgrLocateAction action, bool backwards,
                      bool* nothing_found = nullptr);
 
@@ -48,24 +48,26 @@ int LgrLocateAndRead(LgrTableDesc& table, LgrLocateAction action, bool backwards
 // reading, stopping early at either end. Returns 0 or the tree's error.
 int LgrSkip(LgrTableDesc& table, std::int64_t count);
 
-// GET(file, pointer): reads record `number`; 35 when there is none.
+// GET(file, pointer): reads record `number`; `ErrRecordNotFound` (35) when
+// there is none.
 int LgrGetByNumber(LgrTableDesc& table, std::int64_t number);
 // GET(file, key): the entry of the buffer's value (the lowest record number
-// for a key with duplicates); 35 when there is none.
+// for a key with duplicates); `ErrRecordNotFound` (35) when there is none.
 int LgrGetByKey(LgrTableDesc& table, LgrKeyDesc& key);
 // REGET(file, position): the record of the position's first 4 bytes
-// (big-endian); 35 for none, or a text shorter than 4 bytes.
+// (big-endian); `ErrRecordNotFound` (35) for none, or a text shorter than 4
+// bytes.
 int LgrRegetPosition(LgrTableDesc& table, std::string_view position);
-// REGET(key, position): the exact entry of the position (value after the
-// first 4 bytes, blank-padded when short) with that record number; 35 when
-// any step finds nothing.
+// REGET(key, position): the exact entry of the position (value after the first
+// 4 bytes, blank-padded when short) with that record number;
+// `ErrRecordNotFound` (35) when any step finds nothing.
 int LgrRegetKeyPosition(LgrTableDesc& table, LgrKeyDesc& key, std::string_view position);
 
-// Runs `attempt` (a read) and, while HoldNext is set and it answers 43,
-// waits through the driver interface's wait hook and runs it again: without
-// limit for HoldTimeout -1, else until more than HoldTimeout seconds have
-// passed (a negative timeout other than -1 allows one attempt). Giving up
-// clears the three next-read flags and answers 43.
+// Runs `attempt` (a read) and, while HoldNext is set and it answers
+// `ErrRecordIsAlreadyHeld` (43), waits through the driver interface's wait hook
+// and runs it again: without limit for HoldTimeout -1, else until more than
+// HoldTimeout seconds have passed (a negative timeout other than -1 allows one
+// attempt). Giving up clears the three next-read flags and answers 43.
 int LgrHoldWait(LgrTableDesc& table, const std::function<int()>& attempt);
 
 // Releases a held record (RELEASE, and before every read and write).

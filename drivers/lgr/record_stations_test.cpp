@@ -238,7 +238,7 @@ TEST_F(CommitFailureTest, AWriteFailureDuringAddsCommitPostsTheMappedError) {
   Create(file);
   Open(file);
   AddSmall(file, "A", 1);
-  failing.FailNth(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+  failing.FailNth(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
   SetSmall(file, "B", 2);
   Fails(file, di::OpAdd, os::kErrDiskFull);
   Close(file);

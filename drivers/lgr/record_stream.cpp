@@ -39,27 +39,27 @@ int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t
   std::size_t pos = 0;
   const LgrItem* prev = nullptr;
   for (std::uint32_t n = 0; n < count; ++n) {
-    if (pos >= len) return kErrInvalidData;
+    if (pos >= len) return di::ErrInvalidDataFile;
     const std::uint8_t flags = in[pos++];
     const std::size_t shared = flags & 0x3F;
     std::size_t length = prev ? prev->length : 0;
     std::size_t key_length = prev ? prev->key_length : 0;
-    if (prev == nullptr && (flags & 0xC0) != 0xC0) return kErrInvalidData;
+    if (prev == nullptr && (flags & 0xC0) != 0xC0) return di::ErrInvalidDataFile;
     if (flags & 0x80) {
-      if (len - pos < 2) return kErrInvalidData;
+      if (len - pos < 2) return di::ErrInvalidDataFile;
       length = GetU16(in + pos);
       pos += 2;
     }
     if (flags & 0x40) {
-      if (len - pos < 2) return kErrInvalidData;
+      if (len - pos < 2) return di::ErrInvalidDataFile;
       key_length = GetU16(in + pos);
       pos += 2;
     }
-    if (key_length > length) return kErrInvalidData;
+    if (key_length > length) return di::ErrInvalidDataFile;
     if (shared > length || (shared > 0 && (prev == nullptr || shared > prev->length))) {
-      return kErrInvalidData;
+      return di::ErrInvalidDataFile;
     }
-    if (len - pos < length - shared) return kErrInvalidData;
+    if (len - pos < length - shared) return di::ErrInvalidDataFile;
     LgrItemPtr item = LgrNewItem(key_length, length - key_length);
     if (shared != 0) std::memcpy(item->bytes(), prev->bytes(), shared);
     if (length > shared) std::memcpy(item->bytes() + shared, in + pos, length - shared);
@@ -67,7 +67,7 @@ int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t
     prev = item.get();
     out->push_back(std::move(item));
   }
-  return pos == len ? 0 : kErrInvalidData;
+  return pos == len ? 0 : di::ErrInvalidDataFile;
 }
 
 }  // namespace lgr

@@ -17,7 +17,7 @@ namespace lgr {
 void LgrEncodeRecordStream(std::span<const LgrItem* const> records, std::vector<std::uint8_t>* out);
 
 // Parses `count` entries from in[0..len) and appends them to *out as new
-// records. Returns 0, or kErrInvalidData when the first entry lacks either
+// records. Returns 0, or di::ErrInvalidDataFile when the first entry lacks either
 // length, a field or the bytes run past `len`, SharedPrefix exceeds the
 // previous or the own length, KeyLength exceeds Length, or the parse does not
 // end exactly at `len`. Key order is not checked here.

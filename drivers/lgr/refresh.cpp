@@ -31,7 +31,7 @@ int FindTransactionMark(LgrBTreeFile& file, bool* found, std::uint32_t* id, std:
   if (const int err = LgrFindExact(file, key, &mark); err != 0) return err;
   if (mark == nullptr) return 0;
   const auto data = mark->data();
-  if (data.size() < 4) return kErrInvalidData;
+  if (data.size() < 4) return di::ErrInvalidDataFile;
   *id = GetU32(data.data());
   const auto* text = reinterpret_cast<const char*>(data.data() + 4);
   *path = std::string(text, strnlen(text, data.size() - 4));
@@ -51,7 +51,7 @@ int ClearUnderWriter(LgrBTreeFile& file, bool replay, const LgrJournal& journal)
   if (take) LgrReleaseWriterRange(file);
   if (err != 0) return err;
   LgrFileHeader h;
-  if (LgrDecodeDiskHeader(bytes, &h) != 0) return kErrInvalidData;
+  if (LgrDecodeDiskHeader(bytes, &h) != 0) return di::ErrInvalidDataFile;
   std::memcpy(file.access.seen.data(), bytes, kHeaderBytes);
   file.access.seen_valid = true;
   AdoptHeader(file, h);
@@ -97,7 +97,7 @@ int RefreshLocked(LgrBTreeFile& file) {
   std::uint8_t bytes[kHeaderBytes] = {};
   std::size_t got = 0;
   if (const int err = file.physical.Read(0, bytes, kHeaderBytes, &got); err != 0) return err;
-  if (got != 0 && got != kHeaderBytes) return kErrInvalidData;
+  if (got != 0 && got != kHeaderBytes) return di::ErrInvalidDataFile;
   LgrFileHeader disk;
   if (const int err = LgrDecodeDiskHeader(bytes, &disk); err != 0) return err;
   if (a.seen_valid && file.header.HasSignature() && file.journal_map.empty() &&
@@ -119,8 +119,8 @@ int RefreshLocked(LgrBTreeFile& file) {
 }  // namespace
 
 void LgrUseRefreshRule(LgrBTreeFile& file, LgrShareMode mode) {
-  file.shared = mode == LgrShareMode::Shared;
-  file.deny_write = mode == LgrShareMode::DenyWrite;
+  file.shared = mode == LgrShareMode::kShared;
+  file.deny_write = mode == LgrShareMode::kDenyWrite;
   file.access.disk_file = true;
   file.set_access_hook(std::make_unique<RefreshHook>());
 }

@@ -17,19 +17,19 @@
 namespace lgr {
 
 enum class LgrShareMode {
-  Shared,     // no deny bits: access locks around every access
-  DenyWrite,  // no access locks; commits and replays take the writer range
-  Exclusive,  // no locks; the header is read once per open
+  kShared,     // no deny bits: access locks around every access
+  kDenyWrite,  // no access locks; commits and replays take the writer range
+  kExclusive,  // no locks; the header is read once per open
 };
 
 // Makes `file` (a tree over a disk file) follow the refresh rule in `mode`:
 // sets its mode flags and installs the access hook.
 void LgrUseRefreshRule(LgrBTreeFile& file, LgrShareMode mode);
 
-// `LgrRefreshHeader`. Returns 0, kErrInvalidData when the disk header or the
-// journal is damaged (the disk is unchanged), the transaction check's error,
-// 37 when the disk file's handle has gone, or the file layer's number. On a
-// failure the access holds no lock it took here.
+// `LgrRefreshHeader`. Returns 0, di::ErrInvalidDataFile when the disk header or
+// the journal is damaged (the disk is unchanged), the transaction check's
+// error, `ErrFileNotOpen` (37) when the disk file's handle has gone, or the
+// file layer's number. On a failure the access holds no lock it took here.
 int LgrRefreshHeader(LgrBTreeFile& file);
 
 // Reloads and recovers now, under the locks the caller holds (a commit that

@@ -29,10 +29,11 @@ void LgrSetKeyRecord(LgrTableDesc& table, LgrKeyDesc& key, std::int64_t pointer)
 // SET(key, key, pointer): the buffer's value and the record number.
 void LgrSetKeyValueRecord(LgrTableDesc& table, LgrKeyDesc& key, std::int64_t pointer);
 
-// RESET(file, position): 35 for a text shorter than 4 bytes, else 0.
+// RESET(file, position): `ErrRecordNotFound` (35) for a text shorter than 4
+// bytes, else 0.
 int LgrResetPosition(LgrTableDesc& table, std::string_view position);
 // RESET(key, position): a value shorter than the key's is blank-padded;
-// 35 for a text shorter than 4 bytes, else 0.
+// `ErrRecordNotFound` (35) for a text shorter than 4 bytes, else 0.
 int LgrResetKeyPosition(LgrTableDesc& table, LgrKeyDesc& key, std::string_view position);
 
 // POSITION: the current record number. POSITION(key): the current record

@@ -14,19 +14,19 @@ namespace {
 
 os::Access AccessOf(std::intptr_t mode) {
   // The engine reads pages to change them: a write-only open reads too.
-  return (mode & 3) == 0 ? os::Access::Read : os::Access::ReadWrite;
+  return (mode & 3) == 0 ? os::Access::kRead : os::Access::kReadWrite;
 }
 
 os::Share ShareOf(std::intptr_t mode) {
-  if (mode & 0x10) return os::Share::DenyAll;
-  if (mode & 0x20) return os::Share::DenyWrite;
-  return os::Share::DenyNone;
+  if (mode & 0x10) return os::Share::kDenyAll;
+  if (mode & 0x20) return os::Share::kDenyWrite;
+  return os::Share::kDenyNone;
 }
 
 LgrShareMode ShareModeOf(std::intptr_t mode) {
-  if ((mode & 0x30) == 0) return LgrShareMode::Shared;
-  if ((mode & 0x30) == 0x20) return LgrShareMode::DenyWrite;
-  return LgrShareMode::Exclusive;
+  if ((mode & 0x30) == 0) return LgrShareMode::kShared;
+  if ((mode & 0x30) == 0x20) return LgrShareMode::kDenyWrite;
+  return LgrShareMode::kExclusive;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ LgrShareMode ShareModeOf(std::intptr_t mode) {
 int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
                   std::unique_ptr<os::File>* out) {
   int err = (mode & kOpenCreate)
-                ? layer.CreateOrOpen(path, os::Access::ReadWrite, os::Share::DenyAll, out)
+                ? layer.CreateOrOpen(path, os::Access::kReadWrite, os::Share::kDenyAll, out)
                 : layer.Open(path, AccessOf(mode), ShareOf(mode), out);
   if (err == os::kErrSharingViolation) err = di::ErrAccessDenied;
   return err;
@@ -71,7 +71,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       const int err = LgrRefreshHeader(*fresh->file);
       if (err != 0) {
         LgrEndAccess(*fresh->file);
-        return err == kErrInvalidData ? di::ErrInvalidDataFile : err;
+        return err;
       }
       node = list.Add(std::move(fresh));
     }

@@ -34,7 +34,7 @@ int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t m
 // when no table of the engine has it open yet, with one more user counted.
 // A file read-write mode asks for is put in write access. Returns 0 with
 // *out set, or an error with *out null and nothing counted: the open's
-// number, or 36 when the file is no LGR file.
+// number, or `ErrInvalidDataFile` (36) when the file is no LGR file.
 // A disk file this call opens gets the owner cipher when `owner` is not
 // empty (a file already open keeps its first opener's cipher, as it keeps
 // its mode). The owner text is not kept.

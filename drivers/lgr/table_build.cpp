@@ -95,7 +95,7 @@ int BuildBatch(BuildState& b, std::uint32_t start, std::uint32_t* next) {
     if (n < b.t.record_size) std::memset(b.t.record + n, 0, b.t.record_size - n);
     if (b.t.attribute_bits & di::StateAttrOem) di::ConvertRecordOemToAnsi(*b.t.file, b.t.record);
     const bool blank = b.key.optional() && LgrKeyIsBlank(b.key, b.t.record, b.t.record_size);
-    const bool left_out = b.filter != nullptr && b.filter->Evaluate() == di::FilterResult::False;
+    const bool left_out = b.filter != nullptr && b.filter->Evaluate() == di::FilterResult::kFalse;
     if (!blank && !left_out) {
       LgrItemPtr entry =
           LgrMakeKeyEntry(b.t.table_number, b.key, b.t.record, b.t.record_size, number);

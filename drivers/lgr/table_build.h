@@ -20,12 +20,13 @@ inline constexpr std::uint32_t kBuildCommitPages = 40;
 inline constexpr std::uint32_t kBuildBatchBytes = 1000000;
 
 // `LgrBuildKeys`: builds one key (a dynamic index from scratch, in its own
-// tree), opening the table with deny-write when it is not open. `filter`
-// null builds every record; otherwise the filter evaluator decides which
-// records get an entry. Returns 0; 40 when a record duplicated a unique
-// key (every record is still processed); 80 when a filter is given but no
-// evaluator is registered or the filter does not compile (nothing
-// changes); or the open's, tree's or commit's error. Clears FullBuild.
+// tree), opening the table with deny-write when it is not open. `filter` null
+// builds every record; otherwise the filter evaluator decides which records get
+// an entry. Returns 0; `ErrCreatesDuplicateKey` (40) when a record duplicated a
+// unique key (every record is still processed);
+// `ErrUnsupportedFileDriverFunction` (80) when a filter is given but no
+// evaluator is registered or the filter does not compile (nothing changes); or
+// the open's, tree's or commit's error. Clears FullBuild.
 int LgrBuildKeys(LgrTableDesc& table, LgrKeyDesc& key, const char* filter);
 
 // `LgrRebuildAllKeys`: BUILD(file) (truncate false) and PACK (true): every

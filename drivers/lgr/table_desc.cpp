@@ -87,7 +87,8 @@ bool StoredType(std::uint8_t type) {
   }
 }
 
-// Fills the field table. Returns 0, 75 or 79 (the walk goes to the end).
+// Fills the field table. Returns 0, `ErrInvalidFieldTypeDescriptor` (75) or
+// `ErrUnsupportedDataTypeInFile` (79) (the walk goes to the end).
 int BuildFields(LgrTableDesc& table, const di::RecordLayout& layout) {
   if (!di::LayoutStartsWithGroup(layout)) return di::ErrInvalidFieldTypeDescriptor;
   const std::vector<di::WalkedField> walked = di::WalkLayout(layout);
@@ -118,7 +119,8 @@ int BuildFields(LgrTableDesc& table, const di::RecordLayout& layout) {
   return result;
 }
 
-// Fills one key descriptor. Returns 0, 47 or 75.
+// Fills one key descriptor. Returns 0, `ErrInvalidRecordDeclaration` (47) or
+// `ErrInvalidFieldTypeDescriptor` (75).
 int BuildKey(LgrTableDesc& table, di::KeyBlock& block, std::size_t position) {
   auto key = std::make_unique<LgrKeyDesc>();
   LgrKeyDesc& k = *key;

@@ -175,12 +175,13 @@ struct LgrTableDesc : di::DriverFileState {
 // the rule is fixed by the file format.
 std::vector<bool> LgrOverlayFlags(const di::RecordLayout& layout);
 
-// Builds the description of `block` and hangs it at block.State. Returns 0,
-// or an error code with block.State left null: 47 for a record, key or
-// memo the file cannot store, more than 240 keys or a key component that
-// names no field; 75 for a layout not headed by a GROUP or an array as a key
-// component; 79 for a field of a type the driver does not store that is no
-// overlay; 8 when memory runs out.
+// Builds the description of `block` and hangs it at block.State. Returns 0, or
+// an error code with block.State left null: `ErrInvalidRecordDeclaration` (47)
+// for a record, key or memo the file cannot store, more than 240 keys or a key
+// component that names no field; `ErrInvalidFieldTypeDescriptor` (75) for a
+// layout not headed by a GROUP or an array as a key component;
+// `ErrUnsupportedDataTypeInFile` (79) for a field of a type the driver does not
+// store that is no overlay; `ErrInsufficientMemory` (8) when memory runs out.
 // REQUIRES: block.State is null.
 int LgrBuildTableDesc(di::FileBlock& block);
 
@@ -191,10 +192,11 @@ void LgrFreeTableDesc(di::FileBlock& block);
 LgrTableDesc* LgrTableDescOf(const di::FileBlock& block);
 
 // Replaces the components of a dynamic index from `text`, a comma-separated
-// list of field labels, each optionally signed ("-" descending, "+"
-// ascending), matched without regard to case. Returns 0; 8 for a null text;
-// 76 when a component names no field (blanks alone, a blank after a sign or
-// a label, or an empty component); the old components then stay.
+// list of field labels, each optionally signed ("-" descending, "+" ascending),
+// matched without regard to case. Returns 0; `ErrInsufficientMemory` (8) for a
+// null text; `ErrInvalidIndexString` (76) when a component names no field
+// (blanks alone, a blank after a sign or a label, or an empty component); the
+// old components then stay.
 int LgrSetIndexComponents(LgrTableDesc& table, LgrKeyDesc& key, const char* text);
 
 // The key of the current sequence, null for record order.

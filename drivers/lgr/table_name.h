@@ -20,9 +20,9 @@ struct LgrTableName {
 // there is no separator.
 LgrTableName LgrSplitTableName(std::string_view name);
 
-// The full path of a disk name against the current folder, ".LGR" added
-// when the last component has no extension. Returns 0, or 45 for an empty
-// name or one the system cannot take (longer than PATH_MAX).
+// The full path of a disk name against the current folder, ".LGR" added when
+// the last component has no extension. Returns 0, or `ErrInvalidFilename` (45)
+// for an empty name or one the system cannot take (longer than PATH_MAX).
 int LgrExpandDiskName(std::string_view disk_name, std::string* full_path);
 
 // The name an open table answers: the full path, then "\!" and the table,

@@ -166,11 +166,11 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
     if (!exists) return di::ErrFileNotFound;
     ParkOnMeta(*t.count_cursor, t.table_number, kKindData);
     for (auto& key : t.keys) ParkOnMeta(*key->meta_cursor, t.table_number, key->key_index);
-    LgrDefinitionMatch match = LgrDefinitionMatch::Same;
+    LgrDefinitionMatch match = LgrDefinitionMatch::kSame;
     if (const int err = LgrReadAndCompareDefinition(file, t.table_number, t, &match); err != 0) {
       return err;
     }
-    if (match == LgrDefinitionMatch::Different) return di::ErrInvalidRecordDeclaration;
+    if (match == LgrDefinitionMatch::kDifferent) return di::ErrInvalidRecordDeclaration;
   }
   t.name = di::NewCString(LgrOpenedTableName(full, name.table));
   return 0;

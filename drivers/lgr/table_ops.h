@@ -20,14 +20,14 @@ struct LgrMetaCounts {
   std::uint32_t mark = 0;  // KeyMark: 0 when the key is complete
 };
 
-// `LgrAttachTable`: opens the table's disk file through the engine's list
-// and finds (or with 0x100 in `mode` creates) the table. With
-// `delete_name` the table's name record is deleted (CREATE replaces a
-// table, REMOVE drops it). Returns 0; 45 for a name that cannot be a path;
-// the open's error; 2 when the file has no such table (without create); 47
-// when the stored definition differs in structure (the table stays
-// attached so that the caller can close it); or the tree's error. On every
-// outcome the caller closes the table.
+// `LgrAttachTable`: opens the table's disk file through the engine's list and
+// finds (or with 0x100 in `mode` creates) the table. With `delete_name` the
+// table's name record is deleted (CREATE replaces a table, REMOVE drops it).
+// Returns 0; `ErrInvalidFilename` (45) for a name that cannot be a path; the
+// open's error; `ErrFileNotFound` (2) when the file has no such table (without
+// create); `ErrInvalidRecordDeclaration` (47) when the stored definition
+// differs in structure (the table stays attached so that the caller can close
+// it); or the tree's error. On every outcome the caller closes the table.
 int LgrAttachTable(LgrTableDesc& table, std::intptr_t mode, bool delete_name);
 
 // `LgrCloseTable`: commits, cuts the file behind its page area (not from a
@@ -41,31 +41,31 @@ int LgrCloseTable(LgrTableDesc& table);
 // or the tree's error. REQUIRES: attached with write access.
 int LgrEmptyTable(LgrTableDesc& table);
 
-// REMOVE: drops the table from its file; the file itself goes when no
-// table is left in it. Returns 0; 5 when the file would go while another
-// table state of the engine, or another station, has it open (nothing
-// changes then); or the attach's, tree's or file layer's error.
-// REQUIRES: not attached.
+// REMOVE: drops the table from its file; the file itself goes when no table is
+// left in it. Returns 0; `ErrAccessDenied` (5) when the file would go while
+// another table state of the engine, or another station, has it open (nothing
+// changes then); or the attach's, tree's or file layer's error. REQUIRES: not
+// attached.
 int LgrRemoveTable(LgrTableDesc& table);
 
-// COPY (rename false) and RENAME (true) to `new_name`. Without "\!" in
-// either name the disk file is copied or renamed whole (never over an
-// existing file); when that fails, or a name holds "\!", the table is
-// copied record by record into the target file (created when missing),
-// renumbered above the target's last number; a RENAME within one file only
-// renames. Returns 0; 5 when RENAME meets an existing target table or the
-// renumbered records would not fit the number range (nothing changes); or
-// the open's, tree's or commit's error. An empty name does nothing.
-// REQUIRES: not attached.
+// COPY (rename false) and RENAME (true) to `new_name`. Without "\!" in either
+// name the disk file is copied or renamed whole (never over an existing file);
+// when that fails, or a name holds "\!", the table is copied record by record
+// into the target file (created when missing), renumbered above the target's
+// last number; a RENAME within one file only renames. Returns 0;
+// `ErrAccessDenied` (5) when RENAME meets an existing target table or the
+// renumbered records would not fit the number range (nothing changes); or the
+// open's, tree's or commit's error. An empty name does nothing. REQUIRES: not
+// attached.
 int LgrCopyTable(LgrTableDesc& table, std::string_view new_name, bool rename);
 
 // Deletes every record whose key begins with `table_number`. Returns 0 or
 // the tree's error. REQUIRES: write access.
 int LgrEmptyTableRecords(LgrBTreeFile& file, std::uint32_t table_number);
 
-// Reads / writes the counters at a metadata cursor (parked or attached).
-// Read returns 0 with *counts, 35 when the record is gone, or the tree's
-// error; write changes the record in place and marks its page.
+// Reads / writes the counters at a metadata cursor (parked or attached). Read
+// returns 0 with *counts, `ErrRecordNotFound` (35) when the record is gone, or
+// the tree's error; write changes the record in place and marks its page.
 int LgrReadMeta(LgrCursor& cursor, LgrMetaCounts* counts);
 int LgrWriteMeta(LgrCursor& cursor, const LgrMetaCounts& counts);
 

@@ -280,7 +280,7 @@ TEST_F(LgrBigBuildTest, DynamicIndexKeepsAllItsEntries) {
 TEST_F(LgrBigBuildTest, AFailedCommitStopsTheBuildAndTheNextBuildCompletesIt) {
   LgrTableDesc& t = T(*table_);
   LgrKeyDesc& key = *t.keys[0];
-  failing_.FailNth(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+  failing_.FailNth(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
   EXPECT_EQ(os::kErrDiskFull, LgrBuildKeys(t, key, nullptr));
   failing_.Clear();
   LgrMetaCounts meta;

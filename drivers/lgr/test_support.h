@@ -69,8 +69,8 @@ class MemoryDisk {
 
   std::unique_ptr<LgrBTreeFile> Open(bool read_mode = false) {
     std::unique_ptr<os::File> f;
-    const int err = layer_.CreateOrOpen(path_, read_mode ? os::Access::Read : os::Access::ReadWrite,
-                                        os::Share::DenyNone, &f);
+    const int err = layer_.CreateOrOpen(path_, read_mode ? os::Access::kRead : os::Access::kReadWrite,
+                                        os::Share::kDenyNone, &f);
     if (err != 0) throw std::runtime_error("open failed");
     auto file = std::make_unique<LgrBTreeFile>(std::move(f), read_mode);
     ThrowOnInternalError(*file);

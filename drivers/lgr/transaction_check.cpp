@@ -28,7 +28,7 @@ int LgrControlFileCheck::IsListed(std::uint32_t id, const std::string& path, boo
       return LgrFindTransaction(*engine_.transactions().open_control, id, listed);
     }
     std::unique_ptr<os::File> os_file;
-    const int err = engine_.layer().Open(path, os::Access::Read, os::Share::DenyNone, &os_file);
+    const int err = engine_.layer().Open(path, os::Access::kRead, os::Share::kDenyNone, &os_file);
     if (err == os::kErrFileNotFound || err == os::kErrPathNotFound) return 0;
     if (err == os::kErrSharingViolation) {
       if (busy_wait_) {
@@ -40,12 +40,12 @@ int LgrControlFileCheck::IsListed(std::uint32_t id, const std::string& path, boo
     }
     if (err != 0) return err;
     LgrBTreeFile control(std::move(os_file), true);
-    LgrUseRefreshRule(control, LgrShareMode::Shared);
+    LgrUseRefreshRule(control, LgrShareMode::kShared);
     control.access.transaction_check = nullptr;  // a control file has no mark of its own
     const int found = LgrFindTransaction(control, id, listed);
     LgrEndAccess(control);
     if (found != 0) *listed = false;
-    return found == kErrInvalidData ? di::ErrInvalidDataFile : found;
+    return found;
   }
 }
 

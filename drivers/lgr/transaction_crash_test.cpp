@@ -195,7 +195,7 @@ void RunMultiFileCrashes(int files) {
         for (std::size_t j = 0; j < n; ++j) applied[j] = true;
         if (power_cut) {
           for (std::size_t j = n; j-- > 0;) {
-            if (list[j].kind == os::RecordingFileLayer::Operation::Flush) break;
+            if (list[j].kind == os::RecordingFileLayer::Operation::kFlush) break;
             applied[j] = (rng() & 1) != 0;
           }
         }

@@ -55,7 +55,10 @@ void ClearJournalOnDisk(LgrBTreeFile& file) {
   if (take) LgrReleaseWriterRange(file);
 }
 
-// Steps 4 to 9 for two or more changed files, in the set's order.
+// The commit of two or more changed files, in the set's order: the id is
+// listed in the control file, each file writes its mark and its journal
+// (phase 0), the id leaves the list (the commit point), then each file
+// writes its pages home (phase 1).
 int CommitSeveral(LgrEngine& engine, const std::vector<LgrBTreeFile*>& changed) {
   LgrTransactionSet& set = engine.transactions();
   const std::string path = os::FullPath(set.control_path);
@@ -106,7 +109,7 @@ int CommitSeveral(LgrEngine& engine, const std::vector<LgrBTreeFile*>& changed) 
   return 0;
 }
 
-// Step 10: every file leaves the set, unchanged, and its access ends.
+// Closing the set: every file leaves it, unchanged, and its access ends.
 int EndSet(LgrEngine& engine) {
   LgrTransactionSet& set = engine.transactions();
   std::vector<LgrBTreeFile*> files;

@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::uint32_t kMaxRecordSize = 65535;
 
-// Fills the field table; answers 75 or 79 when the layout does not suit a
-// text file (the walk goes on to the end either way).
+// Fills the field table; answers `ErrInvalidFieldTypeDescriptor` (75) or
+// `ErrUnsupportedDataTypeInFile` (79) when the layout does not suit a text file
+// (the walk goes on to the end either way).
 std::int32_t BuildFieldTable(const di::RecordLayout* layout, AsciiFileState& state) {
   if (layout == nullptr || !di::LayoutStartsWithGroup(*layout)) {
     return di::ErrInvalidFieldTypeDescriptor;

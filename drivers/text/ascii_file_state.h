@@ -68,10 +68,12 @@ struct AsciiFileState : di::DriverFileState {
   std::vector<AsciiFieldDescriptor> fields;
 };
 
-// Builds the state from the declaration and hangs it at block.State.
-// Returns 0, or 8 (no memory), 47 (record above 65535 bytes, keys or
-// memos), 75 (layout not headed by a GROUP) or 79 (a stored field that is
-// neither STRING nor GROUP), with block.State left null.
+// Builds the state from the declaration and hangs it at block.State. Returns 0,
+// or with block.State left null: `ErrInsufficientMemory` (8) when memory runs
+// out; `ErrInvalidRecordDeclaration` (47) for a record above 65535 bytes, keys
+// or memos; `ErrInvalidFieldTypeDescriptor` (75) for a layout not headed by a
+// GROUP; `ErrUnsupportedDataTypeInFile` (79) for a stored field that is neither
+// STRING nor GROUP.
 std::int32_t BuildAsciiState(di::FileBlock& block);
 
 inline AsciiFileState& AsciiState(di::FileBlock& block) {

@@ -12,8 +12,9 @@ namespace text {
 
 class Byte0Lock {
  public:
-  // Takes byte 0 when it is not held yet, else counts one more holder.
-  // Returns 0, 32 when another open holds the byte, or the system's error.
+  // Takes byte 0 when it is not held yet, else counts one more holder. Returns
+  // 0, `os::kErrSharingViolation` (32) when another open holds the byte, or the
+  // system's error.
   int Lock(TextFileHandle& handle);
   // Counts one holder less and lets byte 0 go with the last one. Returns 0
   // or the system's error; unlocking an unlocked lock does nothing.

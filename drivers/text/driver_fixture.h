@@ -37,7 +37,7 @@ class DriverFixture : public ::testing::Test {
   di::FileDeclaration& Declare(std::uint32_t size = 10, const std::string& options = "",
                                std::uint8_t attributes = di::AttrCreate) {
     auto decl = std::make_unique<di::FileDeclaration>("TXT");
-    decl->Driver(&TextDriverEntry).NameVariable(255, "").Attributes(attributes);
+    decl->Driver(&TextDispatch).NameVariable(255, "").Attributes(attributes);
     if (!options.empty()) decl->Options(options);
     decl->String("LINE", size);
     declarations_.push_back(std::move(decl));

@@ -32,7 +32,7 @@ const di::DriverRegistration kRegistration{"ASCII",
                                            "TEXTDRV",
                                            "Line records over plain text files",
                                            "Ascii File Driver 1.0",
-                                           &TextDriverEntry,
+                                           &TextDispatch,
                                            0x00800001,
                                            0,
                                            65535,
@@ -296,7 +296,7 @@ class TextDriver : public di::DriverOperations {
 
 }  // namespace
 
-std::intptr_t TextDriverEntry(std::int32_t code, di::FileBlock* block, const std::intptr_t* args) {
+std::intptr_t TextDispatch(std::int32_t code, di::FileBlock* block, const std::intptr_t* args) {
   static TextDriver driver;  // no state of its own: shared by every thread
   return di::RunDriverCall(driver, code, block, args);
 }

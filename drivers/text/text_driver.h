@@ -11,7 +11,7 @@
 namespace text {
 
 // The driver's entry; a FileBlock's Dispatch for text files.
-std::intptr_t TextDriverEntry(std::int32_t code, di::FileBlock* block, const std::intptr_t* args);
+std::intptr_t TextDispatch(std::int32_t code, di::FileBlock* block, const std::intptr_t* args);
 
 // The driver's self-description, whose address SEND "REGISTER" answers.
 const di::DriverRegistration& TextDriverRegistration();

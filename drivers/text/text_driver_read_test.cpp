@@ -196,17 +196,17 @@ TEST_F(TextDriverReadTest, QuickScanReadsABufferAtATimeAndRefillingOncePerLine) 
   {
     File file = NewFile("a.txt", 20);
     Open(*file, 0x10);  // QUICKSCAN, 1024 bytes
-    const long reads = layer.CallCount(os::FailingFileLayer::Call::Read);
+    const long reads = layer.CallCount(os::FailingFileLayer::Call::kRead);
     EXPECT_EQ(ReadAll(*file).size(), 100u);
-    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::Read) - reads,
+    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::kRead) - reads,
               static_cast<long>(content.size() / 1024 + 1));
   }
   {
     File file = NewFile("a.txt", 20);
     Open(*file, 0x42);
-    const long reads = layer.CallCount(os::FailingFileLayer::Call::Read);
+    const long reads = layer.CallCount(os::FailingFileLayer::Call::kRead);
     EXPECT_EQ(ReadAll(*file).size(), 100u);
-    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::Read) - reads, 100);
+    EXPECT_EQ(layer.CallCount(os::FailingFileLayer::Call::kRead) - reads, 100);
   }
   os::SetCurrentFileLayer(previous);
 }

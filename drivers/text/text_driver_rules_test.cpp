@@ -106,28 +106,28 @@ TEST_F(TextDriverRulesTest, RegisterAnswersTheRegistrationAndDropsAnUnopenedStat
 
 TEST_F(TextDriverRulesTest, DeclarationsThatDoNotSuitATextFile) {
   di::FileDeclaration numbers("NUM");
-  numbers.Driver(&TextDriverEntry).Name("x.txt");
+  numbers.Driver(&TextDispatch).Name("x.txt");
   numbers.Long("COUNT");
   auto bad_type = numbers.NewInstance();
   Fails(*bad_type, di::OpOpen, 79, {0x22});
   EXPECT_EQ(bad_type->block().State, nullptr);
 
   di::FileDeclaration overlay("OVL");
-  overlay.Driver(&TextDriverEntry).Name("x.txt");
+  overlay.Driver(&TextDispatch).Name("x.txt");
   overlay.String("TEXT", 4);
   overlay.Long("COUNT", di::Over("TEXT"));
   auto overlaid = overlay.NewInstance();
   Fails(*overlaid, di::OpOpen, 2, {0x22});  // accepted; the file is missing
 
   di::FileDeclaration keyed("KEY");
-  keyed.Driver(&TextDriverEntry).Name("x.txt");
+  keyed.Driver(&TextDispatch).Name("x.txt");
   const int field = keyed.String("TEXT", 4);
   keyed.Key("K_TEXT", {field});
   auto with_key = keyed.NewInstance();
   Fails(*with_key, di::OpOpen, 47, {0x22});
 
   di::FileDeclaration huge("BIG");
-  huge.Driver(&TextDriverEntry).Name("x.txt");
+  huge.Driver(&TextDispatch).Name("x.txt");
   huge.String("TEXT", 70000);
   auto too_big = huge.NewInstance();
   Fails(*too_big, di::OpOpen, 47, {0x22});

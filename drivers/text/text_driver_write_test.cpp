@@ -150,8 +150,8 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     File file = NewFile("a.txt");
     Open(*file, 0x22);
     Add(*file, "lost");
-    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
-    layer.FailFrom(os::FailingFileLayer::Call::SetEnd, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::kSetEnd, 1, os::kErrDiskFull);
     Fails(*file, di::OpClose, 5);
     EXPECT_EQ(file->block().State, nullptr);
     EXPECT_EQ(di::TransactionSteps(&file->block()), 0u);
@@ -163,8 +163,8 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     // Written through: the ADD fails at once.
     File file = NewFile("a.txt");
     Open(*file, 0x42);
-    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
-    layer.FailFrom(os::FailingFileLayer::Call::SetEnd, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::kSetEnd, 1, os::kErrDiskFull);
     SetRecord(*file, "x");
     Fails(*file, di::OpAdd, 5);
     layer.Clear();
@@ -177,7 +177,7 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
     Open(*file, 0x22);
     Add(*file, "lost");
     State(*file).status_bits |= di::StStream;
-    layer.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+    layer.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
     Fails(*file, di::OpFlush, 5);
     layer.Clear();
     State(*file).status_bits |= di::StStream;

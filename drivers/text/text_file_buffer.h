@@ -13,8 +13,8 @@
 // the file a Ctrl-Z (0x1A) stands right after the valid bytes.
 //
 // Offsets are 64-bit. Every method that can fail stores the system's error
-// number (5 for a short write) in error() and signals failure as stated;
-// the error stays until the next call that succeeds.
+// number (`ErrAccessDenied` (5) for a short write) in error() and signals
+// failure as stated; the error stays until the next call that succeeds.
 // REQUIRES: one thread at a time per buffer.
 
 #include <cstddef>
@@ -54,7 +54,8 @@ class TextFileBuffer {
   std::int64_t Write(const void* src, std::size_t n);
   // Moves the current position. Returns 0 or the write-out's error.
   int Seek(std::uint64_t position);
-  // Writes the pending bytes out. Returns 0 or the error (5 when short).
+  // Writes the pending bytes out. Returns 0 or the error (`ErrAccessDenied` (5)
+  // when short).
   int Flush();
   // Asks the system to make the file durable. Returns 0 or the error.
   int Commit();

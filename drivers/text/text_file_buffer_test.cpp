@@ -28,8 +28,8 @@ class TextFileBufferTest : public ::testing::Test {
   std::string Disk() { return os::ReadWholeFile(path_); }
   // A full disk: every write and every change of the end fails from now on.
   void FailWrites() {
-    layer_.FailFrom(Call::Write, 1, os::kErrDiskFull);
-    layer_.FailFrom(Call::SetEnd, 1, os::kErrDiskFull);
+    layer_.FailFrom(Call::kWrite, 1, os::kErrDiskFull);
+    layer_.FailFrom(Call::kSetEnd, 1, os::kErrDiskFull);
   }
 
   os::TestTempFolder folder_;
@@ -76,18 +76,18 @@ TEST_F(TextFileBufferTest, WindowAtTheEndCarriesCtrlZAfterTheBytes) {
 
 TEST_F(TextFileBufferTest, CachingReadsTheFileABufferAtATime) {
   Open(std::string(40, 'x'), true, 16);
-  long reads = layer_.CallCount(Call::Read);
+  long reads = layer_.CallCount(Call::kRead);
   for (std::uint64_t position = 0; position < 40; position += 2) {
     ASSERT_NE(buffer_.Window(position, 2), nullptr);
   }
-  EXPECT_EQ(layer_.CallCount(Call::Read) - reads, 3);
+  EXPECT_EQ(layer_.CallCount(Call::kRead) - reads, 3);
 
   ASSERT_EQ(buffer_.SetUp(false, 16), 0);
-  reads = layer_.CallCount(Call::Read);
+  reads = layer_.CallCount(Call::kRead);
   for (std::uint64_t position = 0; position < 40; position += 2) {
     ASSERT_NE(buffer_.Window(position, 2), nullptr);
   }
-  EXPECT_EQ(layer_.CallCount(Call::Read) - reads, 20);
+  EXPECT_EQ(layer_.CallCount(Call::kRead) - reads, 20);
 }
 
 TEST_F(TextFileBufferTest, SeekOutsideAfterALargeReadWritesOnlyTheNewBytes) {

@@ -13,14 +13,14 @@ int SharingAsDenied(int error) {
 }  // namespace
 
 os::Access AccessOfMode(std::uint32_t mode) {
-  if (mode & 2) return os::Access::ReadWrite;
-  if (mode & 1) return os::Access::Write;
-  return os::Access::Read;
+  if (mode & 2) return os::Access::kReadWrite;
+  if (mode & 1) return os::Access::kWrite;
+  return os::Access::kRead;
 }
 
 os::Share ShareOfMode(std::uint32_t mode) {
-  if (mode & 0x30) return os::Share::DenyAll;
-  return os::Share::DenyNone;
+  if (mode & 0x30) return os::Share::kDenyAll;
+  return os::Share::kDenyNone;
 }
 
 os::FileLayer* TextFileHandle::layer() const {
@@ -39,7 +39,7 @@ int TextFileHandle::Open(const std::string& path, std::uint32_t mode) {
 
 int TextFileHandle::Create(const std::string& path) {
   std::unique_ptr<os::File> file;
-  int error = layer()->CreateOrEmpty(path, os::Share::DenyAll, &file);
+  int error = layer()->CreateOrEmpty(path, os::Share::kDenyAll, &file);
   return set_error(SharingAsDenied(error));  // `file` closes here
 }
 
@@ -52,11 +52,11 @@ int TextFileHandle::Size(std::uint64_t* size) {
 int TextFileHandle::LockByte0() {
   if (!file_) return set_error(os::kErrAccessDenied);
   switch (file_->Lock(0, 1)) {
-    case os::LockResult::Locked:
+    case os::LockResult::kLocked:
       return set_error(0);
-    case os::LockResult::Conflict:
+    case os::LockResult::kConflict:
       return set_error(os::kErrSharingViolation);
-    case os::LockResult::Error:
+    case os::LockResult::kError:
       break;
   }
   return set_error(os::kErrAccessDenied);

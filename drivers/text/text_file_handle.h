@@ -2,10 +2,10 @@
 // The operating-system side of one open text file: open, create, size and
 // the lock on byte 0, all through the replaceable file layer of `os`.
 //
-// Every call stores its Windows-style error number (0 on success) in
-// error() and returns it. A sharing violation at open is answered as 5,
-// which is how the text-file driver reports it.
-// REQUIRES: one thread at a time per handle.
+// Every call stores its Windows-style error number (0 on success) in error()
+// and returns it. A sharing violation at open is answered as `ErrAccessDenied`
+// (5), which is how the text-file driver reports it. REQUIRES: one thread at a
+// time per handle.
 
 #include <cstdint>
 #include <memory>
@@ -29,16 +29,19 @@ class TextFileHandle {
   TextFileHandle& operator=(const TextFileHandle&) = delete;
   ~TextFileHandle() = default;
 
-  // Opens an existing file with the access and share of `mode`. Closes
-  // any earlier open first. Failure: the system's error (2 missing file,
-  // 3 missing folder, 5 sharing conflict); the handle stays closed.
+  // Opens an existing file with the access and share of `mode`. Closes any
+  // earlier open first. Failure: the system's error (`ErrFileNotFound` (2)
+  // missing file, `ErrPathNotFound` (3) missing folder, `ErrAccessDenied` (5)
+  // sharing conflict); the handle stays closed.
   int Open(const std::string& path, std::uint32_t mode);
-  // Creates the file, or empties an existing one that nobody else holds,
-  // and closes it again. Failure: the system's error (5 when held).
+  // Creates the file, or empties an existing one that nobody else holds, and
+  // closes it again. Failure: the system's error (`ErrAccessDenied` (5) when
+  // held).
   int Create(const std::string& path);
   // The file's length; 0 without an open file.
   int Size(std::uint64_t* size);
-  // Byte 0, never waiting. LockByte0 answers 32 when another open holds it.
+  // Byte 0, never waiting. LockByte0 answers `os::kErrSharingViolation` (32)
+  // when another open holds it.
   int LockByte0();
   int UnlockByte0();
   void Close();

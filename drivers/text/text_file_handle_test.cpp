@@ -15,14 +15,14 @@ TEST(TextFileHandleTest, ModeWordGivesAccessAndShare) {
     os::Share share;
   };
   const Case cases[] = {
-      {0x00, os::Access::Read, os::Share::DenyNone},
-      {0x01, os::Access::Write, os::Share::DenyNone},
-      {0x02, os::Access::ReadWrite, os::Share::DenyNone},
-      {0x03, os::Access::ReadWrite, os::Share::DenyNone},
-      {0x10, os::Access::Read, os::Share::DenyAll},
-      {0x22, os::Access::ReadWrite, os::Share::DenyAll},
-      {0x30, os::Access::Read, os::Share::DenyAll},
-      {0x42, os::Access::ReadWrite, os::Share::DenyNone},
+      {0x00, os::Access::kRead, os::Share::kDenyNone},
+      {0x01, os::Access::kWrite, os::Share::kDenyNone},
+      {0x02, os::Access::kReadWrite, os::Share::kDenyNone},
+      {0x03, os::Access::kReadWrite, os::Share::kDenyNone},
+      {0x10, os::Access::kRead, os::Share::kDenyAll},
+      {0x22, os::Access::kReadWrite, os::Share::kDenyAll},
+      {0x30, os::Access::kRead, os::Share::kDenyAll},
+      {0x42, os::Access::kReadWrite, os::Share::kDenyNone},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AccessOfMode(c.mode), c.access) << c.mode;

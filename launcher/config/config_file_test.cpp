@@ -165,7 +165,7 @@ TEST_F(ConfigFileTest, FailingFileLayerWriteIsReportedAndFileKept) {
   writeConfig("[Options]\nVerbose=2\n");
   os::FailingFileLayer failing;
   os::FileLayer* previous = os::SetCurrentFileLayer(&failing);
-  failing.FailFrom(os::FailingFileLayer::Call::Write, 1, os::kErrDiskFull);
+  failing.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
   QString reason;
   config_.setWriteFailureHandler([&](const QString&, const QString& r) { reason = r; });
   const bool landed = config_.writeOption(u"Verbose", u"1");

@@ -20,11 +20,11 @@ namespace {
 
 bool ParseAccess(const std::string& word, os::Access* access) {
   if (word == "R")
-    *access = os::Access::Read;
+    *access = os::Access::kRead;
   else if (word == "W")
-    *access = os::Access::Write;
+    *access = os::Access::kWrite;
   else if (word == "RW")
-    *access = os::Access::ReadWrite;
+    *access = os::Access::kReadWrite;
   else
     return false;
   return true;
@@ -32,11 +32,11 @@ bool ParseAccess(const std::string& word, os::Access* access) {
 
 bool ParseShare(const std::string& word, os::Share* share) {
   if (word == "N")
-    *share = os::Share::DenyNone;
+    *share = os::Share::kDenyNone;
   else if (word == "W")
-    *share = os::Share::DenyWrite;
+    *share = os::Share::kDenyWrite;
   else if (word == "A")
-    *share = os::Share::DenyAll;
+    *share = os::Share::kDenyAll;
   else
     return false;
   return true;
@@ -90,13 +90,13 @@ int main() {
       auto it = files.find(id);
       if (it != files.end() && command == "lock") {
         switch (it->second->Lock(offset, length)) {
-          case os::LockResult::Locked:
+          case os::LockResult::kLocked:
             answer = "locked";
             break;
-          case os::LockResult::Conflict:
+          case os::LockResult::kConflict:
             answer = "conflict";
             break;
-          case os::LockResult::Error:
+          case os::LockResult::kError:
             answer = "error";
             break;
         }

@@ -10,7 +10,7 @@ class PreparedRecordFilter : public di::PreparedFilter {
  public:
   explicit PreparedRecordFilter(std::unique_ptr<Filter> filter) : filter_(std::move(filter)) {}
   di::FilterResult Evaluate() override {
-    return filter_->Passes() ? di::FilterResult::True : di::FilterResult::False;
+    return filter_->Passes() ? di::FilterResult::kTrue : di::FilterResult::kFalse;
   }
 
  private:

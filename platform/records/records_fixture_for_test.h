@@ -59,7 +59,7 @@ inline std::string& WorkFileName() {
 // A text file of STRING(40) lines named by WorkFileName().
 inline const FileDecl& AsciiFile() {
   static const FileDecl* decl = [] {
-    auto* d = new FileDecl("AsciiFile", "ASC", &text::TextDriverEntry, kGlobalFile,
+    auto* d = new FileDecl("AsciiFile", "ASC", &text::TextDispatch, kGlobalFile,
                            NameSource::Shared([] { return WorkFileName(); }));
     d->declare().String("Line", 40);
     return d;

@@ -378,7 +378,7 @@ class TextFrameTest : public TransactionFrameTest {
   }
 
   os::TestTempFolder folder_;
-  FileDecl other_decl_{"Other", "OTH", &text::TextDriverEntry, di::AttrCreate,
+  FileDecl other_decl_{"Other", "OTH", &text::TextDispatch, di::AttrCreate,
                        NameSource::Shared([] { return testing::WorkFileName(); })};
   std::unique_ptr<FileInstance> other_;
 };

@@ -88,15 +88,15 @@ int main() {
       std::string mode, access, path;
       in >> mode >> access >> path;
       const bool read = access == "r";
-      const lgr::LgrShareMode m = mode == "shared"      ? lgr::LgrShareMode::Shared
-                                  : mode == "denywrite" ? lgr::LgrShareMode::DenyWrite
-                                                        : lgr::LgrShareMode::Exclusive;
-      const os::Share share = m == lgr::LgrShareMode::Shared      ? os::Share::DenyNone
-                              : m == lgr::LgrShareMode::DenyWrite ? os::Share::DenyWrite
-                                                                  : os::Share::DenyAll;
+      const lgr::LgrShareMode m = mode == "shared"      ? lgr::LgrShareMode::kShared
+                                  : mode == "denywrite" ? lgr::LgrShareMode::kDenyWrite
+                                                        : lgr::LgrShareMode::kExclusive;
+      const os::Share share = m == lgr::LgrShareMode::kShared      ? os::Share::kDenyNone
+                              : m == lgr::LgrShareMode::kDenyWrite ? os::Share::kDenyWrite
+                                                                  : os::Share::kDenyAll;
       std::unique_ptr<os::File> f;
       const int err = os::FileLayer::Default()->CreateOrOpen(
-          path, read ? os::Access::Read : os::Access::ReadWrite, share, &f);
+          path, read ? os::Access::kRead : os::Access::kReadWrite, share, &f);
       if (err == 0) {
         file = std::make_unique<LgrBTreeFile>(std::move(f), read);
         lgr::LgrUseRefreshRule(*file, m);

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   di::FakeClock clock;
   di::ScopedClock scoped(&clock);
   di::FileDeclaration decl("TXT");
-  decl.Driver(&text::TextDriverEntry).NameVariable(255, argv[1]);
+  decl.Driver(&text::TextDispatch).NameVariable(255, argv[1]);
   decl.String("LINE", 20);
   auto file = decl.NewInstance();
   di::FileBlock& block = file->block();
