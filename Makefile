@@ -8,6 +8,9 @@ BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6
+# Programs the benchmarks measure against: installed by `make bench` only,
+# never by `make run` or `make test`; they are not part of the product.
+BENCH_PACKAGES := buku
 
 # Leaks reported from system libraries (fontconfig, X) are suppressed; our
 # own code gets no suppression.
@@ -15,11 +18,12 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure-debug run run-bar test bench clean
+.PHONY: deps bench-deps configure-debug run run-bar test bench clean
 
-deps:
+# $(call install-missing,packages): installs those not installed yet.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -27,6 +31,13 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
 
 configure-debug:
 	cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
@@ -55,7 +66,7 @@ test: deps
 	  cd $(TEST_DIR) && $(TEST_ENV) xvfb-run -a ctest --output-on-failure -L x11; \
 	fi
 
-bench: deps
+bench: deps bench-deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSITELOFT_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@benches=$$(find $(BENCH_DIR)/bench -maxdepth 2 -type f -executable -name 'bench_*' 2>/dev/null | sort); \

@@ -1,5 +1,7 @@
 #include "app/import/import_file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "app/data/files.h"
@@ -45,6 +47,29 @@ class ImportWork : public ProcessWork {
   }
 
   StepResult Step(std::int64_t budget) override {
+    const auto start = std::chrono::steady_clock::now();
+    StepResult r = Slice(budget);
+    if (figures_ != nullptr) {
+      const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+      ++figures_->timer_events;
+      figures_->longest_event_ns = std::max(figures_->longest_event_ns, ns);
+    }
+    return r;
+  }
+
+  void set_figures(ImportRunFigures* figures) { figures_ = figures; }
+
+  std::int64_t Done() const override { return done_; }
+  std::int64_t Total() const override { return total_; }
+  void Finish() override {
+    sink_.EndBatch();
+    reader_.Close();
+  }
+
+ private:
+  StepResult Slice(std::int64_t budget) {
     sink_.BeginBatch();
     std::int64_t this_cycle = 0;
     StepResult r = StepResult::kMore;
@@ -59,14 +84,6 @@ class ImportWork : public ProcessWork {
     return r;
   }
 
-  std::int64_t Done() const override { return done_; }
-  std::int64_t Total() const override { return total_; }
-  void Finish() override {
-    sink_.EndBatch();
-    reader_.Close();
-  }
-
- private:
   StepResult ReadNext() {
     std::int64_t bytes = 0;
     switch (reader_.Next(&line_, &bytes)) {
@@ -95,6 +112,7 @@ class ImportWork : public ProcessWork {
   std::string line_;
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
+  ImportRunFigures* figures_ = nullptr;
 };
 
 }  // namespace
@@ -110,7 +128,7 @@ ImportSettings SnapshotImportSettings() {
   return s;
 }
 
-void ImportFileWithBudget(std::int64_t bytes_per_cycle) {
+void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures) {
   Procedure p("ImportFile", {&Categories(), &SITLOG()});
   // Taken once: another window's OK may change the globals while this run
   // waits between timer events.
@@ -118,6 +136,7 @@ void ImportFileWithBudget(std::int64_t bytes_per_cycle) {
   p.OpenFiles();
   RecordImportSink sink(Procedures().ask_category);
   ImportWork work(std::move(settings), sink);
+  work.set_figures(figures);
   p.LocalResponse = RunProgressProcess(work, "Importing", bytes_per_cycle);
 }
 

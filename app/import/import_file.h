@@ -23,8 +23,15 @@ inline constexpr std::int64_t kImportBytesPerCycle = 256 * 1024;
 // ImportName, ImportType, ImportCategories and this thread's CAT:Category.
 ImportSettings SnapshotImportSettings();
 
+// What a run measured, for the benchmark.
+struct ImportRunFigures {
+  int timer_events = 0;
+  std::int64_t longest_event_ns = 0;  // the longest slice of work
+};
+
 void ImportFile();
-// The same with another budget per timer event (tests and benchmarks).
-void ImportFileWithBudget(std::int64_t bytes_per_cycle);
+// The same with another budget per timer event (tests and benchmarks),
+// telling `figures` when given.
+void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures = nullptr);
 
 }  // namespace sitlog

@@ -1,0 +1,313 @@
+// bench_import: a browser's bookmark export imported into a fresh database
+// through ImportFile ("HTML Document", "Make Best Guess") on the headless
+// backend and the system clock, so that every timer event waits its real
+// hundredth, against buku 4.7 importing the same file. Each side runs in a
+// child process of its own: wall time, and peak memory from wait4's
+// ru_maxrss. Prints both sides, the ratios and the longest timer event.
+//
+//   bench_import                  40,000 generated items (layouts 1 and 2)
+//   bench_import --quick          2,000 items; checks that every item is
+//                                 stored; the times mean nothing
+//   bench_import --file F --keep D
+//                                 a bookmark file of your own; the
+//                                 database files stay in D
+//
+// Exits non-zero when a side fails or not every generated item was stored.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/data/files.h"
+#include "app/data/globals.h"
+#include "app/import/bookmark_fixture_for_test.h"
+#include "app/import/import_file.h"
+#include "app/standard/file_open_check.h"
+#include "app/standard/procedure.h"
+#include "drivers/driver_interface/error_state.h"
+#include "os/chartable.h"
+#include "platform/records/statements.h"
+#include "platform/runtime/runtime.h"
+#include "platform/windows/headless/headless_backend.h"
+#include "platform/windows/window_system.h"
+
+namespace {
+
+struct Options {
+  bool quick = false;
+  int items = 40000;
+  std::string file;  // a user's own file instead of the generated ones
+  std::string keep;  // the database folder to keep
+  // Child mode.
+  std::string side;
+  std::string dir;
+  std::vector<std::string> inputs;
+};
+
+bool Parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    if (a == "--quick") {
+      o->quick = true;
+      o->items = 2000;
+    } else if (a == "--items") {
+      std::string n;
+      if (!value(&n)) return false;
+      o->items = std::atoi(n.c_str());
+    } else if (a == "--file") {
+      if (!value(&o->file)) return false;
+    } else if (a == "--keep") {
+      if (!value(&o->keep)) return false;
+    } else if (a == "--side") {
+      if (!value(&o->side)) return false;
+    } else if (a == "--dir") {
+      if (!value(&o->dir)) return false;
+    } else if (a == "--input") {
+      std::string f;
+      if (!value(&f)) return false;
+      o->inputs.push_back(f);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- The Siteloft side, in its own process.
+
+int SiteloftSide(const Options& o) {
+  std::error_code err;
+  std::filesystem::create_directories(o.dir, err);
+  if (::chdir(o.dir.c_str()) != 0) return 2;
+  ::setenv("SITLOG_INI_DIR", o.dir.c_str(), 1);
+  windows::headless::HeadlessBackend backend;
+  sitlog::ImportRunFigures figures;
+  std::int64_t stored = -1;
+  int responses_ok = 0;
+  {
+    runtime::Runtime rt;  // the system clock
+    windows::InstallBackend(&backend);
+    rt.StartMain("Main", [&] {
+      for (const std::string& input : o.inputs) {
+        sitlog::SharedGlobals& g = sitlog::Globals();
+        g.ImportName = input;
+        g.ImportType = "HTML Document";
+        g.ImportCategories = "Make Best Guess";
+        const std::int32_t r = sitlog::CallProcedure(0, [&] {
+          sitlog::ImportFileWithBudget(sitlog::kImportBytesPerCycle, &figures);
+        });
+        responses_ok += r == 1 ? 1 : 0;
+      }
+      sitlog::CheckFileOpen(sitlog::SITLOG());
+      stored = static_cast<std::int64_t>(records::FileCountRecords(sitlog::SITLOG()));
+      records::FileClose(sitlog::SITLOG());
+    });
+    rt.WaitUntilAllEnded();
+    windows::InstallBackend(nullptr);
+  }
+  std::printf("stored %lld events %d longest_ns %lld ok %d\n", static_cast<long long>(stored),
+              figures.timer_events, static_cast<long long>(figures.longest_event_ns),
+              responses_ok);
+  return responses_ok == static_cast<int>(o.inputs.size()) ? 0 : 1;
+}
+
+// --- The parent.
+
+struct Measured {
+  bool ran = false;
+  bool ok = false;
+  double seconds = 0;
+  long peak_kb = 0;
+  std::string out;  // the child's standard output
+};
+
+// Runs `argv` with `env` added and stdin from `stdin_path` (or none),
+// collecting its standard output; a `quiet` child's errors go nowhere.
+Measured Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::string& stdin_path, bool quiet = false) {
+  Measured m;
+  int out_pipe[2];
+  if (::pipe(out_pipe) != 0) return m;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    ::dup2(out_pipe[1], 1);
+    if (quiet) {
+      if (std::FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
+    }
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    if (!stdin_path.empty()) {
+      if (std::FILE* in = std::fopen(stdin_path.c_str(), "r")) ::dup2(fileno(in), 0);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    std::_Exit(127);
+  }
+  ::close(out_pipe[1]);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    m.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out_pipe[0]);
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.ran = WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  m.peak_kb = usage.ru_maxrss;
+  return m;
+}
+
+std::string FreshFolder(const std::string& parent) {
+  std::error_code err;
+  std::filesystem::create_directories(parent, err);
+  std::string pattern = parent + "/bench_import.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return std::filesystem::absolute(pattern, err).string();
+}
+
+bool HaveBuku() {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "";
+  std::size_t at = 0;
+  while (at <= p.size()) {
+    const std::size_t end = std::min(p.find(':', at), p.size());
+    const std::string candidate = p.substr(at, end - at) + "/buku";
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, &o)) {
+    std::fprintf(stderr, "usage: bench_import [--quick] [--items N] [--file PATH [--keep DIR]]\n");
+    return 2;
+  }
+  if (o.side == "siteloft") return SiteloftSide(o);
+
+  std::string parent = BENCH_DEFAULT_PARENT;
+  if (const char* tmp = std::getenv("BENCH_IMPORT_PARENT")) parent = tmp;
+  const std::string work = FreshFolder(parent);
+  if (work.empty()) {
+    std::fprintf(stderr, "bench_import: no work folder under %s\n", parent.c_str());
+    return 2;
+  }
+
+  // The input: the user's file, or layouts 1 and 2 of the generator, half
+  // the items each.
+  std::vector<std::string> inputs;
+  std::size_t expected = 0;
+  std::uint64_t input_bytes = 0;
+  if (!o.file.empty()) {
+    inputs.push_back(std::filesystem::absolute(o.file).string());
+  } else {
+    std::set<std::string> unique;
+    for (int layout : {1, 2}) {
+      const sitlog::testing::BookmarkFile f =
+          sitlog::testing::MakeBookmarkFile(layout, 2026, o.items / 2);
+      for (const auto& item : f.stored) unique.insert(os::Upper(item.location));
+      const std::string path = work + "/bookmarks" + std::to_string(layout) + ".html";
+      std::ofstream(path, std::ios::binary) << f.text;
+      inputs.push_back(path);
+    }
+    expected = unique.size();
+  }
+  for (const std::string& in : inputs) {
+    std::error_code err;
+    input_bytes += std::filesystem::file_size(in, err);
+  }
+
+  const std::string db = o.keep.empty() ? work + "/siteloft" : o.keep;
+  std::vector<std::string> args = {"/proc/self/exe", "--side", "siteloft", "--dir", db};
+  for (const std::string& in : inputs) {
+    args.push_back("--input");
+    args.push_back(in);
+  }
+  const Measured ours = Run(args, {}, "");
+  long long stored = -1, events = 0, longest_ns = 0;
+  std::sscanf(ours.out.c_str(), "stored %lld events %lld longest_ns %lld", &stored, &events,
+              &longest_ns);
+
+  Measured buku;
+  if (HaveBuku()) {
+    const std::string answers = work + "/answers.txt";
+    {
+      std::ofstream a(answers);
+      for (int i = 0; i < 1000; ++i) a << "n\n";
+    }
+    const std::string data_home = "XDG_DATA_HOME=" + work + "/buku";
+    buku.ran = true;
+    buku.ok = true;
+    for (const std::string& in : inputs) {
+      const Measured one = Run({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
+      buku.ok = buku.ok && one.ran && one.ok;
+      buku.seconds += one.seconds;
+      buku.peak_kb = std::max(buku.peak_kb, one.peak_kb);
+    }
+  }
+
+  std::printf("Import of a bookmark export: %zu file%s, %.1f MB%s\n", inputs.size(),
+              inputs.size() == 1 ? "" : "s", static_cast<double>(input_bytes) / 1e6,
+              o.quick ? "; quick run: the times mean nothing" : "");
+  if (!o.file.empty()) {
+    std::printf("input: %s\n", o.file.c_str());
+  } else {
+    std::printf("input: generated, %d items (layouts 1 and 2), %zu distinct locations\n", o.items,
+                expected);
+  }
+  std::printf("work folder: %s\n", work.c_str());
+  std::printf("%-10s %10s %12s  %s\n", "side", "wall s", "peak MB", "notes");
+  std::printf("%-10s %10.2f %12.1f  %lld stored, %lld timer events of %lld KiB, longest %.1f ms\n",
+              "Siteloft", ours.seconds, static_cast<double>(ours.peak_kb) / 1024.0, stored, events,
+              static_cast<long long>(sitlog::kImportBytesPerCycle / 1024),
+              static_cast<double>(longest_ns) / 1e6);
+  if (buku.ran) {
+    std::printf("%-10s %10.2f %12.1f  %s\n", "buku", buku.seconds,
+                static_cast<double>(buku.peak_kb) / 1024.0, buku.ok ? "" : "FAILED");
+    if (buku.seconds > 0 && buku.peak_kb > 0) {
+      std::printf("ratios: time %.2fx buku (goal at most 0.2x), peak memory %.2fx buku (goal at most 0.1x)\n",
+                  ours.seconds / buku.seconds,
+                  static_cast<double>(ours.peak_kb) / static_cast<double>(buku.peak_kb));
+    }
+  } else {
+    std::printf("buku: not installed (make bench installs it); no ratios\n");
+  }
+  if (!o.keep.empty()) std::printf("database files kept in %s\n", o.keep.c_str());
+
+  bool good = ours.ok;
+  if (!ours.ok) std::fprintf(stderr, "bench_import: the Siteloft side failed: %s\n", ours.out.c_str());
+  if (o.file.empty() && stored != static_cast<long long>(expected)) {
+    std::fprintf(stderr, "bench_import: %lld stored, %zu expected\n", stored, expected);
+    good = false;
+  }
+  std::error_code err;
+  if (o.keep.empty()) std::filesystem::remove_all(work, err);
+  return good ? 0 : 1;
+}
