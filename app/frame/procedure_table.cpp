@@ -4,6 +4,7 @@
 
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
+#include "app/tools/monitor_clipboard.h"
 
 namespace sitlog {
 namespace {
@@ -45,6 +46,7 @@ ProcedureTable BuiltProcedures() {
   // A procedure is entered here once it is built, for example
   //   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
+  table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
   return table;
 }
 
