@@ -187,7 +187,9 @@ std::vector<WarningSpec> MakeTable() {
        ok,
        {"View Open Error",
         {L("Error: ("), E, L(") attempting to open the "),
-         L("current VIEW. Filter and Range Limits ignored.")}}},
+         // A view whose filter does not compile passes no record, so the
+         // box says so rather than that the list is unfiltered.
+         L("current VIEW. No records are listed.")}}},
   };
 }
 

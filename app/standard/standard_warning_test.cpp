@@ -104,7 +104,7 @@ std::vector<WarningCase> ReturningCases() {
        button::Ok},
       {36, "", "", "View Open Error", kInfo, button::Ok, button::Ok,
        "Error: (" + kErr +
-           ") attempting to open the current VIEW. Filter and Range Limits ignored.",
+           ") attempting to open the current VIEW. No records are listed.",
        button::Ok},
   };
 }

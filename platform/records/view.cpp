@@ -1,5 +1,9 @@
 #include "platform/records/view.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "drivers/driver_interface/driver_state.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
@@ -40,6 +44,8 @@ void View::SetFilter(std::string_view text) {
   filter_refused_ = !CompileFilter();
   if (filter_refused_) PostInvalidFilter(&Primary().block());
 }
+
+void View::SetKeyRange(std::function<bool()> inside) { inside_ = std::move(inside); }
 
 void View::Open(std::intptr_t /*mode*/) {
   runtime::AssertBatonHeld();
@@ -86,6 +92,15 @@ void View::Read(std::int32_t code) {
     return;
   }
   const bool keep_memo = !decl_.memo && block->MemoCount > 0;
+  // What a read stopped by the key range puts back.
+  std::string record_before;
+  std::vector<std::string> memos_before;
+  if (inside_) {
+    record_before.assign(block->Record, block->RecordSize);
+    for (std::size_t i = 0; i < block->MemoCount; ++i) {
+      memos_before.emplace_back(block->Memos[i]->Buffer, block->Memos[i]->MaxSize);
+    }
+  }
   for (;;) {
     if (keep_memo) {
       Dispatch(di::OpNoMemo, block);
@@ -98,6 +113,15 @@ void View::Read(std::int32_t code) {
     }
     Dispatch(code, block);
     if (di::ErrorCode() != 0) return;
+    if (inside_ && !inside_()) {
+      record_before.copy(block->Record, record_before.size());
+      for (std::size_t i = 0; i < memos_before.size(); ++i) {
+        memos_before[i].copy(block->Memos[i]->Buffer, memos_before[i].size());
+      }
+      di::SetErrorCode(di::ErrRecordNotAvailable);
+      di::SetErrorFile(block);
+      return;
+    }
     if (!filter_ || filter_->Passes()) return;
   }
 }

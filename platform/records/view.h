@@ -13,6 +13,7 @@
 // REQUIRES: used on the thread that made it, holding the run baton.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ class View {
   // filter was meant to hide.
   void SetFilter(std::string_view text);
 
+  // A key range: `inside` answers whether the record just read (in the
+  // record buffer) lies inside the range. A NEXT or PREVIOUS that meets a
+  // record outside it ends there as the end of the file does: error 33,
+  // the record buffer and memos put back as they were before the read. A
+  // range only stops reads, so it suits an order in which the range's
+  // records stand together; start the reads at the range's edge. An empty
+  // function removes the range.
+  void SetKeyRange(std::function<bool()> inside);
+
   // OPEN(view, mode): takes the primary file's order (the file must be
   // open) and compiles the filter again against the names bound now.
   void Open(std::intptr_t mode);
@@ -79,6 +89,7 @@ class View {
   std::string filter_text_;
   bool filter_refused_ = false;
   std::unique_ptr<Filter> filter_;
+  std::function<bool()> inside_;
 };
 
 }  // namespace records

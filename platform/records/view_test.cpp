@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/lgr/lgr_engine.h"
+#include "os/chartable.h"
 #include "os/test_temp_folder.h"
 #include "platform/records/bind.h"
 #include "platform/records/dispatch.h"
@@ -251,6 +253,56 @@ TEST_F(ViewTest, FailedRegetPassesTheDriverErrorThrough) {
   view.Reget(row);
   EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotFound);
   EXPECT_EQ(Field(Locations(), "Description"), "as it was");
+}
+
+// A key range stops a read at the first record outside it, where the filter
+// alone would read on to the end of the file: each edge is reached by
+// SET(key, key) with the rest of the key lowest or highest, and the read
+// that meets an outside record ends with 33 and leaves the buffers as
+// they were.
+TEST_F(ViewTest, AKeyRangeStopsTheReadAtItsEdge) {
+  const std::vector<std::string> news{"Alpha", "Bravo", "Charlie", "Delta"};
+  for (const bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    View view(list_decl_);
+    range_ = "News";
+    SetField(Locations(), "Category", "News");
+    FileInstance& f = ThisThreadFiles().For(Locations());
+    const di::LayoutEntry& d = testing::Entry(f, "Description");
+    auto set_at_edge = [&] {
+      std::fill_n(f.record() + d.offset, d.element_size, forward ? '\0' : '\xFF');
+      FileSetKeyValue(CategoryKey());
+    };
+    set_at_edge();
+    ASSERT_EQ(di::ErrorCode(), 0);
+    view.SetKeyRange(
+        [] { return os::CompareBlankPaddedNoCase(Field(Locations(), "Category"), "News") == 0; });
+    view.SetFilter(kRange);
+    view.Open(0x22);
+    ASSERT_EQ(di::ErrorCode(), 0);
+    ScopedInterposer interposer;
+    SetMemo(Locations(), "kept");
+    int end = 0;
+    const std::vector<std::string> got = ReadAll(view, forward, &end);
+    EXPECT_EQ(got, forward ? news : std::vector<std::string>(news.rbegin(), news.rend()));
+    EXPECT_EQ(end, di::ErrRecordNotAvailable);
+    EXPECT_EQ(Field(Locations(), "Description"), forward ? "Delta" : "Alpha");
+    EXPECT_EQ(Memo(Locations()), "kept");
+    // Four records and the one outside, never the rest of the file.
+    const int code = forward ? di::OpNext : di::OpPrevious;
+    EXPECT_EQ(interposer->Count(code, &Locations()), 5);
+
+    // Without the range the same reads walk on to the end of the file
+    // (forward: Sport and Weather come after News; nothing comes before).
+    view.SetKeyRange({});
+    set_at_edge();
+    view.Open(0x22);
+    interposer->Reset();
+    EXPECT_EQ(ReadAll(view, forward, &end).size(), news.size());
+    if (forward) {
+      EXPECT_GT(interposer->Count(code, &Locations()), 5);
+    }
+  }
 }
 
 TEST_F(ViewTest, OpenNeedsTheFileOpen) {

@@ -28,7 +28,15 @@ ListInputResult MapListInput(const ListInput& in, bool immediate,
   switch (in.kind) {
     case ListInput::Kind::kClick:
     case ListInput::Kind::kRightClick:
-      if (in.row < 1 || in.row > rows) return r;
+      if (in.row < 1 || in.row > rows) {
+        // Below the rows (or on an empty list) a right click still asks
+        // for the popup menu; the selection stays.
+        if (in.kind == ListInput::Kind::kRightClick) {
+          r.event = event::NewSelection;
+          r.keycode = key::RightButton;
+        }
+        return r;
+      }
       r.select_row = in.row;
       r.event = event::NewSelection;
       r.keycode = in.kind == ListInput::Kind::kClick ? key::LeftButton : key::RightButton;

@@ -33,6 +33,8 @@ TEST(ListInputTest, MappingTable) {
       {"click", {K::kClick, 0, "", 3}, true, event::NewSelection, key::LeftButton, "", 3},
       {"right click", {K::kRightClick, 0, "", 2}, true, event::NewSelection, key::RightButton, "", 2},
       {"click below rows", {K::kClick, 0, "", 9}, true, 0, 0, "", 0},
+      {"right click below rows", {K::kRightClick, 0, "", 0}, true, event::NewSelection,
+       key::RightButton, "", 0},
       {"double click", {K::kDoubleClick, 0, "", 1}, true, event::AlertKey, key::DoubleClick, "", 0},
       {"insert", {K::kKey, key::Insert, "", 0}, true, event::AlertKey, key::Insert, "", 0},
       {"delete", {K::kKey, key::Delete, "", 0}, true, event::AlertKey, key::Delete, "", 0},

@@ -73,7 +73,9 @@ void ListTree::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const QModelIndex at = indexAt(event->position().toPoint());
   const int row = at.isValid() ? at.row() + 1 : 0;
-  if (row == 0) return;
+  // A right click below the rows still asks for the list's popup menu
+  // (an empty list offers Insert there).
+  if (row == 0 && event->button() != Qt::RightButton) return;
   if (event->button() == Qt::LeftButton) {
     owner_->SendRow(RawInput::Kind::kListClick, row);
   } else if (event->button() == Qt::RightButton) {

@@ -1,0 +1,801 @@
+// The browse-list engine on the headless driver over real LGR files: paging
+// with read counts, locating, the empty file, insert, change and delete
+// through a stub form, the category range, read errors, and what another
+// thread changes under a list.
+
+#include "app/browse/browse_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/browse/browse_fixture_for_test.h"
+#include "app/browse/thumb_steps.h"
+#include "app/data/test_environment_for_test.h"
+#include "drivers/driver_interface/error_codes.h"
+#include "drivers/driver_interface/op_codes.h"
+#include "os/chartable.h"
+#include "platform/records/dispatch.h"
+#include "platform/windows/headless/test_driver.h"
+
+namespace sitlog {
+namespace {
+
+using testing::BrowseProbe;
+using testing::StubUpdate;
+using windows::headless::DriverWindow;
+using windows::headless::HeadlessDriver;
+namespace key = windows::key;
+namespace f = browse_sitlog_field;
+
+constexpr int kTabDescription = 1;
+constexpr int kTabCategory = 3;
+constexpr int kTabRating = 4;
+constexpr int kTabKeyword = 5;
+
+// About 25 locations: blank descriptions, one beginning with "É", the
+// category "News" written three ways, ratings 0 to 9.
+std::vector<testing::SampleLocation> Locations() {
+  const char* descriptions[] = {"Alpha", "Bravo",  "Charlie", "Delta",   "Echo",   "Foxtrot",
+                                "Golf",  "Hotel",  "India",   "Juliet",  "Kilo",   "Lima",
+                                "Mike",  "Nancy",  "Oscar",   "Papa",    "Quebec", "Romeo",
+                                "Sierra", "Tango", "\xC3\x89" "cho", "", "", "Uniform", "Victor"};
+  const char* categories[] = {"Tools", "News", "news", "NEWS", "Tools", "Arts", "Arts",
+                              "Tools", "Arts", "Tools", "Arts", "Tools", "Arts", "Tools",
+                              "Arts", "Tools", "Arts", "_Before All", "Tools", "Arts", "Tools",
+                              "Arts", "Tools", "Arts", "Tools"};
+  const int ratings[] = {5, 7, 3, 9, 1, 0, 2, 4, 6, 8, 7, 3, 5, 7, 2, 9, 1, 6, 4, 8, 5, 3, 6, 0, 2};
+  const char* keywords[] = {"http:", "mailto:", "ftp:", "?"};
+  std::vector<testing::SampleLocation> out;
+  for (int i = 0; i < 25; ++i) {
+    testing::SampleLocation l;
+    l.location = "http://site" + std::to_string(100 + i) + ".example/";
+    l.description = descriptions[i];
+    l.category = categories[i];
+    l.rating = ratings[i];
+    l.keyword = keywords[i % 4];
+    l.site_info = "info " + std::to_string(i);
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<testing::SampleCategory> CategoryList() {
+  return {{"_Before All", "page start"}, {"Arts", "arts"}, {"News", "news"}, {"Tools", "tools"},
+          {"Zeta", "last"}};
+}
+
+// The descriptions in description order, as K_Description lists them
+// (blank ones have no entry).
+std::vector<std::string> DescriptionOrder() {
+  std::vector<std::string> out;
+  for (const auto& l : Locations()) {
+    if (!l.description.empty()) out.push_back(l.description);
+  }
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    return os::CompareBlankPadded(os::Lower(a), os::Lower(b)) < 0;
+  });
+  return out;
+}
+
+std::vector<std::string> Column(const DriverWindow& w, std::size_t column = 0) {
+  std::vector<std::string> out;
+  for (const auto& row : w.Cells(f::kList)) out.push_back(row.at(column));
+  return out;
+}
+
+class BrowseListTest : public ::testing::Test {
+ protected:
+  void SeedAll() {
+    testing::SeedCategories(CategoryList());
+    testing::SeedLocations(Locations());
+  }
+  // Starts one test browse on the tab given and settles.
+  DriverWindow Open(HeadlessDriver& d, int tab = kTabDescription) {
+    d.StartMain("Main", [this] { testing::TestBrowse("Browse", probe_, stub_.Procedure()); });
+    EXPECT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("Browse");
+    if (tab != kTabDescription) {
+      w.SelectTab(f::kSheet, tab);
+      EXPECT_EQ(d.Settle(), "");
+    }
+    return w;
+  }
+  int Nexts() { return interposer_->Count(di::OpNext, sitlog()); }
+  int Previouses() { return interposer_->Count(di::OpPrevious, sitlog()); }
+  static const void* sitlog() { return static_cast<const records::FileDecl*>(&SITLOG()); }
+
+  testing::TestEnvironment env_;
+  records::ScopedInterposer interposer_;
+  BrowseProbe probe_;
+  StubUpdate stub_;
+};
+
+// ---------------------------------------------------------------------------
+// Paging
+
+struct PagingCase {
+  std::string name;
+  int tab = kTabDescription;
+  std::function<void(DriverWindow&, HeadlessDriver&)> prepare;
+  std::function<void(DriverWindow&)> act;
+  // Expected after the act; empty: not checked.
+  std::vector<std::string> rows;
+  int selected = 0;  // 0: not checked
+  int nexts = -1;    // NEXT reads of the act; -1: not checked
+  int thumb = -1;
+};
+
+std::vector<std::string> Slice(const std::vector<std::string>& all, std::size_t from) {
+  return {all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(from + 3)};
+}
+
+std::vector<PagingCase> PagingCases() {
+  const std::vector<std::string> order = DescriptionOrder();
+  const std::size_t n = order.size();
+  auto settle = [](DriverWindow&, HeadlessDriver& d) { ASSERT_EQ(d.Settle(), ""); };
+  auto at_bottom = [](DriverWindow& w, HeadlessDriver& d) {
+    w.Key(f::kList, key::CtrlEnd);
+    ASSERT_EQ(d.Settle(), "");
+  };
+  return {
+      {"ScrollDown inside the page reads nothing", kTabDescription, settle,
+       [](DriverWindow& w) { w.Key(f::kList, key::Down); }, Slice(order, 0), 2, 0},
+      {"ScrollDown at the edge reads the edge row again and one new row", kTabDescription,
+       [](DriverWindow& w, HeadlessDriver& d) {
+         w.ClickRow(f::kList, 3);
+         ASSERT_EQ(d.Settle(), "");
+       },
+       [](DriverWindow& w) { w.Key(f::kList, key::Down); }, Slice(order, 1), 3, 2},
+      {"PageDown reads the edge row again and a page", kTabDescription, settle,
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, Slice(order, 3), 1, 4},
+      {"PageDown on the last page selects the last row", kTabDescription,
+       [](DriverWindow& w, HeadlessDriver& d) {
+         w.Key(f::kList, key::CtrlEnd);
+         ASSERT_EQ(d.Settle(), "");
+         w.ClickRow(f::kList, 1);
+         ASSERT_EQ(d.Settle(), "");
+       },
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, Slice(order, n - 3), 3, 2},
+      {"deleting the last row of the last page keeps a full page", kTabDescription, at_bottom,
+       [](DriverWindow& w) { w.Click(f::kDelete); },
+       {order[n - 4], order[n - 3], order[n - 2]}, 3},
+      {"the thumb at 0 shows the first page", kTabDescription, at_bottom,
+       [](DriverWindow& w) { w.Thumb(f::kList, 0); }, Slice(order, 0), 1},
+      {"the thumb at 1 shows the first page", kTabDescription, at_bottom,
+       [](DriverWindow& w) { w.Thumb(f::kList, 1); }, Slice(order, 0), 1},
+      {"the thumb at 100 shows the last page", kTabDescription, settle,
+       [](DriverWindow& w) { w.Thumb(f::kList, 100); }, Slice(order, n - 3), 3},
+      {"in the keyword order the thumb is 50 in the middle", kTabKeyword, settle,
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, {}, 0, -1, 50},
+      {"in the keyword order a PageUp reaching the top shows the thumb at 0", kTabKeyword,
+       [](DriverWindow& w, HeadlessDriver& d) {
+         w.Key(f::kList, key::CtrlHome);
+         ASSERT_EQ(d.Settle(), "");
+         w.ClickRow(f::kList, 3);
+         ASSERT_EQ(d.Settle(), "");
+         w.Key(f::kList, key::Down);
+         ASSERT_EQ(d.Settle(), "");
+       },
+       [](DriverWindow& w) { w.Key(f::kList, key::PgUp); }, {}, 1, -1, 0},
+      {"in the keyword order a PageDown reaching the bottom shows the thumb at 100", kTabKeyword,
+       [](DriverWindow& w, HeadlessDriver& d) {
+         w.Key(f::kList, key::CtrlEnd);
+         ASSERT_EQ(d.Settle(), "");
+         w.ClickRow(f::kList, 1);
+         ASSERT_EQ(d.Settle(), "");
+         w.Key(f::kList, key::Up);
+         ASSERT_EQ(d.Settle(), "");
+       },
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, {}, 3, -1, 100},
+  };
+}
+
+TEST_F(BrowseListTest, Paging) {
+  SeedAll();
+  for (const PagingCase& c : PagingCases()) {
+    SCOPED_TRACE(c.name);
+    HeadlessDriver d;
+    probe_ = {};
+    DriverWindow w = Open(d, c.tab);
+    c.prepare(w, d);
+    interposer_->Reset();
+    c.act(w);
+    ASSERT_EQ(d.Settle(), "");
+    if (!c.rows.empty()) {
+      EXPECT_EQ(Column(w), c.rows);
+    }
+    if (c.selected != 0) {
+      EXPECT_EQ(w.Control(f::kList).selected, c.selected);
+    }
+    if (c.nexts >= 0) {
+      EXPECT_EQ(Nexts(), c.nexts);
+    }
+    if (c.thumb >= 0) {
+      EXPECT_EQ(w.Control(f::kList).thumb, c.thumb);
+    }
+    // Never counted, never more than a page.
+    EXPECT_EQ(interposer_->Count(di::OpRecords, sitlog()), 0);
+    EXPECT_EQ(interposer_->Count(di::OpRecordsKey, sitlog()), 0);
+    EXPECT_LE(w.Cells(f::kList).size(), 3u);
+    w.Click(f::kClose);
+    ASSERT_EQ(d.Settle(), "");
+    // Fresh data for the next case: the delete case removed a location.
+    if (c.name.rfind("deleting", 0) == 0) {
+      d.WithBaton([] { testing::SeedLocations({Locations()[20]}); });
+    }
+  }
+}
+
+// The thumb dragged to 50 shows the page at step 50's value: the first
+// description at or above it, folded as the key folds.
+TEST_F(BrowseListTest, ThumbAtFiftyLocatesAtStepFifty) {
+  SeedAll();
+  const std::vector<std::string> order = DescriptionOrder();
+  const TextStepValues steps = MakeTextSteps(order.front(), order.back(), 100);
+  const std::string step = os::Lower(steps[49]);
+  std::size_t first = 0;
+  while (first < order.size() && os::CompareBlankPadded(os::Lower(order[first]), step) < 0) ++first;
+  first = std::min(first, order.size() - 3);
+  HeadlessDriver d;
+  DriverWindow w = Open(d);
+  w.Thumb(f::kList, 50);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(Column(w), Slice(order, first));
+}
+
+
+std::string SelectedCell(const DriverWindow& w, std::size_t column = 0) {
+  const int n = w.Control(f::kList).selected;
+  const auto cells = w.Cells(f::kList);
+  if (n < 1 || n > static_cast<int>(cells.size())) return "<none>";
+  return cells[static_cast<std::size_t>(n - 1)].at(column);
+}
+
+// ---------------------------------------------------------------------------
+// Locating
+
+TEST_F(BrowseListTest, ATypedCharacterLocatesOnTheSortsField) {
+  SeedAll();
+  const struct {
+    const char* name;
+    int tab;
+    int keycode;
+    std::string typed;
+    std::string selected;
+  } cases[] = {
+      {"m in the description order: the first at or above M", kTabDescription, 'M', "m", "Mike"},
+      {"\xC3\xA9 finds \xC3\x89 as the key folds", kTabDescription, 0, "\xC3\xA9", "\xC3\x89" "cho"},
+      {"7 in the rating order: the first rated 7 or lower", kTabRating, '7', "7", "Bravo"},
+      {"z beyond every description: the last page", kTabDescription, 'Z', "z", "\xC3\x89" "cho"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessDriver d;
+    DriverWindow w = Open(d, c.tab);
+    w.Key(f::kList, c.keycode, c.typed);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(SelectedCell(w), c.selected);
+    EXPECT_EQ(probe_.buffer_description, c.selected);
+  }
+}
+
+TEST_F(BrowseListTest, ThePickerLocatesAndSelectsOnlyForRequestFour) {
+  SeedAll();
+  // "_" sorts first in the key's lower-case fold: thumb 0.
+  {
+    BrowseProbe probe;  // outlives the driver, which ends the threads
+    HeadlessDriver d;
+    d.StartMain("Main", [&] { testing::TestPicker(probe); });
+    ASSERT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("Test Picker");
+    w.Key(f::kList, key::PgDn);
+    ASSERT_EQ(d.Settle(), "");
+    w.Key(f::kList, '_', "_");
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(SelectedCell(w), "_Before All");
+    EXPECT_EQ(probe.category, "_Before All");
+    EXPECT_EQ(w.Control(f::kList).thumb, 0);
+  }
+  // Request 4 opens on the buffer's category, the next one ignoring case,
+  // or the last page.
+  const struct {
+    std::string in_buffer;
+    std::vector<std::string> rows;
+    std::string selected;
+  } opens[] = {
+      {"news", {"News", "Tools", "Zeta"}, "News"},
+      {"arts", {"Arts", "News", "Tools"}, "Arts"},
+      {"O", {"News", "Tools", "Zeta"}, "Tools"},
+      {"zzz", {"News", "Tools", "Zeta"}, "Zeta"},
+  };
+  for (const auto& o : opens) {
+    SCOPED_TRACE(o.in_buffer);
+    BrowseProbe probe;  // outlives the driver, which ends the threads
+    HeadlessDriver d;
+    d.StartMain("Main", [&] {
+      CAT().Category = o.in_buffer;
+      CallProcedure(kRequestSelect, [&] { testing::TestPicker(probe); });
+    });
+    ASSERT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("Test Picker");
+    EXPECT_EQ(Column(w), o.rows);
+    EXPECT_EQ(SelectedCell(w), o.selected);
+  }
+  // A double-click and the popup's item select for request 4 only.
+  for (const std::int32_t request : {kRequestSelect, 0}) {
+    SCOPED_TRACE(request);
+    for (const bool by_popup : {false, true}) {
+      BrowseProbe probe;
+      HeadlessDriver d;
+      d.StartMain("Main", [&] { CallProcedure(request, [&] { testing::TestPicker(probe); }); });
+      ASSERT_EQ(d.Settle(), "");
+      DriverWindow w = d.Window("Test Picker");
+      if (by_popup) {
+        d.AnswerPopup(1);
+        w.RightClickRow(f::kList, 2);
+      } else {
+        w.ClickRow(f::kList, 2);
+        ASSERT_EQ(d.Settle(), "");
+        w.DoubleClickRow(f::kList, 2);
+      }
+      ASSERT_EQ(d.Settle(), "");
+      if (by_popup) {
+        ASSERT_FALSE(d.Log().empty());
+        EXPECT_EQ(d.Log().back().request.text, request == kRequestSelect ? "&Select" : "~&Select");
+      }
+      EXPECT_EQ(probe.ended, request == kRequestSelect);
+      if (request == kRequestSelect) {
+        EXPECT_EQ(probe.answer, kResponseCompleted);
+        EXPECT_EQ(probe.category, "Arts");
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// An empty file
+
+TEST_F(BrowseListTest, AnEmptyFileOffersOnlyInsert) {
+  for (const bool with_update : {false, true}) {
+    SCOPED_TRACE(with_update ? "with an update procedure" : "without one");
+    HeadlessDriver d;
+    testing::TestBrowseOptions options;
+    if (with_update) {
+      options.update = stub_.Procedure();
+      stub_.edit = [] {
+        URL().Location = "http://first.example/";
+        URL().Description = "First";
+      };
+    }
+    stub_.calls.clear();
+    d.StartMain("Main", [&] { testing::TestBrowse("Browse", probe_, options); });
+    ASSERT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("Browse");
+    EXPECT_TRUE(w.Cells(f::kList).empty());
+    EXPECT_EQ(w.Prop(f::kChange, windows::Prop::kDisable), 1);
+    EXPECT_EQ(w.Prop(f::kDelete, windows::Prop::kDisable), 1);
+    EXPECT_EQ(w.Prop(f::kInsert, windows::Prop::kDisable), with_update ? 0 : 1);
+
+    d.AnswerPopup(0);
+    w.RightClickRow(f::kList, 0);
+    ASSERT_EQ(d.Settle(), "");
+    ASSERT_FALSE(d.Log().empty());
+    EXPECT_EQ(d.Log().back().request.text,
+              with_update ? "&Insert|~&Change|~&Delete" : "~&Insert|~&Change|~&Delete");
+
+    interposer_->Reset();
+    for (int code : {key::Down, key::Up, key::PgDn, key::PgUp, key::CtrlEnd, key::CtrlHome}) {
+      w.Key(f::kList, code);
+    }
+    w.Thumb(f::kList, 50);
+    w.Thumb(f::kList, 100);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(Nexts() + Previouses(), 0);
+
+    w.Key(f::kList, key::Insert);
+    ASSERT_EQ(d.Settle(), "");
+    ASSERT_EQ(stub_.calls.size(), with_update ? 1u : 0u);
+    if (with_update) {
+      EXPECT_EQ(stub_.calls[0].request, kRequestInsert);
+      EXPECT_EQ(Column(w), std::vector<std::string>{"First"});
+      EXPECT_EQ(w.Prop(f::kChange, windows::Prop::kDisable), 0);
+    }
+    w.Click(f::kClose);
+    ASSERT_EQ(d.Settle(), "");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Insert, change and delete through the stub form
+
+TEST_F(BrowseListTest, AnInsertedRecordIsSelectedInEachOrder) {
+  SeedAll();
+  for (int tab : {kTabDescription, 2, kTabRating, kTabKeyword}) {
+    SCOPED_TRACE(tab);
+    HeadlessDriver d;
+    stub_ = {};
+    stub_.edit = [] {
+      URL().Location = "http://new.example/";
+      URL().Description = "Mango";
+      URL().Category = "Arts";
+      URL().Rating.set(4);
+      URL().Keyword = "http:";
+    };
+    DriverWindow w = Open(d, tab);
+    w.Click(f::kInsert);
+    ASSERT_EQ(d.Settle(), "");
+    ASSERT_EQ(stub_.calls.size(), 1u);
+    EXPECT_EQ(stub_.calls[0].request, kRequestInsert);
+    EXPECT_EQ(stub_.calls[0].location, "");  // a cleared record
+    EXPECT_EQ(SelectedCell(w, 1), "http://new.example/");
+    EXPECT_EQ(probe_.local_request, 0);  // back to the request at entry
+    EXPECT_EQ(probe_.local_response, kResponseCancelled);
+    w.Click(f::kClose);
+    ASSERT_EQ(d.Settle(), "");
+    d.WithBaton([] { testing::DeleteLocation("http://new.example/"); });
+  }
+}
+
+TEST_F(BrowseListTest, ABlankDescriptionShowsThePageWhereBlanksStand) {
+  SeedAll();
+  stub_.edit = [] { URL().Location = "http://blank.example/"; };
+  HeadlessDriver d;
+  DriverWindow w = Open(d);
+  w.Key(f::kList, key::PgDn);
+  ASSERT_EQ(d.Settle(), "");
+  w.Click(f::kInsert);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(Column(w), Slice(DescriptionOrder(), 0));
+}
+
+TEST_F(BrowseListTest, AChangedRecordStaysSelectedAtItsNewPlaceAndACancelKeepsThePage) {
+  SeedAll();
+  const std::vector<std::string> order = DescriptionOrder();
+  HeadlessDriver d;
+  DriverWindow w = Open(d);
+  w.ClickRow(f::kList, 2);  // Bravo
+  ASSERT_EQ(d.Settle(), "");
+  stub_.edit = [] { URL().Description = "Whiskey"; };
+  w.Click(f::kChange);
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_EQ(stub_.calls.size(), 1u);
+  EXPECT_EQ(stub_.calls[0].request, kRequestChange);
+  EXPECT_EQ(stub_.calls[0].description, "Bravo");
+  EXPECT_EQ(stub_.calls[0].memo, "info 1");  // the memo came with the record
+  EXPECT_EQ(SelectedCell(w), "Whiskey");
+  EXPECT_EQ(probe_.local_request, 0);
+  EXPECT_EQ(probe_.local_response, kResponseCancelled);
+
+  const std::vector<std::vector<std::string>> before = w.Cells(f::kList);
+  const int selected = w.Control(f::kList).selected;
+  stub_.cancel = true;
+  w.Click(f::kChange);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(stub_.calls.size(), 2u);
+  EXPECT_EQ(w.Cells(f::kList), before);
+  EXPECT_EQ(w.Control(f::kList).selected, selected);
+
+  stub_.cancel = false;
+  w.Click(f::kDelete);
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_EQ(stub_.calls.size(), 3u);
+  EXPECT_EQ(stub_.calls[2].request, kRequestDelete);
+  EXPECT_EQ(stub_.calls[2].description, "Whiskey");
+  const std::vector<std::string> after = Column(w);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Whiskey"), 0);
+  EXPECT_EQ(after.size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// The category range
+
+class BrowseRangeTest : public BrowseListTest {
+ protected:
+  DriverWindow OpenOn(HeadlessDriver& d, std::string category,
+                      std::function<void()> choose = {}) {
+    testing::TestBrowseOptions options;
+    options.update = stub_.Procedure();
+    options.before = [category] { CAT().Category = category; };
+    options.choose_category = std::move(choose);
+    d.StartMain("Main", [this, options] { testing::TestBrowse("Browse", probe_, options); });
+    EXPECT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("Browse");
+    w.SelectTab(f::kSheet, kTabCategory);
+    EXPECT_EQ(d.Settle(), "");
+    return w;
+  }
+};
+
+TEST_F(BrowseRangeTest, ACategoryListsEveryCapitalisationInDescriptionOrder) {
+  SeedAll();
+  HeadlessDriver d;
+  DriverWindow w = OpenOn(d, "News");
+  EXPECT_EQ(Column(w), (std::vector<std::string>{"Bravo", "Charlie", "Delta"}));
+  EXPECT_EQ(Column(w, 2), (std::vector<std::string>{"News", "news", "NEWS"}));
+  EXPECT_EQ(probe_.range_value, "News");
+
+  // Insert primes the range field.
+  stub_.cancel = true;
+  w.Click(f::kInsert);
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_EQ(stub_.calls.size(), 1u);
+  EXPECT_EQ(stub_.calls[0].category, "News");
+}
+
+TEST_F(BrowseRangeTest, ANewCategoryReloadsFromTheRangesBeginning) {
+  SeedAll();
+  HeadlessDriver d;
+  DriverWindow w = OpenOn(d, "News", [] { CAT().Category = "Arts"; });
+  w.ClickRow(f::kList, 3);
+  ASSERT_EQ(d.Settle(), "");
+  w.Click(f::kSelectCategory);
+  ASSERT_EQ(d.Settle(), "");
+  // Arts in K_Category order: the blank description first.
+  EXPECT_EQ(Column(w), (std::vector<std::string>{"", "Foxtrot", "Golf"}));
+  EXPECT_EQ(w.Control(f::kList).selected, 1);
+  EXPECT_EQ(probe_.range_value, "Arts");
+}
+
+// Reading past the range's end puts the range value back in CAT:Category,
+// so a form that read another category does not switch the list.
+TEST_F(BrowseRangeTest, ReachingTheRangesEndSetsTheCategoryBack) {
+  SeedAll();
+  HeadlessDriver d;
+  DriverWindow w = OpenOn(d, "News");
+  w.ClickRow(f::kList, 3);  // Delta, the range's last
+  ASSERT_EQ(d.Settle(), "");
+  stub_.edit = [] { CAT().Category = "Tools"; };  // as a form's category lookup would
+  w.Click(f::kChange);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(probe_.category, "News");
+  EXPECT_EQ(Column(w), (std::vector<std::string>{"Bravo", "Charlie", "Delta"}));
+  EXPECT_EQ(SelectedCell(w), "Delta");
+}
+
+// A refresh reads the category's records, never the file up to them or
+// past them, wherever the category sorts.
+TEST_F(BrowseRangeTest, ARefreshReadsOnlyAroundTheRange) {
+  SeedAll();
+  std::vector<testing::SampleLocation> more;
+  for (const char* category : {"Aaa", "Zzz"}) {
+    for (int i = 0; i < 3; ++i) {
+      testing::SampleLocation l;
+      l.location = std::string("http://") + category + std::to_string(i) + ".example/";
+      l.description = std::string("d") + std::to_string(i);
+      l.category = category;
+      more.push_back(l);
+    }
+  }
+  testing::SeedLocations(more);
+  for (const char* category : {"Aaa", "News", "Zzz"}) {
+    SCOPED_TRACE(category);
+    HeadlessDriver d;
+    probe_ = {};
+    DriverWindow w = OpenOn(d, category);
+    ASSERT_EQ(Column(w).size(), 3u);
+    interposer_->Reset();
+    w.Resize(340, 120);  // Sized: a forced refresh of the page as shown
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_LE(Nexts() + Previouses(), 3 + 4);
+    EXPECT_EQ(Column(w).size(), 3u);
+    // A read past the range's last location stops at the next one.
+    interposer_->Reset();
+    w.Key(f::kList, key::PgDn);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(Nexts(), 2);  // the edge row again, then the first one outside
+    EXPECT_EQ(w.Control(f::kList).selected, 3);
+  }
+}
+
+TEST_F(BrowseRangeTest, TwoListsInOneWindowRefreshTogether) {
+  SeedAll();
+  BrowseProbe categories, locations;
+  HeadlessDriver d;
+  d.StartMain("Main", [&] { testing::TestTwoLists(categories, locations); });
+  ASSERT_EQ(d.Settle(), "");
+  DriverWindow w = d.Window("Two Lists");
+  std::vector<std::string> first;
+  for (const auto& row : w.Cells(2)) first.push_back(row.at(0));
+  EXPECT_EQ(first, std::vector<std::string>{"Romeo"});  // "_Before All"
+
+  w.ClickRow(1, 2);  // Arts
+  ASSERT_EQ(d.Settle(), "");
+  std::vector<std::string> arts;
+  for (const auto& row : w.Cells(2)) arts.push_back(row.at(0));
+  EXPECT_EQ(arts, (std::vector<std::string>{"", "Foxtrot", "Golf"}));
+  EXPECT_EQ(w.Control(1).thumb, categories.thumb);
+  EXPECT_EQ(w.Control(2).thumb, locations.thumb);
+  EXPECT_EQ(w.Control(2).thumb, 0);  // the first of its range
+  w.Key(1, key::PgDn);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_GT(w.Control(1).thumb, 0);
+  EXPECT_EQ(w.Control(1).thumb, categories.thumb);
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+TEST_F(BrowseListTest, AReadErrorShowsWarning35AndClosesTheWindow) {
+  SeedAll();
+  HeadlessDriver d;
+  interposer_->FailNth(di::OpNext, sitlog(), 3, 5);
+  d.AnswerMessage("Record Retrieval Error", windows::button::Ok);
+  d.StartMain("Main", [this] { testing::TestBrowse("Browse", probe_, stub_.Procedure()); });
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_EQ(d.Log().size(), 1u);
+  EXPECT_NE(d.Log()[0].request.text.find("from the SITLOG file"), std::string::npos)
+      << d.Log()[0].request.text;
+  EXPECT_FALSE(d.Window("Browse").exists());
+  EXPECT_TRUE(probe_.ended);
+  EXPECT_EQ(probe_.sitlog_uses_after, 0);
+  EXPECT_EQ(probe_.categories_uses_after, 0);
+}
+
+TEST_F(BrowseListTest, AFilterThatDoesNotCompileShowsWarning36OnceAndAnEmptyList) {
+  SeedAll();
+  HeadlessDriver d;
+  d.AnswerMessage("View Open Error", windows::button::Ok);
+  testing::TestBrowseOptions options;
+  options.update = stub_.Procedure();
+  options.adjust = [](BrowseListSettings& s) {
+    s.sorts[0].filter = "UPPER(URL:Category) = UPPER(NoSuchName)";
+  };
+  d.StartMain("Main", [&] { testing::TestBrowse("Browse", probe_, options); });
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_EQ(d.Log().size(), 1u);
+  const std::string text = d.Log()[0].request.text;
+  EXPECT_NE(text.find("(800)"), std::string::npos) << text;
+  const std::string end = "attempting to open the current VIEW. No records are listed.";
+  EXPECT_EQ(text.substr(text.size() - end.size()), end);
+  DriverWindow w = d.Window("Browse");
+  EXPECT_TRUE(w.Cells(f::kList).empty());
+  w.Resize(340, 120);  // another refresh shows no second box
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(d.Log().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Another thread changes what a list shows
+
+class TwoBrowsesTest : public BrowseListTest {
+ protected:
+  void Start(HeadlessDriver& d) {
+    d.StartMain("Main", [this] {
+      runtime::Start(
+          "Second", [this] { testing::TestBrowse("Second", second_, other_.Procedure()); }, 50000);
+      testing::TestBrowse("First", probe_, stub_.Procedure());
+    });
+    ASSERT_EQ(d.Settle(), "");
+  }
+  // The dump of every location, one entry per record.
+  std::vector<std::string> Dump(HeadlessDriver& d) {
+    std::string dump;
+    d.WithBaton([&] { dump = testing::DumpFile(SITLOG()); });
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < dump.size();) {
+      std::size_t next = dump.find("\n@", at);
+      next = next == std::string::npos ? dump.size() : next + 1;
+      out.push_back(dump.substr(at, next - at));
+      at = next;
+    }
+    return out;
+  }
+  static std::vector<std::string> Without(std::vector<std::string> dump, const std::string& what) {
+    dump.erase(std::remove_if(dump.begin(), dump.end(),
+                              [&](const std::string& r) { return r.find(what) != std::string::npos; }),
+               dump.end());
+    return dump;
+  }
+  BrowseProbe second_;
+  StubUpdate other_;
+};
+
+// The REGET of a row whose record is gone fails: Change and Delete then
+// call no form (the file's current record is another one), say so once,
+// and show the current state.
+TEST_F(TwoBrowsesTest, ChangeAndDeleteOfARecordGoneElsewhereCallNoForm) {
+  SeedAll();
+  const struct {
+    const char* name;
+    bool delete_elsewhere;
+    int button;
+  } cases[] = {
+      {"deleted elsewhere, then Change", true, f::kChange},
+      {"deleted elsewhere, then Delete", true, f::kDelete},
+      {"its description changed elsewhere, then Change", false, f::kChange},
+      {"its description changed elsewhere, then Delete", false, f::kDelete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stub_ = {};
+    other_ = {};
+    HeadlessDriver d;
+    Start(d);
+    DriverWindow first = d.Window("First");
+    DriverWindow second = d.Window("Second");
+    const std::vector<std::string> before = Dump(d);
+    if (!c.delete_elsewhere) other_.edit = [] { URL().Description = "Zulu"; };
+    second.Click(c.delete_elsewhere ? f::kDelete : f::kChange);  // Alpha, row 1 of both
+    ASSERT_EQ(d.Settle(), "");
+    ASSERT_EQ(other_.errors, std::vector<std::int32_t>{0});
+    const std::vector<std::string> after_other = Dump(d);
+
+    d.AnswerMessage("changed by another station", windows::button::Ok);
+    first.Click(c.button);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_TRUE(stub_.calls.empty());
+    int warnings = 0;
+    for (const auto& entry : d.Log()) {
+      warnings += entry.request.text == "This record was changed by another station.";
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Dump(d), after_other);  // nothing else was written
+    EXPECT_EQ(Without(after_other, "site100"), Without(before, "site100"));
+    const std::vector<std::string> shown = Column(first);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Alpha"), 0);
+    if (!c.delete_elsewhere) {
+      EXPECT_EQ(Column(first, 0).back(), "Delta");
+    }
+    first.Click(f::kClose);
+    second.Click(f::kClose);
+    ASSERT_EQ(d.Settle(), "");
+    // Put Alpha back as it was for the next case.
+    d.WithBaton([] {
+      testing::DeleteLocation("http://site100.example/");
+      testing::SeedLocations({Locations()[0]});
+    });
+  }
+}
+
+TEST_F(TwoBrowsesTest, ARefreshAfterADeleteElsewhereRelocatesQuietly) {
+  SeedAll();
+  HeadlessDriver d;
+  Start(d);
+  DriverWindow first = d.Window("First");
+  DriverWindow second = d.Window("Second");
+  first.ClickRow(f::kList, 2);  // Bravo
+  second.ClickRow(f::kList, 2);
+  ASSERT_EQ(d.Settle(), "");
+  second.Click(f::kDelete);
+  ASSERT_EQ(d.Settle(), "");
+  first.Resize(340, 120);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_TRUE(d.Log().empty());
+  EXPECT_EQ(Column(first), (std::vector<std::string>{"Charlie", "Delta", "Echo"}));
+}
+
+// ScrollDown from a last row whose record is gone brings in the record
+// after it: no record of the order is skipped.
+TEST_F(TwoBrowsesTest, ScrollingPastALastRowGoneElsewhereSkipsNothing) {
+  SeedAll();
+  HeadlessDriver d;
+  Start(d);
+  DriverWindow first = d.Window("First");
+  DriverWindow second = d.Window("Second");
+  first.ClickRow(f::kList, 3);  // Charlie
+  second.ClickRow(f::kList, 3);
+  ASSERT_EQ(d.Settle(), "");
+  second.Click(f::kDelete);
+  ASSERT_EQ(d.Settle(), "");
+  first.Key(f::kList, key::Down);
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(Column(first), (std::vector<std::string>{"Bravo", "Charlie", "Delta"}));
+  // On to the end: every remaining record of the order comes by.
+  std::vector<std::string> seen = Column(first);
+  for (int i = 0; i < 30; ++i) {
+    first.Key(f::kList, key::Down);
+    ASSERT_EQ(d.Settle(), "");
+    seen.push_back(Column(first).back());
+  }
+  std::vector<std::string> expected = DescriptionOrder();
+  expected.erase(expected.begin());  // Alpha scrolled off before
+  for (const std::string& want : expected) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want;
+  }
+}
+
+}  // namespace
+}  // namespace sitlog

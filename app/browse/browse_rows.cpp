@@ -1,0 +1,49 @@
+#include "app/browse/browse_rows.h"
+
+#include <utility>
+
+#include "app/browse/record_field.h"
+#include "app/data/files.h"
+#include "platform/records/bound_value.h"
+#include "platform/runtime/text.h"
+
+namespace sitlog {
+
+BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool memo)
+    : file_(file), columns_(std::move(columns)), memo_(memo) {}
+
+std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
+  const BrowseRow& r = rows_[row];
+  if (column < columns_.size()) {
+    const di::LayoutEntry& e = file_.declaration().layout().entries[
+        static_cast<std::size_t>(columns_[column])];
+    const std::string& bytes = r.fields[column];
+    const records::BoundValue value{e.type, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                    e.digits, e.places};
+    const records::FilterValue read = value.Read();
+    return read.is_number ? read.AsText() : std::string(runtime::Clip(read.text));
+  }
+  if (memo_ && column == columns_.size()) return r.memo;
+  return {};
+}
+
+BrowseRow BrowseRows::FromRecord(records::Position position) const {
+  BrowseRow row;
+  for (int number : columns_) {
+    const std::span<char> bytes = RecordField(file_, number).bytes();
+    row.fields.emplace_back(bytes.data(), bytes.size());
+  }
+  if (memo_) row.memo = MemoText(file_);
+  row.position = std::move(position);
+  return row;
+}
+
+void BrowseRows::ToRecord(const BrowseRow& row) const {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::span<char> bytes = RecordField(file_, columns_[i]).bytes();
+    row.fields[i].copy(bytes.data(), bytes.size());
+  }
+  if (memo_) SetMemoText(file_, row.memo);
+}
+
+}  // namespace sitlog

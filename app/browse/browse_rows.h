@@ -1,0 +1,55 @@
+#pragma once
+// The page of rows a browse list holds, and the list control's view of it.
+// A row keeps copies of the listed fields' bytes, a copy of the memo where
+// the list keeps one, and its view position.
+//
+// REQUIRES: used on the list's procedure thread, under the run baton.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/records/statements.h"
+#include "platform/windows/use_binding.h"
+
+namespace sitlog {
+
+class GlobalFile;
+
+struct BrowseRow {
+  std::vector<std::string> fields;  // the listed fields' bytes, in column order
+  std::string memo;                 // the memo's text, where the list keeps one
+  records::Position position;       // POSITION(view) when it was read
+};
+
+class BrowseRows : public windows::RowSource {
+ public:
+  // The listed fields of `file` (1-based layout numbers) and whether the
+  // memo is kept; the memo is the last column.
+  BrowseRows(const GlobalFile& file, std::vector<int> columns, bool memo);
+
+  // RowSource: each field as a column shows it, then the memo.
+  std::size_t RowCount() const override { return rows_.size(); }
+  std::string Cell(std::size_t row, std::size_t column) const override;
+
+  // RecordToRow: a row of this thread's record buffer (and memo).
+  BrowseRow FromRecord(records::Position position) const;
+  // RowToRecord: the row back into the record buffer (and memo).
+  void ToRecord(const BrowseRow& row) const;
+
+  std::deque<BrowseRow>& rows() { return rows_; }
+  const std::deque<BrowseRow>& rows() const { return rows_; }
+  bool empty() const { return rows_.empty(); }
+  int count() const { return static_cast<int>(rows_.size()); }
+  // Row n, 1-based. REQUIRES: 1 <= n <= count().
+  BrowseRow& at(int n) { return rows_[static_cast<std::size_t>(n - 1)]; }
+
+ private:
+  const GlobalFile& file_;
+  std::vector<int> columns_;
+  bool memo_;
+  std::deque<BrowseRow> rows_;
+};
+
+}  // namespace sitlog

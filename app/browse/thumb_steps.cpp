@@ -1,0 +1,137 @@
+#include "app/browse/thumb_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "os/chartable.h"
+
+namespace sitlog {
+namespace {
+
+constexpr std::int64_t kBase = static_cast<std::int64_t>(TextSteps::kAlphabet.size()) + 1;
+
+// The character's digit: its place in the alphabet (1..N), 0 for any other
+// byte.
+std::int64_t DigitOf(char c) {
+  const std::size_t at = TextSteps::kAlphabet.find(c);
+  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+// The 4 characters of `text` from byte `from` (0-based), upper-cased, as a
+// number; bytes beyond the text count as digit 0.
+std::int64_t ReadDigits(std::string_view text, std::size_t from) {
+  const std::string upper = os::Upper(text);
+  std::int64_t value = 0;
+  for (int i = 0; i < TextSteps::kDigits; ++i) {
+    const std::size_t at = from + static_cast<std::size_t>(i);
+    value = value * kBase + (at < upper.size() ? DigitOf(upper[at]) : 0);
+  }
+  return value;
+}
+
+std::string WriteDigits(std::int64_t value) {
+  std::string out(TextSteps::kDigits, TextSteps::kAlphabet.front());
+  for (int i = TextSteps::kDigits - 1; i >= 0; --i) {
+    const std::int64_t digit = value % kBase;
+    value /= kBase;
+    // Digit 0 is written as the alphabet's first character too.
+    out[static_cast<std::size_t>(i)] =
+        TextSteps::kAlphabet[static_cast<std::size_t>(digit == 0 ? 0 : digit - 1)];
+  }
+  return out;
+}
+
+std::string FirstBytes(std::string_view text, std::size_t length) {
+  std::string out(text.substr(0, length));
+  out.resize(length, ' ');
+  return out;
+}
+
+}  // namespace
+
+void NumericSteps::Set(double low, double high) {
+  low_ = low;
+  high_ = high;
+  step_ = (high - low) / (kThumbSteps - 1);
+  counter_ = 0;
+}
+
+double NumericSteps::Next() {
+  if (counter_ == kThumbSteps) counter_ = 0;
+  ++counter_;
+  if (counter_ == 1) return low_;
+  if (counter_ == kThumbSteps) return high_;
+  return low_ + step_ * (counter_ - 1);
+}
+
+void TextSteps::Set(std::string_view first, std::string_view last, std::size_t length) {
+  const std::string f = FirstBytes(first, length);
+  std::string l = FirstBytes(last, length);
+  const std::size_t kept = l.find_last_not_of(' ') + 1;  // npos + 1 == 0
+  if (kept < length) {
+    l.resize(kept);
+    l.append(length + 1 - kept, kAlphabet.back());
+  }
+  std::size_t prefix = 0;
+  while (prefix < length && f[prefix] == l[prefix]) ++prefix;
+  prefix_ = f.substr(0, prefix);
+  low_ = ReadDigits(f, prefix);
+  high_ = ReadDigits(l, prefix);
+  increment_ = (high_ - low_) / (kThumbSteps - 1);  // truncated, as the integer part
+  counter_ = 0;
+}
+
+std::string TextSteps::Next() {
+  if (counter_ == kThumbSteps) counter_ = 0;
+  ++counter_;
+  std::int64_t value = low_ + increment_ * (counter_ - 1);
+  if (counter_ == kThumbSteps) value = high_;
+  return prefix_ + WriteDigits(value);
+}
+
+TextStepValues MakeTextSteps(std::string_view first, std::string_view last, std::size_t length) {
+  TextSteps steps;
+  steps.Set(first, last, length);
+  TextStepValues values;
+  for (std::string& v : values) v = steps.Next();
+  return values;
+}
+
+NumericStepValues MakeNumericSteps(double low, double high) {
+  NumericSteps steps;
+  steps.Set(low, high);
+  NumericStepValues values;
+  // std::llround rounds halves away from zero.
+  for (std::int64_t& v : values) v = std::llround(steps.Next());
+  return values;
+}
+
+namespace {
+
+int Shown(int i) {
+  if (i <= 1) return 0;
+  return std::min(i, kThumbSteps);
+}
+
+}  // namespace
+
+int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
+  const std::string folded_key = no_case ? os::Lower(key) : std::string(key);
+  int i = 1;
+  for (; i <= kThumbSteps; ++i) {
+    const std::string& step = steps[static_cast<std::size_t>(i - 1)];
+    const std::string folded_step = no_case ? os::Lower(step) : step;
+    if (os::CompareBlankPadded(folded_step, folded_key) >= 0) break;
+  }
+  return Shown(i);
+}
+
+int NumericThumb(const NumericStepValues& steps, double value) {
+  int i = kThumbSteps;
+  for (; i >= 1; --i) {
+    if (static_cast<double>(steps[static_cast<std::size_t>(i - 1)]) >= value) break;
+  }
+  return Shown(i);
+}
+
+}  // namespace sitlog

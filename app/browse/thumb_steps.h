@@ -1,0 +1,76 @@
+#pragma once
+// The scroll thumb of a browse list stands for 100 key values: the step
+// values, spread between the first and the last key value of the order
+// without counting records. Dragging the thumb to position p locates at
+// step value p; the thumb shown for a record is the first step at or above
+// its key value. Pure functions, no record access.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sitlog {
+
+inline constexpr int kThumbSteps = 100;
+
+// Numeric steps: value n (1..100) is low + (high - low) / 99 x (n - 1),
+// the 100th exactly high. With a descending order, low is the highest
+// value.
+class NumericSteps {
+ public:
+  void Set(double low, double high);
+  // The next value, starting over after the 100th.
+  double Next();
+
+ private:
+  double low_ = 0;
+  double high_ = 0;
+  double step_ = 0;
+  int counter_ = 0;
+};
+
+// Text steps over a key field of `length` bytes. The part after the common
+// prefix of the first and last values is read as a 4-digit number in base
+// N + 1 over the alphabet A..Z (digit 0: any other byte, a byte of a
+// multi-byte character too); the steps are that number spread in 99 equal
+// whole increments, written back after the prefix.
+class TextSteps {
+ public:
+  // The alphabet's characters: the upper-case letters A to Z.
+  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr int kDigits = 4;
+
+  void Set(std::string_view first, std::string_view last, std::size_t length);
+  // The next value: the prefix and 4 characters, starting over after the
+  // 100th.
+  std::string Next();
+
+ private:
+  std::string prefix_;
+  std::int64_t low_ = 0;
+  std::int64_t high_ = 0;
+  std::int64_t increment_ = 0;
+  int counter_ = 0;
+};
+
+using TextStepValues = std::array<std::string, kThumbSteps>;
+using NumericStepValues = std::array<std::int64_t, kThumbSteps>;
+
+// The 100 values of each kind; numeric ones rounded to whole numbers,
+// halves away from zero.
+TextStepValues MakeTextSteps(std::string_view first, std::string_view last, std::size_t length);
+NumericStepValues MakeNumericSteps(double low, double high);
+
+// The thumb (0..100) of a record whose key field is `key`: the first step
+// i not below it, i = 1 shown as 0. `no_case`: the key folds case, so the
+// key and the steps are compared folded as the key folds them (to lower
+// case), which keeps "_" and the other characters between "Z" and "a" in
+// the key's order.
+int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
+// The thumb of a record whose numeric key field is `value`: counting down
+// from 100, the first step not below it; i = 1 shown as 0.
+int NumericThumb(const NumericStepValues& steps, double value);
+
+}  // namespace sitlog

@@ -1,0 +1,126 @@
+// The thumb's step values and the thumb of a record, as one table of cases.
+
+#include "app/browse/thumb_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+
+namespace sitlog {
+namespace {
+
+struct StepCase {
+  std::string name;
+  std::function<void()> check;
+};
+
+class ThumbStepsTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ThumbStepsTest, Holds) { GetParam().check(); }
+
+std::vector<StepCase> Cases() {
+  return {
+      {"ALPHA and BETA step from ALPH to BETA",
+       [] {
+         const TextStepValues s = MakeTextSteps("ALPHA", "BETA", 20);
+         EXPECT_EQ(s.front(), "ALPH");
+         EXPECT_EQ(s.back(), "BETA");
+         EXPECT_EQ(s[1], "ALUU");  // ALPH + (BETA - ALPH) / 99 = ALPH + 148, in base 27
+       }},
+      {"a common prefix begins every step: CAT1 and CAT9",
+       [] {
+         const TextStepValues s = MakeTextSteps("CAT1", "CAT9", 10);
+         for (const std::string& v : s) {
+           EXPECT_EQ(v.substr(0, 3), "CAT") << v;
+           EXPECT_EQ(v.size(), 7u) << v;
+         }
+         // The first four after the prefix are "1   ", all outside the
+         // alphabet; the last "9ZZZ" (the short last value padded with Z).
+         EXPECT_EQ(s.front(), "CATAAAA");
+         EXPECT_EQ(s.back(), "CATAZZZ");
+       }},
+      {"a first value equal to the last varies only after the whole value",
+       [] {
+         const TextStepValues s = MakeTextSteps("NEWS", "NEWS", 10);
+         EXPECT_EQ(s.front(), "NEWSAAAA");
+         EXPECT_EQ(s.back(), "NEWSZZZZ");
+       }},
+      {"a value filling its field gives steps after the whole field",
+       [] {
+         const TextStepValues s = MakeTextSteps("ABCD", "ABCD", 4);
+         // Nothing is left after the prefix: every step is the value itself.
+         EXPECT_EQ(s.front(), "ABCDAAAA");
+         EXPECT_EQ(s.back(), "ABCDAAAA");
+       }},
+      {"a short last value is padded with Z",
+       [] {
+         const TextStepValues s = MakeTextSteps("A", "B", 30);
+         EXPECT_EQ(s.front(), "AAAA");  // "A   ": A then three digits 0
+         EXPECT_EQ(s.back(), "BZZZ");
+       }},
+      {"bytes outside the alphabet read as digit 0, lower case as upper",
+       [] {
+         // "é" is two bytes, each digit 0; "b" reads as "B".
+         const TextStepValues s = MakeTextSteps("\xC3\xA9" "b", "zz", 10);
+         EXPECT_EQ(s.front(), "AABA");
+         EXPECT_EQ(s.back(), "ZZZZ");
+         const TextStepValues d = MakeTextSteps("1", "9", 10);
+         EXPECT_EQ(d.front(), "AAAA");
+         EXPECT_EQ(d.back(), "AZZZ");
+       }},
+      {"a descending rating 9 to 0 steps down, halves away from zero",
+       [] {
+         const NumericStepValues s = MakeNumericSteps(9, 0);
+         EXPECT_EQ(s.front(), 9);
+         EXPECT_EQ(s.back(), 0);
+         EXPECT_EQ(s[11], 8);  // 9 - 11 x 9/99
+         for (std::size_t i = 1; i < s.size(); ++i) EXPECT_GE(s[i - 1], s[i]) << i;
+         const NumericStepValues halves = MakeNumericSteps(0, -49.5);
+         EXPECT_EQ(halves[1], -1);  // -0.5
+         EXPECT_EQ(halves.back(), -50);
+         EXPECT_EQ(MakeNumericSteps(0, 49.5)[1], 1);
+       }},
+      {"position 1 shows as 0, beyond 100 as 100",
+       [] {
+         const TextStepValues s = MakeTextSteps("ALPHA", "BETA", 20);
+         EXPECT_EQ(TextThumb(s, "ALPH", false), 0);
+         EXPECT_EQ(TextThumb(s, "ALPHA", false), 2);  // "ALPH" is below "ALPHA"
+         EXPECT_EQ(TextThumb(s, "AAA", false), 0);
+         EXPECT_EQ(TextThumb(s, "ZULU", false), 100);
+         EXPECT_EQ(TextThumb(s, "BETA", false), 100);
+         const int middle = TextThumb(s, "AZ", false);
+         EXPECT_GT(middle, 1);
+         EXPECT_LT(middle, 100);
+         const NumericStepValues r = MakeNumericSteps(9, 0);
+         EXPECT_EQ(NumericThumb(r, 9), 6);  // the last of the steps rounding to 9
+         EXPECT_EQ(NumericThumb(r, 0), 100);
+         EXPECT_EQ(NumericThumb(r, 10), 0);  // above every step
+         EXPECT_EQ(NumericThumb(r, 7), 28);  // the last step still rounding to 7
+       }},
+      {"in a NoCase order _x comes before alpha and gets the lower thumb",
+       [] {
+         // "_" sorts before letters once folded to lower case, after them
+         // when folded to upper.
+         const TextStepValues s = MakeTextSteps("_Before All", "zeta", 30);
+         const int underscore = TextThumb(s, "_x", true);
+         const int alpha = TextThumb(s, "alpha", true);
+         EXPECT_EQ(underscore, 0);
+         EXPECT_LT(underscore, alpha);
+         EXPECT_EQ(TextThumb(s, "ALPHA", true), alpha);
+       }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThumbStepsTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<StepCase>& step) {
+                           std::string n;
+                           for (char c : step.param.name) {
+                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace sitlog
