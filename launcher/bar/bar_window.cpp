@@ -75,7 +75,7 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
       runner_(ctx_),
       ownPictures_(ctx_, ports.clock, ports.figures, [this] { return programDir_; }),
       pictures_(&ownPictures_),
-      menus_(&noMenus_),
+      menus_(&ownMenus_),
       tips_(&noTips_),
       captionHeight_([] { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); }),
       cursor_([] { return QCursor::pos(); }),
@@ -111,7 +111,7 @@ Bar::~Bar() {
 void Bar::setPictures(ButtonPictures* pictures) {
   pictures_ = pictures != nullptr ? pictures : &ownPictures_;
 }
-void Bar::setMenus(PopupMenus* menus) { menus_ = menus != nullptr ? menus : &noMenus_; }
+void Bar::setMenus(PopupMenus* menus) { menus_ = menus != nullptr ? menus : &ownMenus_; }
 void Bar::setTips(TipWindow* tips) { tips_ = tips != nullptr ? tips : &noTips_; }
 
 QWidget* Bar::moveStrip() const { return strip_; }
@@ -318,7 +318,7 @@ bool Bar::buttonClicked(Qt::MouseButton button, Qt::KeyboardModifiers mods, cons
   if (hit.index == 0) {
     if (buttonSetupOpen()) return true;
     if (button == Qt::RightButton) {
-      menus_->popup(MenuKind::Main, 0, at);
+      popupMenu(MenuKind::Main, 0, at);
       return true;
     }
     return false;
@@ -338,7 +338,7 @@ bool Bar::buttonClicked(Qt::MouseButton button, Qt::KeyboardModifiers mods, cons
                     (button == Qt::RightButton && rightClickMenus_) ||
                     sameText(e.command.trimmed(), u"Menu");
   if (!menu) return false;
-  menus_->popup(MenuKind::Button, hit.index, at);
+  popupMenu(MenuKind::Button, hit.index, at);
   return true;
 }
 
@@ -535,13 +535,13 @@ bool Bar::barKey(QKeyEvent* event) {
   if (mods == Qt::AltModifier) {
     switch (key) {
       case Qt::Key_F4: run(QStringLiteral("Exit Pegrail")); return true;
-      case Qt::Key_Space: menus_->popup(MenuKind::Main, 0, commandButtonRect()); return true;
-      case Qt::Key_P: menus_->popup(MenuKind::Move, 0, std::nullopt); return true;
+      case Qt::Key_Space: popupMenu(MenuKind::Main, 0, commandButtonRect()); return true;
+      case Qt::Key_P: popupMenu(MenuKind::Move, 0, std::nullopt); return true;
       default: return false;
     }
   }
   if (mods == Qt::NoModifier && key == Qt::Key_F10) {
-    menus_->popup(MenuKind::Main, 0, commandButtonRect());
+    popupMenu(MenuKind::Main, 0, commandButtonRect());
     return true;
   }
   if (mods == Qt::NoModifier && key == Qt::Key_F1) {
@@ -820,7 +820,23 @@ void Bar::openCommandLine(bool minimized) {
   r.minimized = minimized;
   registry_.open(WindowRole::CommandLine, r);
 }
-std::optional<QString> Bar::chooseSection() { return menus_->chooseSection(); }
-void Bar::showMoveMenu() { menus_->popup(MenuKind::Move, 0, std::nullopt); }
+std::optional<QString> Bar::chooseSection() {
+  timer0_.stop();
+  timer2_.stop();
+  std::optional<QString> chosen = menus_->chooseSection();
+  timer0_.start();
+  if (toolTips_) timer2_.start();
+  return chosen;
+}
+
+void Bar::popupMenu(MenuKind kind, int button, std::optional<QRect> at) {
+  timer0_.stop();
+  timer2_.stop();
+  menus_->popup(kind, button, at);
+  if (unloaded_) return;
+  timer0_.start();
+  if (toolTips_ && !isMinimized()) timer2_.start();
+}
+void Bar::showMoveMenu() { popupMenu(MenuKind::Move, 0, std::nullopt); }
 
 }  // namespace pegrl32

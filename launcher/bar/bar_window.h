@@ -14,6 +14,7 @@
 
 #include "launcher/bar/bar_button.h"
 #include "launcher/bar/bar_menus.h"
+#include "launcher/bar/bar_popup_menus.h"
 #include "launcher/bar/button_pictures.h"
 #include "launcher/bar/drawing.h"
 #include "launcher/bar/repeating_timer.h"
@@ -190,6 +191,8 @@ class Bar : public QWidget, public BarHost {
   void redrawButton(int index);
   QRect clientRectOf(const ButtonHit& hit) const;
   QRect commandButtonRect() const;
+  // Shows a menu with the hot-key and tip timers paused.
+  void popupMenu(MenuKind kind, int button, std::optional<QRect> at);
   bool setBoolProperty(bool& member, bool value, const char16_t* option);
 
   BarPorts ports_;
@@ -198,7 +201,7 @@ class Bar : public QWidget, public BarHost {
   WindowRegistry registry_;
 
   PictureLoader ownPictures_;
-  NoPopupMenus noMenus_;
+  BarPopupMenus ownMenus_{*this};
   NoTipWindow noTips_;
   ButtonPictures* pictures_;
   PopupMenus* menus_;

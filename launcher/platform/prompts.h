@@ -4,8 +4,10 @@
 // window. The Qt implementation is QtPrompts; tests use the testkit's
 // ScriptedPrompter.
 
+#include <QPoint>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "launcher/config/value_forms.h"
 
@@ -42,6 +44,23 @@ struct FileDialogRequest {
   int helpContext = 0;
 };
 
+// One item of a popup menu. A choice is carried by its id.
+struct MenuItem {
+  int id = 0;
+  QString caption;   // "&" marks the mnemonic
+  QString shortcut;  // shown right-aligned after the caption
+  bool checked = false;
+  bool hidden = false;
+  bool separator = false;
+};
+
+struct MenuRequest {
+  std::vector<MenuItem> items;
+  std::optional<QPoint> at;   // screen point; nullopt: at the cursor
+  bool above = false;         // the menu's bottom edge on at
+  bool rightAligned = false;  // the menu's right edge on at
+};
+
 class Prompts {
  public:
   Prompts() = default;
@@ -59,6 +78,8 @@ class Prompts {
   // The chosen colour (stored form), or nullopt when cancelled.
   virtual std::optional<StoredColour> colourDialog(StoredColour initial, int helpContext) = 0;
   virtual void beep() = 0;
+  // The chosen item's id, or nullopt when the menu closed without a choice.
+  virtual std::optional<int> popupMenu(const MenuRequest& request) = 0;
 };
 
 // The answer a box gives when it is closed without a choice.

@@ -1,6 +1,8 @@
 #include "launcher/platform/qt_prompts.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -171,5 +173,32 @@ std::optional<StoredColour> QtPrompts::colourDialog(StoredColour initial, int he
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
+
+std::optional<int> QtPrompts::popupMenu(const MenuRequest& request) {
+  QMenu menu(parent_);
+  for (const MenuItem& item : request.items) {
+    if (item.hidden) continue;
+    if (item.separator) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(
+        item.shortcut.isEmpty() ? item.caption : item.caption + u'\t' + item.shortcut);
+    action->setData(item.id);
+    if (item.checked) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+  }
+  if (menu.isEmpty()) return std::nullopt;
+  // The menu's real size places it above or to the left of the point.
+  QPoint at = request.at.value_or(QCursor::pos());
+  const QSize size = menu.sizeHint();
+  if (request.above) at.ry() -= size.height();
+  if (request.rightAligned) at.rx() -= size.width();
+  QAction* chosen = menu.exec(at);
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->data().toInt();
+}
 
 }  // namespace pegrl32

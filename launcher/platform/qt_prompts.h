@@ -23,6 +23,7 @@ class QtPrompts : public Prompts {
   QString fileDialog(const FileDialogRequest& request) override;
   std::optional<StoredColour> colourDialog(StoredColour initial, int helpContext) override;
   void beep() override;
+  std::optional<int> popupMenu(const MenuRequest& request) override;
 
  private:
   QWidget* parent_;

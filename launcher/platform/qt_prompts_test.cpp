@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +86,45 @@ TEST(QtPrompts, InputBoxGivesTheTextOrNothing) {
             std::optional<QString>("Games"));
   onModal([](QWidget* box) { buttonOf(box, QDialogButtonBox::Cancel)->click(); });
   EXPECT_EQ(prompts.inputBox({"Name?", "Rookstep", "x", 0}), std::nullopt);
+}
+
+TEST(QtPrompts, PopupMenuGivesTheChosenIdAndSitsAboveItsPoint) {
+  RecordingHelp help;
+  QtPrompts prompts(nullptr, &help);
+  MenuRequest request;
+  MenuItem hidden;
+  hidden.id = 7;
+  hidden.hidden = true;
+  MenuItem first;
+  first.id = 1;
+  first.caption = "About Pegrail";
+  MenuItem line;
+  line.separator = true;
+  MenuItem exit;
+  exit.id = 21;
+  exit.caption = "Exit Pegrail";
+  exit.shortcut = "Alt+F4";
+  request.items = {first, hidden, line, exit};
+  request.at = QPoint(300, 500);
+  request.above = true;
+  QRect shownAt;
+  QStringList texts;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    shownAt = menu->geometry();
+    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QString("-") : a->text());
+    menu->setActiveAction(menu->actions().last());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  EXPECT_EQ(prompts.popupMenu(request), std::optional<int>(21));
+  EXPECT_EQ(texts, QStringList({"About Pegrail", "-", "Exit Pegrail\tAlt+F4"}));
+  EXPECT_EQ(shownAt.bottom() + 1, 500) << "its bottom edge on the point";
+
+  QTimer::singleShot(0, [] {
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  });
+  EXPECT_EQ(prompts.popupMenu(request), std::nullopt);
 }
 
 }  // namespace

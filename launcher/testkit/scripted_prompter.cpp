@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace pegrl32::testkit {
 namespace {
 
@@ -11,6 +13,7 @@ const char* kindName(PromptKind kind) {
     case PromptKind::Input: return "input box";
     case PromptKind::File: return "file dialog";
     case PromptKind::Colour: return "colour dialog";
+    case PromptKind::Menu: return "popup menu";
   }
   return "prompt";
 }
@@ -26,26 +29,44 @@ ScriptedPrompter::~ScriptedPrompter() {
 
 ScriptedPrompter& ScriptedPrompter::expectMessage(const QString& textPart, Answer answer,
                                                   int helpContext) {
-  expected_.push_back({PromptKind::Message, textPart, helpContext, answer, {}, {}});
+  expected_.push_back({PromptKind::Message, textPart, helpContext, answer, {}, {}, {}});
   return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectInput(const QString& textPart,
                                                 std::optional<QString> answer, int helpContext) {
-  expected_.push_back({PromptKind::Input, textPart, helpContext, Answer::Cancel, answer, {}});
+  expected_.push_back({PromptKind::Input, textPart, helpContext, Answer::Cancel, answer, {}, {}});
   return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectFile(const QString& titlePart, const QString& answer,
                                                int helpContext) {
-  expected_.push_back({PromptKind::File, titlePart, helpContext, Answer::Cancel, answer, {}});
+  expected_.push_back({PromptKind::File, titlePart, helpContext, Answer::Cancel, answer, {}, {}});
   return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectColour(std::optional<StoredColour> answer,
                                                  int helpContext) {
-  expected_.push_back({PromptKind::Colour, QString(), helpContext, Answer::Cancel, {}, answer});
+  expected_.push_back({PromptKind::Colour, QString(), helpContext, Answer::Cancel, {}, answer, {}});
   return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectMenu(const QString& captionPart,
+                                               std::optional<int> answer) {
+  Expectation e{PromptKind::Menu, captionPart, -1, Answer::Cancel, {}, {}, {}};
+  e.menuId = answer;
+  expected_.push_back(e);
+  return *this;
+}
+
+std::optional<int> ScriptedPrompter::popupMenu(const MenuRequest& request) {
+  QStringList shown;
+  for (const MenuItem& item : request.items) {
+    if (!item.hidden && !item.separator) shown << item.caption;
+  }
+  RecordedPrompt p{PromptKind::Menu, shown.join(u'|'), 0, {}, {}, {}, 0, request};
+  const std::optional<Expectation> e = take(p);
+  return e ? e->menuId : std::nullopt;
 }
 
 std::optional<ScriptedPrompter::Expectation> ScriptedPrompter::take(const RecordedPrompt& prompt) {
@@ -70,25 +91,25 @@ std::optional<ScriptedPrompter::Expectation> ScriptedPrompter::take(const Record
 }
 
 Answer ScriptedPrompter::messageBox(const MessageRequest& request) {
-  RecordedPrompt p{PromptKind::Message, request.text, request.helpContext, request, {}, {}, 0};
+  RecordedPrompt p{PromptKind::Message, request.text, request.helpContext, request, {}, {}, 0, {}};
   const std::optional<Expectation> e = take(p);
   return e ? e->answer : cancelAnswer(request.buttons);
 }
 
 std::optional<QString> ScriptedPrompter::inputBox(const InputRequest& request) {
-  RecordedPrompt p{PromptKind::Input, request.prompt, request.helpContext, {}, request, {}, 0};
+  RecordedPrompt p{PromptKind::Input, request.prompt, request.helpContext, {}, request, {}, 0, {}};
   const std::optional<Expectation> e = take(p);
   return e ? e->text : std::nullopt;
 }
 
 QString ScriptedPrompter::fileDialog(const FileDialogRequest& request) {
-  RecordedPrompt p{PromptKind::File, request.title, request.helpContext, {}, {}, request, 0};
+  RecordedPrompt p{PromptKind::File, request.title, request.helpContext, {}, {}, request, 0, {}};
   const std::optional<Expectation> e = take(p);
   return e && e->text ? *e->text : QString();
 }
 
 std::optional<StoredColour> ScriptedPrompter::colourDialog(StoredColour initial, int helpContext) {
-  RecordedPrompt p{PromptKind::Colour, QString(), helpContext, {}, {}, {}, initial};
+  RecordedPrompt p{PromptKind::Colour, QString(), helpContext, {}, {}, {}, initial, {}};
   const std::optional<Expectation> e = take(p);
   return e ? e->colour : std::nullopt;
 }

@@ -14,7 +14,7 @@
 
 namespace pegrl32::testkit {
 
-enum class PromptKind { Message, Input, File, Colour };
+enum class PromptKind { Message, Input, File, Colour, Menu };
 
 struct RecordedPrompt {
   PromptKind kind;
@@ -24,6 +24,7 @@ struct RecordedPrompt {
   InputRequest input;        // Input
   FileDialogRequest file;    // File
   StoredColour colour = 0;   // Colour: the colour offered
+  MenuRequest menu;          // Menu (its text: the shown captions joined by "|")
 };
 
 class ScriptedPrompter : public Prompts {
@@ -39,6 +40,9 @@ class ScriptedPrompter : public Prompts {
   ScriptedPrompter& expectFile(const QString& titlePart, const QString& answer,
                                int helpContext = -1);
   ScriptedPrompter& expectColour(std::optional<StoredColour> answer, int helpContext = -1);
+  // A popup menu whose shown captions, joined by "|", contain captionPart;
+  // answered with the id (nullopt: closed without a choice).
+  ScriptedPrompter& expectMenu(const QString& captionPart, std::optional<int> answer);
 
   const std::vector<RecordedPrompt>& prompts() const { return prompts_; }
   int beeps() const { return beeps_; }
@@ -49,6 +53,7 @@ class ScriptedPrompter : public Prompts {
   QString fileDialog(const FileDialogRequest& request) override;
   std::optional<StoredColour> colourDialog(StoredColour initial, int helpContext) override;
   void beep() override { ++beeps_; }
+  std::optional<int> popupMenu(const MenuRequest& request) override;
 
  private:
   struct Expectation {
@@ -58,6 +63,7 @@ class ScriptedPrompter : public Prompts {
     Answer answer = Answer::Cancel;
     std::optional<QString> text;
     std::optional<StoredColour> colour;
+    std::optional<int> menuId;
   };
 
   // The expectation the prompt matches, taken off the queue; nullopt after

@@ -77,5 +77,29 @@ TEST(ScriptedPrompter, AnswerLeftInTheQueueFailsTheTest) {
       "Could not find Pegrail's configuration file");
 }
 
+TEST(ScriptedPrompter, MenusAreMatchedByTheirShownCaptions) {
+  ScriptedPrompter p;
+  MenuRequest request;
+  MenuItem a;
+  a.id = 3;
+  a.caption = "Top";
+  MenuItem hidden;
+  hidden.id = 4;
+  hidden.caption = "Secret";
+  hidden.hidden = true;
+  request.items = {a, hidden};
+  p.expectMenu("Top", 3).expectMenu("Top", std::nullopt);
+  EXPECT_EQ(p.popupMenu(request), std::optional<int>(3));
+  EXPECT_EQ(p.popupMenu(request), std::nullopt);
+  EXPECT_EQ(p.prompts().back().text, "Top");
+  EXPECT_EQ(p.prompts().back().kind, PromptKind::Menu);
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedPrompter q;
+        EXPECT_EQ(q.popupMenu(request), std::nullopt);
+      },
+      "Top");
+}
+
 }  // namespace
 }  // namespace pegrl32::testkit

@@ -8,10 +8,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <map>
 
+#include "launcher/bar/menu_models.h"
+#include "launcher/bar/menu_placement.h"
+#include "launcher/platform/qt_prompts.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/x11_session.h"
 
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
       {"bar-left", 4},    {"bar-float-h", 5}, {"bar-float-v", 6},
   };
   auto found = barScenes.find(scene);
-  if (found == barScenes.end() && scene != u"special-icons") {
+  const bool mainMenuScene = scene == u"main-menu";
+  if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -100,13 +105,30 @@ int main(int argc, char** argv) {
     writeIcons(rig.dir.path());
     rig.figures.load = 37;
     rig.figures.free[QStringLiteral("/")] = 512ull << 20;
-    const QByteArray text = found != barScenes.end() ? fixture(found->second) : specialIcons;
+    const QByteArray text = found != barScenes.end() ? fixture(found->second)
+                            : mainMenuScene              ? fixture(kLocationBottom)
+                                                         : specialIcons;
     if (!rig.start(text)) {
       code = 1;
     } else {
       settle(1500);
       QScreen* screen = QGuiApplication::primaryScreen();
-      if (!screen->grabWindow(0).save(out, "PNG")) code = 1;
+      if (mainMenuScene) {
+        // The main menu as the command button's right click opens it, shown
+        // by the real prompts port; the screen is taken while it is open.
+        QtPrompts prompts(&rig.bar, &rig.help);
+        MenuRequest request;
+        request.items = mainMenu();
+        const QRect button(rig.bar.buttonCentre(0).value() - QPoint(18, 18), QSize(34, 34));
+        placeMenu(request, kLocationBottom, rig.bar.frameGeometry(), button, screen->geometry());
+        QTimer::singleShot(1000, [&] {
+          if (!screen->grabWindow(0).save(out, "PNG")) code = 1;
+          if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        prompts.popupMenu(request);
+      } else if (!screen->grabWindow(0).save(out, "PNG")) {
+        code = 1;
+      }
     }
   }
   testkit::WindowManager::stop();

@@ -89,4 +89,16 @@ TEST(MenusScreenshotX11, SpecialIconsAreDrawnInTheirButtons) {
   EXPECT_GT(dark, 100);
 }
 
+TEST(MenusScreenshotX11, MainMenuOpensAboveABottomBar) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  const QImage image = runScene(QStringLiteral("main-menu"));
+  ASSERT_FALSE(image.isNull());
+  // Above the bar (rows 564..599) the menu covers the black desktop.
+  int lit = 0;
+  for (int x = 0; x < 200; ++x) lit += qGray(image.pixel(x, 550)) > 100;
+  EXPECT_GT(lit, 100);
+}
+
 }  // namespace
