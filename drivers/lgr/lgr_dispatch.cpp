@@ -12,6 +12,7 @@
 #include "drivers/driver_interface/type_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/blob_ops.h"
+#include "drivers/lgr/commit.h"
 #include "drivers/lgr/end_operation.h"
 #include "drivers/lgr/key_maintenance.h"
 #include "drivers/lgr/lgr_send.h"
@@ -121,9 +122,13 @@ int Close(LgrTableDesc& t, di::FileBlock& block) {
 
 int Create(LgrTableDesc& t) {
   if (const int err = di::CreateCommon(t); err != 0) return err;
+  // The close commits the new table; when the attach failed, what it had
+  // changed must not be committed by the close. Either failure leaves the
+  // file as it was, and CREATE says so.
   const int err = LgrAttachTable(t, kModeCreateTable, true);
-  LgrCloseTable(t);
-  return err;
+  if (err != 0 && t.btree_file != nullptr) LgrDiscardChanges(*t.btree_file);
+  const int close = LgrCloseTable(t);
+  return err != 0 ? err : close;
 }
 
 // BUILD(index, components[, filter]). Only a dynamic index takes its

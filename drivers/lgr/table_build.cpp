@@ -29,10 +29,18 @@ class BuildOpen {
       error_ = LgrAttachTable(t_, kModeBuild, false);
     }
   }
-  ~BuildOpen() {
-    if (opened_) LgrCloseTable(t_);
-  }
+  ~BuildOpen() { Close(); }
+  BuildOpen(const BuildOpen&) = delete;
+  BuildOpen& operator=(const BuildOpen&) = delete;
   int error() const { return error_; }
+  // Closes a table this build opened; `result` when it is an error, else
+  // the close's own (its commit and release).
+  int Close(int result = 0) {
+    if (!opened_) return result;
+    opened_ = false;
+    const int close = LgrCloseTable(t_);
+    return result != 0 ? result : close;
+  }
 
  private:
   LgrTableDesc& t_;
@@ -214,7 +222,7 @@ int LgrBuildKeys(LgrTableDesc& t, LgrKeyDesc& key, const char* filter) {
   if (open.error() != 0) return open.error();
   const int result = BuildOneKey(t, key, prepared.get());
   t.table_flags &= ~kFullBuild;
-  return result;
+  return open.Close(result);
 }
 
 int LgrRebuildAllKeys(LgrTableDesc& t, bool truncate) {
@@ -235,7 +243,7 @@ int LgrRebuildAllKeys(LgrTableDesc& t, bool truncate) {
   } else {
     t.table_flags &= ~kFullBuild;
   }
-  return result;
+  return open.Close(result);
 }
 
 }  // namespace lgr

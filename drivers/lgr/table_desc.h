@@ -142,6 +142,9 @@ struct LgrTableDesc : di::DriverFileState {
   ~LgrTableDesc() override;
 
   std::uint32_t table_flags = 0;
+  // The mode of the last attach (OPEN's or an operation's own): the close
+  // cuts the file only when it gave write access.
+  std::intptr_t attach_mode = 0;
   std::uint32_t table_number = 0;
   std::uint32_t set_mode = 0;
   LgrKeyDesc* order_key = nullptr;

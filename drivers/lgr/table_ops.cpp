@@ -131,6 +131,7 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
   std::string full;
   if (const int err = LgrExpandDiskName(name.disk_name, &full); err != 0) return err;
   t.table_flags |= kTableAttached;
+  t.attach_mode = mode;
   LgrSharedFile* node = nullptr;
   const int open_error = LgrOpenSharedFile(*t.engine, full, mode, OwnerOf(t), &node);
   t.shared = node;
@@ -188,8 +189,8 @@ int LgrCloseTable(LgrTableDesc& t) {
     LgrBTreeFile& file = *node->file;
     // A file in a transaction keeps its changes for the transaction's COMMIT.
     result = LgrCommitUnlessInTransaction(file);
-    // Cutting needs write access; a read-only open never writes.
-    if ((t.open_mode & 3) != 0 && (node->open_mode & 3) != 0 && result == 0 &&
+    // Cutting needs write access; a read-only attach never writes.
+    if ((t.attach_mode & 3) != 0 && (node->open_mode & 3) != 0 && result == 0 &&
         !file.in_transaction) {
       LgrBeginWriteAccess(file);
       LgrTruncateFile(file);
@@ -427,8 +428,7 @@ int LgrCopyTable(LgrTableDesc& t, std::string_view new_name_text, bool rename) {
   const bool same_file = &source == &target;
   if (existing != nullptr && same_file && existing_number == t.table_number) {
     // COPY of a table onto itself: nothing to do.
-    LgrCloseTable(t);
-    return release_target(0);
+    return release_target(LgrCloseTable(t));
   }
   std::uint32_t number = t.table_number;
   if (!(rename && same_file)) {
