@@ -32,19 +32,24 @@ std::vector<std::uint8_t> StoredValue(const LgrMemoDesc& memo) {
   return value;
 }
 
-// The chunk records of one memo's value.
+// The chunk records of one memo's value; the first chunk also carries the
+// value's first `head` bytes (a binary memo's length word).
 std::vector<LgrItemPtr> Chunks(const LgrTableDesc& table, std::uint32_t record,
-                               std::uint8_t memo_index, const std::vector<std::uint8_t>& value) {
+                               std::uint8_t memo_index, const std::vector<std::uint8_t>& value,
+                               std::size_t head) {
   std::vector<LgrItemPtr> chunks;
-  for (std::size_t at = 0, chunk = 0; at < value.size() && chunk < kMaxMemoChunks;
-       at += kMemoChunkBytes, ++chunk) {
-    const std::size_t n = std::min<std::size_t>(kMemoChunkBytes, value.size() - at);
+  for (std::size_t at = 0, chunk = 0; at < value.size() && chunk < kMaxMemoChunks; ++chunk) {
+    const std::size_t size = kMemoChunkBytes + (chunk == 0 ? head : 0);
+    const std::size_t n = std::min<std::size_t>(size, value.size() - at);
     chunks.push_back(LgrMakeItem(
         LgrMemoKey(table.table_number, record, memo_index, static_cast<std::uint16_t>(chunk)),
         std::span(value.data() + at, n)));
+    at += n;
   }
   return chunks;
 }
+
+std::size_t HeadBytes(const LgrMemoDesc& memo) { return memo.binary() ? 4 : 0; }
 
 bool HasPrefix(const LgrItem* item, const LgrKey& prefix) {
   return item != nullptr && item->key_length >= prefix.size() &&
@@ -98,7 +103,8 @@ int LgrWriteMemos(LgrTableDesc& table, std::uint32_t record) {
   LgrBTreeFile& file = *table.btree_file;
   for (std::size_t m = 0; m < table.memos.size(); ++m) {
     const std::vector<std::uint8_t> value = StoredValue(*table.memos[m]);
-    for (LgrItemPtr& chunk : Chunks(table, record, static_cast<std::uint8_t>(m), value)) {
+    for (LgrItemPtr& chunk :
+         Chunks(table, record, static_cast<std::uint8_t>(m), value, HeadBytes(*table.memos[m]))) {
       if (const int err = LgrInsertItem(file, std::move(chunk)); err != 0) return err;
     }
   }
@@ -121,7 +127,8 @@ int LgrLoadMemos(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash)
       LgrMemoDesc& memo = *table.memos[m];
       const std::span<const std::uint8_t> data = chunk->data();
       if (memo.binary()) {
-        // Length word and bytes, bounded by the largest memo there can be.
+        // Length word and bytes, however the writer cut them into chunks,
+        // bounded by the largest memo there can be.
         std::vector<std::uint8_t>& bytes = binary[m];
         const std::size_t room = static_cast<std::size_t>(kMaxBlobBytes + 4) - bytes.size();
         bytes.insert(bytes.end(), data.begin(), data.begin() + std::min(room, data.size()));
@@ -153,7 +160,8 @@ int LgrUpdateMemos(LgrTableDesc& table, std::uint32_t record) {
   for (std::size_t m = 0; m < table.memos.size(); ++m) {
     const auto memo_index = static_cast<std::uint8_t>(m);
     const std::vector<std::uint8_t> value = StoredValue(*table.memos[m]);
-    std::vector<LgrItemPtr> chunks = Chunks(table, record, memo_index, value);
+    std::vector<LgrItemPtr> chunks =
+        Chunks(table, record, memo_index, value, HeadBytes(*table.memos[m]));
     for (LgrItemPtr& chunk : chunks) {
       LgrItem* stored = nullptr;
       if (const int err = LgrFindExact(file, chunk->key(), &stored); err != 0) return err;

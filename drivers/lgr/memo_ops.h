@@ -2,9 +2,12 @@
 // Memo chunks: each memo of a record is stored as chunks of at most 256
 // bytes under the key table, 0xFC, record number, memo index (0-based),
 // chunk number (16 bits, big-endian, from 0). A text memo stores its
-// buffer without trailing blanks (nothing when all blank); a binary memo
-// stores its 4-byte length (little-endian) and then its bytes, the whole cut
-// into chunks. Chunk text needs no OEM conversion: both character sets are
+// buffer without trailing blanks (nothing when all blank), cut into chunks
+// of 256 bytes; a binary memo's first chunk holds its 4-byte length
+// (little-endian) and then up to 256 of its bytes, every later chunk the
+// next 256, so that byte i of the memo lies in chunk i / 256. Files written
+// before cut length word and bytes as one stream into 256-byte chunks; the
+// loader reads both. Chunk text needs no OEM conversion: both character sets are
 // UTF-8 here.
 // REQUIRES: one thread at a time; the table is attached; changing calls
 // need write access.
