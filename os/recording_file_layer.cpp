@@ -116,6 +116,20 @@ OsError RecordingFileLayer::Replay(const std::string& path, std::size_t k, File*
   return 0;
 }
 
+std::vector<RecordingFileLayer::Operation> RecordingFileLayer::TornWrites(const Operation& write,
+                                                                          std::size_t grain) {
+  std::vector<Operation> torn;
+  if (write.kind != Operation::kWrite || grain == 0) return torn;
+  const std::size_t size = write.bytes.size();
+  for (std::size_t cut = grain; cut < size; cut += grain) {
+    torn.push_back({Operation::kWrite, write.offset, write.bytes.substr(0, cut)});
+  }
+  for (std::size_t cut = grain; cut < size; cut += grain) {
+    torn.push_back({Operation::kWrite, write.offset + cut, write.bytes.substr(cut)});
+  }
+  return torn;
+}
+
 void RecordingFileLayer::Clear() {
   std::lock_guard<std::mutex> hold(mutex_);
   operations_.clear();

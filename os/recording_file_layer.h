@@ -46,6 +46,13 @@ class RecordingFileLayer : public ForwardingFileLayer {
   // Forgets everything recorded.
   void Clear();
 
+  // The writes a crash inside `write` may leave when the disk writes it in
+  // pieces of `grain` bytes: every proper prefix and every proper suffix of
+  // it that ends or starts at a multiple of `grain` from its start, prefixes
+  // first, shortest first. None for a write of `grain` bytes or less, or
+  // for an operation that is no write.
+  static std::vector<Operation> TornWrites(const Operation& write, std::size_t grain);
+
   OsError Open(const std::string& path, Access access, Share share,
                std::unique_ptr<File>* out) override;
   OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override;

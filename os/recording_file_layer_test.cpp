@@ -66,6 +66,34 @@ TEST(RecordingFileLayerTest, ReplaysTheFirstKOperationsByteForByte) {
   EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(folder / ("copy" + std::to_string(ops.size()))));
 }
 
+TEST(RecordingFileLayerTest, TornWritesArePrefixesAndSuffixesAtTheGrain) {
+  const Op write{Op::kWrite, 100, "abcdefghij"};
+  struct Case {
+    std::size_t grain;
+    std::vector<Op> torn;
+  };
+  const Case cases[] = {
+      {4,
+       {{Op::kWrite, 100, "abcd"},
+        {Op::kWrite, 100, "abcdefgh"},
+        {Op::kWrite, 104, "efghij"},
+        {Op::kWrite, 108, "ij"}}},
+      {5, {{Op::kWrite, 100, "abcde"}, {Op::kWrite, 105, "fghij"}}},
+      {10, {}},
+      {64, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grain);
+    const std::vector<Op> torn = RecordingFileLayer::TornWrites(write, c.grain);
+    ASSERT_EQ(c.torn.size(), torn.size());
+    for (std::size_t i = 0; i < torn.size(); ++i) {
+      EXPECT_EQ(c.torn[i].offset, torn[i].offset) << i;
+      EXPECT_EQ(c.torn[i].bytes, torn[i].bytes) << i;
+    }
+  }
+  EXPECT_TRUE(RecordingFileLayer::TornWrites({Op::kSetEnd, 8, ""}, 4).empty());
+}
+
 TEST(RecordingFileLayerTest, CreateOrEmptyRecordsTheCut) {
   TestTempFolder folder;
   ASSERT_FALSE(folder.path().empty());

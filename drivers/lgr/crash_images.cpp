@@ -25,17 +25,27 @@ void LgrApplyOperations(const LgrOperations& ops, const std::vector<bool>& appli
   }
 }
 
+namespace {
+
+// The image after the first k operations, each whole.
+LgrCrashImage KillImage(const std::string& original, const LgrOperations& ops, std::size_t k) {
+  LgrCrashImage image;
+  image.point = k;
+  image.applied.assign(ops.size(), false);
+  for (std::size_t i = 0; i < k; ++i) image.applied[i] = true;
+  image.bytes = original;
+  LgrApplyOperations(ops, image.applied, &image.bytes);
+  return image;
+}
+
+}  // namespace
+
 void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
                           std::uint32_t seed, std::size_t all_up_to, std::size_t samples,
                           const std::function<void(const LgrCrashImage&)>& visit) {
   std::mt19937 rng(seed);
   for (std::size_t k = 0; k <= ops.size(); ++k) {
-    LgrCrashImage image;
-    image.point = k;
-    image.applied.assign(ops.size(), false);
-    for (std::size_t i = 0; i < k; ++i) image.applied[i] = true;
-    image.bytes = original;
-    LgrApplyOperations(ops, image.applied, &image.bytes);
+    const LgrCrashImage image = KillImage(original, ops, k);
     visit(image);
 
     // The writes after the last flush before the crash may each be lost.
@@ -61,6 +71,21 @@ void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
       cut.bytes = original;
       LgrApplyOperations(ops, cut.applied, &cut.bytes);
       visit(cut);
+    }
+  }
+}
+
+void LgrForEachTornImage(const std::string& original, const LgrOperations& ops, std::size_t grain,
+                         const std::function<bool(std::size_t k)>& tear,
+                         const std::function<void(const LgrCrashImage&)>& visit) {
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    if (ops[k].kind != os::RecordingFileLayer::Operation::kWrite || !tear(k)) continue;
+    const LgrCrashImage before = KillImage(original, ops, k);
+    for (const auto& piece : os::RecordingFileLayer::TornWrites(ops[k], grain)) {
+      LgrCrashImage image = before;
+      image.torn = true;
+      LgrApplyOperations({piece}, {true}, &image.bytes);
+      visit(image);
     }
   }
 }

@@ -20,7 +20,8 @@ struct LgrCrashImage {
   std::string bytes;
   std::size_t point = 0;      // operations made before the crash
   bool power_cut = false;     // some writes after the last flush were lost
-  std::vector<bool> applied;  // per operation: whether it reached the disk
+  std::vector<bool> applied;  // per operation: whether it reached the disk (whole)
+  bool torn = false;          // operation `point` reached the disk in part
 };
 
 using LgrOperations = std::vector<os::RecordingFileLayer::Operation>;
@@ -35,5 +36,13 @@ void LgrApplyOperations(const LgrOperations& ops, const std::vector<bool>& appli
 void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
                           std::uint32_t seed, std::size_t all_up_to, std::size_t samples,
                           const std::function<void(const LgrCrashImage&)>& visit);
+
+// Calls `visit` for every image a crash inside a write leaves when the disk
+// writes in pieces of `grain` bytes: the operations before write k applied,
+// then a torn piece of write k (RecordingFileLayer::TornWrites), for every
+// write k that `tear` accepts.
+void LgrForEachTornImage(const std::string& original, const LgrOperations& ops, std::size_t grain,
+                         const std::function<bool(std::size_t k)>& tear,
+                         const std::function<void(const LgrCrashImage&)>& visit);
 
 }  // namespace lgr

@@ -5,10 +5,15 @@
 // the old state or the new, the old when the commit point never reached the
 // disk), reading through a journal shows what replay shows with the bytes
 // untouched, and the file always checks clean; a second crash during the
-// replay changes none of that. LGR_CRASH_SUBSETS (all subsets up to this
-// many loose writes) and LGR_CRASH_SAMPLES make longer runs.
+// replay changes none of that. The same holds for a crash inside a write
+// that the disk writes in 512- or 64-byte pieces (a torn write).
+// LGR_CRASH_SUBSETS (all subsets up to this many loose writes),
+// LGR_CRASH_SAMPLES and LGR_TORN_SAMPLES (0: every write torn) make longer
+// runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -88,8 +93,11 @@ class CrashChecker {
  public:
   explicit CrashChecker(const std::vector<State>& states) : states_(states) {}
 
-  // Opens the image in read and in write access and compares with state j.
-  void Verify(const std::string& bytes, std::size_t j, const std::string& where) {
+  // Opens the image in read and in write access and compares with state j,
+  // or with state j or j + 1 when `either` (a crash inside a commit-point
+  // write), the same one in both accesses.
+  void Verify(const std::string& bytes, std::size_t j, const std::string& where,
+              bool either = false) {
     SCOPED_TRACE(where);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto problems = LgrCheckFileBytesThroughJournal(std::span(data, bytes.size()));
@@ -98,8 +106,11 @@ class CrashChecker {
       os::MemoryFileLayer mem;
       mem.SetContents(kPath, bytes);
       auto r = OpenTree(mem, kPath, true);
+      ASSERT_NE(r, nullptr);
       int err = -1;
-      EXPECT_EQ(testing::ReadAll(*r, &err), states_[j].records);
+      const Model records = testing::ReadAll(*r, &err);
+      if (either && j + 1 < states_.size() && records == states_[j + 1].records) ++j;
+      EXPECT_EQ(records, states_[j].records);
       EXPECT_EQ(err, 0);
       EXPECT_EQ(testing::LastNumberOf(*r), states_[j].last_number);
       std::string after;
@@ -109,6 +120,7 @@ class CrashChecker {
     os::MemoryFileLayer mem;
     mem.SetContents(kPath, bytes);
     auto w = OpenTree(mem, kPath, false);
+    ASSERT_NE(w, nullptr);
     int err = -1;
     EXPECT_EQ(testing::ReadAll(*w, &err), states_[j].records);
     EXPECT_EQ(err, 0);
@@ -141,13 +153,47 @@ class CrashChecker {
                                   "replay crash point " + std::to_string(image.point) +
                                       (image.power_cut ? " power cut" : ""));
                          });
+    ForEachTornImage(rec.Original(kPath), ops, seed,
+                     [&](const LgrCrashImage& image, std::size_t grain) {
+                       Verify(image.bytes, j,
+                              "replay torn at write " + std::to_string(image.point) + ", grain " +
+                                  std::to_string(grain));
+                     });
+  }
+
+  // Torn images at 512- and 64-byte grain: every tear of every write at
+  // offset 0 (the header), and of LGR_TORN_SAMPLES other writes per grain
+  // (every other write when it is 0).
+  void ForEachTornImage(const std::string& original, const LgrOperations& ops, std::uint32_t seed,
+                        const std::function<void(const LgrCrashImage&, std::size_t)>& visit) {
+    const std::size_t samples = EnvOr("LGR_TORN_SAMPLES", 3);
+    std::mt19937 rng(seed);
+    std::size_t others = 0;
+    for (const auto& op : ops) {
+      others += op.kind == os::RecordingFileLayer::Operation::kWrite && op.offset != 0 ? 1 : 0;
+    }
+    for (std::size_t grain : {512u, 64u}) {
+      LgrForEachTornImage(
+          original, ops, grain,
+          [&](std::size_t k) {
+            if (ops[k].offset == 0 || samples == 0) return true;
+            return others > 0 && rng() % others < samples;
+          },
+          [&](const LgrCrashImage& image) {
+            if (::testing::Test::HasFailure()) return;
+            ++torn_;
+            visit(image, grain);
+          });
+    }
   }
 
   long verified() const { return verified_; }
+  long torn() const { return torn_; }
 
  private:
   const std::vector<State>& states_;
   long verified_ = 0;
+  long torn_ = 0;
 };
 
 void RunScenario(const Scenario& s) {
@@ -191,6 +237,19 @@ void RunScenario(const Scenario& s) {
                                         "crash point " + std::to_string(image.point) +
                                             (image.power_cut ? " power cut" : ""));
                        });
+  checker.ForEachTornImage(
+      rec.Original(kPath), ops, seed, [&](const LgrCrashImage& image, std::size_t grain) {
+        std::size_t j = 0;
+        bool at_commit_point = false;
+        for (std::size_t cp : commit_points) {
+          j += image.applied[cp] ? 1 : 0;
+          at_commit_point = at_commit_point || cp == image.point;
+        }
+        checker.Verify(
+            image.bytes, j,
+            "torn at write " + std::to_string(image.point) + ", grain " + std::to_string(grain),
+            at_commit_point);
+      });
   // A crash during the replay of each commit's journal.
   for (std::size_t c = 0; c < commit_points.size() && !::testing::Test::HasFailure(); ++c) {
     std::vector<bool> applied(ops.size(), false);
@@ -200,6 +259,9 @@ void RunScenario(const Scenario& s) {
     checker.VerifyReplayCrashes(bytes, c + 1, seed, all_up_to, samples);
   }
   EXPECT_GT(checker.verified(), 0);
+  EXPECT_GT(checker.torn(), 0);
+  std::printf("crash images of %s: %ld checked, %ld of them torn\n", s.name, checker.verified(),
+              checker.torn());
 }
 
 TEST(LgrCrashSlow, NewFilesFirstCommit) {

@@ -74,7 +74,52 @@ int Map(Source& src, const LgrFileHeader& disk, LgrJournal* out) {
   return 0;
 }
 
+// The header of the journal that a torn header names. Both headers a
+// crash can leave half-written at offset 0 while a journal is marked (the
+// marked old header and the journaled new one, during phase 1 or a replay)
+// carry the signature and the same journal bounds, which lie in their first
+// bytes; so a header that does not check but names a journal whose last
+// block is a header naming that same journal is taken to be that header.
+int TornHeaderFromJournal(Source& src, const std::uint8_t bytes[kHeaderBytes], LgrFileHeader* out) {
+  if (GetU32(bytes) != 0 || GetU16(bytes + 4) != kHeaderBytes) return di::ErrInvalidDataFile;
+  if (std::memcmp(bytes + 14, kSignature, 4) != 0) return di::ErrInvalidDataFile;
+  const std::uint32_t start = GetU32(bytes + 6);
+  const std::uint32_t end = GetU32(bytes + 10);
+  if (end <= start || end - start < kHeaderBytes) return di::ErrInvalidDataFile;
+  std::uint8_t journaled[kHeaderBytes];
+  if (const int err = src.Read(end - kHeaderBytes, journaled, kHeaderBytes); err != 0) return err;
+  LgrFileHeader h;
+  if (GetU32(journaled) != 0 || GetU16(journaled + 4) != kHeaderBytes ||
+      LgrDecodeHeader(journaled, &h) != 0 || h.journal_start != start || h.journal_end != end) {
+    return di::ErrInvalidDataFile;
+  }
+  *out = h;
+  return 0;
+}
+
+int DecodeOrRescue(Source& src, const std::uint8_t bytes[kHeaderBytes], LgrFileHeader* out,
+                   bool* torn) {
+  if (torn != nullptr) *torn = false;
+  if (LgrDecodeDiskHeader(bytes, out) == 0) return 0;
+  const int err = TornHeaderFromJournal(src, bytes, out);
+  if (err == 0 && torn != nullptr) *torn = true;
+  return err;
+}
+
 }  // namespace
+
+int LgrDecodeRecoverableHeader(LgrPhysicalFile& physical, const std::uint8_t bytes[kHeaderBytes],
+                               LgrFileHeader* out, bool* torn) {
+  Source src{&physical, {}};
+  return DecodeOrRescue(src, bytes, out, torn);
+}
+
+int LgrDecodeRecoverableHeaderBytes(std::span<const std::uint8_t> bytes, LgrFileHeader* out,
+                                    bool* torn) {
+  if (bytes.size() < kHeaderBytes) return di::ErrInvalidDataFile;
+  Source src{nullptr, bytes};
+  return DecodeOrRescue(src, bytes.data(), out, torn);
+}
 
 LgrFileHeader LgrEmptyHeader() {
   LgrFileHeader h;
@@ -97,9 +142,8 @@ int LgrMapJournal(LgrPhysicalFile& physical, const LgrFileHeader& disk, LgrJourn
 }
 
 int LgrMapJournalBytes(std::span<const std::uint8_t> bytes, LgrJournal* out) {
-  if (bytes.size() < kHeaderBytes) return di::ErrInvalidDataFile;
   LgrFileHeader disk;
-  if (LgrDecodeDiskHeader(bytes.data(), &disk) != 0) return di::ErrInvalidDataFile;
+  if (LgrDecodeRecoverableHeaderBytes(bytes, &disk, nullptr) != 0) return di::ErrInvalidDataFile;
   Source src{nullptr, bytes};
   return Map(src, disk, out);
 }

@@ -50,6 +50,16 @@ int LgrClearJournal(LgrPhysicalFile& physical, std::uint8_t written[kHeaderBytes
 // file (a crash in a file's first commit leaves pages behind a header never
 // written). Returns 0 or di::ErrInvalidDataFile.
 int LgrDecodeDiskHeader(const std::uint8_t bytes[kHeaderBytes], LgrFileHeader* out);
+// Decodes the header at offset 0 as recovery reads it: as
+// LgrDecodeDiskHeader does, or, when that fails, a header torn by a crash
+// inside its write during phase 1 or a replay, recognised by the journal
+// it names, whose own header then stands for it (*torn set). Returns 0,
+// ErrInvalidDataFile, or the file layer's error number.
+int LgrDecodeRecoverableHeader(LgrPhysicalFile& physical, const std::uint8_t bytes[kHeaderBytes],
+                               LgrFileHeader* out, bool* torn);
+// The same over the whole file's bytes held in memory.
+int LgrDecodeRecoverableHeaderBytes(std::span<const std::uint8_t> bytes, LgrFileHeader* out,
+                                    bool* torn);
 // The header image of an empty database.
 LgrFileHeader LgrEmptyHeader();
 

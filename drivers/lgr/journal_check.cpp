@@ -12,7 +12,8 @@ bool LgrReplayBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
   out->assign(bytes.begin(), bytes.end());
   if (bytes.size() < kHeaderBytes) return true;
   LgrFileHeader disk;
-  if (LgrDecodeDiskHeader(bytes.data(), &disk) != 0) return true;  // the checker says why
+  if (LgrDecodeRecoverableHeaderBytes(bytes, &disk, nullptr) != 0)
+    return true;  // the checker says why
   if (disk.journal_start == disk.journal_end) return true;
   LgrJournal journal;
   if (LgrMapJournalBytes(bytes, &journal) != 0) return false;

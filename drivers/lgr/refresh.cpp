@@ -58,7 +58,9 @@ int ClearUnderWriter(LgrBTreeFile& file, bool replay, const LgrJournal& journal)
   return 0;
 }
 
-int Recover(LgrBTreeFile& file, const LgrFileHeader& disk) {
+// `torn`: the disk header was torn and `disk` is the journal's own header,
+// so no old state is left to go back to.
+int Recover(LgrBTreeFile& file, const LgrFileHeader& disk, bool torn) {
   LgrJournal journal;
   if (const int err = LgrMapJournal(file.physical, disk, &journal); err != 0) return err;
   if (file.access.transaction_check != nullptr) {
@@ -74,7 +76,10 @@ int Recover(LgrBTreeFile& file, const LgrFileHeader& disk) {
     LgrDropAllPages(file);
     if (err != 0) return err;
     if (listed) {
-      // Its transaction never reached its own commit point: the old state stands.
+      // Its transaction never reached its own commit point: the old state
+      // stands. (A header is rewritten only after that point, so a torn one
+      // is never met here.)
+      if (torn) return di::ErrInvalidDataFile;
       AdoptHeader(file, disk);
       if (file.read_mode) return 0;
       return ClearUnderWriter(file, false, journal);
@@ -99,7 +104,10 @@ int RefreshLocked(LgrBTreeFile& file) {
   if (const int err = file.physical.Read(0, bytes, kHeaderBytes, &got); err != 0) return err;
   if (got != 0 && got != kHeaderBytes) return di::ErrInvalidDataFile;
   LgrFileHeader disk;
-  if (const int err = LgrDecodeDiskHeader(bytes, &disk); err != 0) return err;
+  bool torn = false;
+  if (const int err = LgrDecodeRecoverableHeader(file.physical, bytes, &disk, &torn); err != 0) {
+    return err;
+  }
   if (a.seen_valid && file.header.HasSignature() && file.journal_map.empty() &&
       std::memcmp(bytes, a.seen.data(), kHeaderBytes) == 0) {
     return 0;
@@ -113,7 +121,7 @@ int RefreshLocked(LgrBTreeFile& file) {
   a.seen_valid = true;
   AdoptHeader(file, disk);
   if (disk.journal_start == disk.journal_end) return 0;
-  return Recover(file, disk);
+  return Recover(file, disk, torn);
 }
 
 }  // namespace
