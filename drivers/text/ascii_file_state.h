@@ -59,6 +59,9 @@ struct AsciiFileState : di::DriverFileState {
   // (data and end-of-record sequence).
   std::uint64_t last_length = 0;
   std::uint64_t file_size = 0;     // as the driver knows it
+  // Where this state's last append ended its line: an exclusive file that
+  // still ends there needs no look at its tail before the next append.
+  std::uint64_t appended_to = 0;
   std::uint64_t next_pointer = 0;  // 1-based pointer of the line NEXT reads
   std::size_t buffer_size = 0;     // FILEBUFFERS in bytes
   LineFormat format{"", 0};        // OPEN sets the defaults

@@ -104,6 +104,7 @@ std::int32_t OpenFile(AsciiFileState& state, std::intptr_t mode) {
   state.current_offset = 0;
   state.last_length = 0;
   state.next_pointer = 0;
+  state.appended_to = 0;
   return 0;
 }
 

@@ -1,6 +1,12 @@
 // Two stations in two processes on one text file.
+#include <chrono>
 #include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "drivers/driver_interface/clock.h"
 #include "drivers/text/driver_fixture.h"
@@ -29,6 +35,62 @@ class Station : public os::StationProcess {
 };
 
 class TextDriverProcessSlow : public DriverFixture {};
+
+std::size_t EnvOr(const char* name, std::size_t fallback) {
+  if (const char* v = std::getenv(name)) return static_cast<std::size_t>(std::atol(v));
+  return fallback;
+}
+
+// The lines a burst reported as added, read until its end or its death.
+std::vector<std::string> ReportedLines(Station& station) {
+  std::vector<std::string> lines;
+  for (std::string answer = station.Read();
+       answer.rfind("ok ", 0) == 0 || answer.rfind("failed ", 0) == 0; answer = station.Read()) {
+    if (answer.rfind("ok ", 0) == 0) lines.push_back(answer.substr(3));
+  }
+  return lines;
+}
+
+// Two stations append to one deny-none file; one is killed at a random
+// moment. Every line a station was told was added is a line of the file,
+// whole and alone, whatever the killed one left behind. TEXT_KILL_ROUNDS
+// makes longer runs.
+TEST_F(TextDriverProcessSlow, KilledAppenderLosesNoReportedLineAndGluesNone) {
+  WriteFile("k.txt", "");
+  const std::size_t rounds = EnvOr("TEXT_KILL_ROUNDS", 30);
+  std::mt19937 rng(std::random_device{}());
+  std::vector<std::string> reported;
+  for (std::size_t round = 0; round < rounds; ++round) {
+    Station killed(Path("k.txt"));
+    Station survivor(Path("k.txt"));
+    ASSERT_EQ(killed.Run("open 42"), 0);
+    ASSERT_EQ(survivor.Run("open 42"), 0);
+    const std::string tag = std::to_string(round);
+    killed.Send("burst 2000 k" + tag);
+    survivor.Send("burst 300 s" + tag);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    killed.Kill();
+    for (const std::string& line : ReportedLines(killed)) reported.push_back(line);
+    killed.Wait();
+    for (const std::string& line : ReportedLines(survivor)) reported.push_back(line);
+  }
+  std::set<std::string> lines;
+  std::istringstream in(ReadFile("k.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.insert(line);
+  }
+  std::size_t missing = 0;
+  for (const std::string& line : reported) {
+    if (lines.count(line) == 0) {
+      ++missing;
+      ADD_FAILURE() << "reported but not a line of its own: " << line;
+    }
+  }
+  std::printf("text appends: %zu rounds, %zu lines reported, %zu lost or glued\n", rounds,
+              reported.size(), missing);
+}
 
 TEST_F(TextDriverProcessSlow, DenyAllRefusesTheOtherProcess) {
   WriteFile("a.txt", "");

@@ -3,6 +3,7 @@
 #include "drivers/text/driver_fixture.h"
 #include "os/error_numbers.h"
 #include "os/failing_file_layer.h"
+#include "os/recording_file_layer.h"
 
 namespace text::testing {
 namespace {
@@ -188,6 +189,79 @@ TEST_F(TextDriverWriteTest, AFullDiskSurfaces) {
   }
   os::SetCurrentFileLayer(previous);
   EXPECT_EQ(ReadFile("a.txt"), "");
+}
+
+TEST_F(TextDriverWriteTest, ALineAndItsEndGoToTheFileInOneWrite) {
+  os::RecordingFileLayer layer;
+  os::FileLayer* previous = os::SetCurrentFileLayer(&layer);
+  WriteFile("a.txt", "");
+  for (const std::string quick : {"OFF", "ON"}) {
+    SCOPED_TRACE(quick);
+    layer.Clear();
+    File file = NewFile("a.txt");
+    Open(*file, quick == "OFF" ? 0x42 : 0x22);
+    Send(*file, "QUICKSCAN=" + quick);
+    Add(*file, "one");
+    Add(*file, "two");
+    Close(*file);
+    std::vector<std::string> writes;
+    for (const auto& op : layer.Operations(Path("a.txt"))) {
+      if (op.kind == os::RecordingFileLayer::Operation::kWrite) writes.push_back(op.bytes);
+    }
+    // Shared, written through: one write a line; exclusive and cached: one
+    // write for the run.
+    const std::vector<std::string> expected = quick == "OFF"
+                                                  ? std::vector<std::string>{"one\r\n", "two\r\n"}
+                                                  : std::vector<std::string>{"one\r\ntwo\r\n"};
+    EXPECT_EQ(writes, expected);
+    WriteFile("a.txt", "");
+  }
+  os::SetCurrentFileLayer(previous);
+}
+
+TEST_F(TextDriverWriteTest, AnAppendAfterAnUnendedTailStaysItsOwnLine) {
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"", "next\r\n"},
+      {"first\r\n", "first\r\nnext\r\n"},
+      {"first\n", "first\nnext\r\n"},
+      {"first\r\npart", "first\r\npart\r\nnext\r\n"},
+      {"first\r\npart\r", "first\r\npart\r\r\nnext\r\n"},
+      {"x", "x\r\nnext\r\n"},
+  };
+  for (std::intptr_t mode : {0x42, 0x22}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(mode);
+      SCOPED_TRACE(c.before);
+      WriteFile("a.txt", c.before);
+      File file = NewFile("a.txt");
+      Open(*file, mode);
+      Add(*file, "next");
+      // The record written is the line just added, whole.
+      Do(*file, di::OpGet, {Do(*file, di::OpPointer).value});
+      EXPECT_EQ(Trimmed(*file), "next");
+      Close(*file);
+      EXPECT_EQ(ReadFile("a.txt"), c.after);
+    }
+  }
+}
+
+TEST_F(TextDriverWriteTest, AWriteThatFailsPartWayLeavesNoGluedLine) {
+  os::FailingFileLayer layer;
+  os::FileLayer* previous = os::SetCurrentFileLayer(&layer);
+  WriteFile("a.txt", "first\r\n");
+  File file = NewFile("a.txt");
+  Open(*file, 0x42);
+  layer.ShortWriteNth(1, 3, os::kErrDiskFull);
+  SetRecord(*file, "torn line");
+  Fails(*file, di::OpAdd, 5);
+  Add(*file, "next");
+  Close(*file);
+  os::SetCurrentFileLayer(previous);
+  EXPECT_EQ(ReadFile("a.txt"), "first\r\ntor\r\nnext\r\n");
 }
 
 TEST_F(TextDriverWriteTest, ReadOnlyAccessRefusesWritesInTheDriver) {

@@ -1,5 +1,6 @@
 #include "drivers/text/text_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,6 +27,22 @@ std::int32_t MeasureLine(AsciiFileState& state, std::uint64_t position, std::uin
   if (outcome.error == di::ErrRecordNotAvailable) return 0;  // a Ctrl-Z: no line
   if (outcome.error != 0) return outcome.error;
   *length = outcome.consumed;
+  return 0;
+}
+
+// Whether the file's bytes before `end` are a tail that lacks the line end.
+// Returns 0, or 5 when they cannot be read.
+std::int32_t EndsWithoutLineEnd(AsciiFileState& state, std::uint64_t end, bool* unended) {
+  *unended = false;
+  const std::string& line_end = state.format.end_of_record;
+  if (end == 0 || line_end.empty()) return 0;
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(line_end.size(), end));
+  const unsigned char* bytes = state.buffer->Window(end - n, n);
+  if (bytes == nullptr) return di::ErrAccessDenied;
+  // A line may also end in a bare LF where the scanner takes one.
+  const bool lf = state.format.bare_lf() && bytes[n - 1] == '\n';
+  *unended =
+      !lf && (n < line_end.size() || std::memcmp(bytes, line_end.data(), line_end.size()) != 0);
   return 0;
 }
 
@@ -72,18 +89,32 @@ std::int32_t WriteUnderLock(AsciiFileState& state, std::uint64_t pointer, std::u
   // A longer line would run into the next one.
   if (!append && total > old_length) return di::ErrAccessDenied;
 
+  // The line goes to the file in one write with its end, so that a crash or
+  // a full disk cannot leave the record whole but unended. An append after
+  // a tail without its line end (another station's torn write) first ends
+  // that tail, so that the new record is a line of its own.
+  bool end_tail = false;
+  if (append && (state.lock_byte || position != state.appended_to)) {
+    if (std::int32_t error = EndsWithoutLineEnd(state, position, &end_tail); error != 0) {
+      return error;
+    }
+  }
+  std::string line;
+  line.reserve((end_tail ? line_end.size() : 0) + total);
+  if (end_tail) line += line_end;
+  line.append(data);
+  line += line_end;
+
   if (buffer.Seek(position) != 0) return di::ErrAccessDenied;
-  state.current_offset = position;
-  if (!data.empty() &&
-      buffer.Write(data.data(), data.size()) != static_cast<std::int64_t>(data.size())) {
+  if (buffer.Write(line.data(), line.size()) != static_cast<std::int64_t>(line.size())) {
     return di::ErrAccessDenied;
   }
-  if (buffer.Write(line_end.data(), line_end.size()) !=
-      static_cast<std::int64_t>(line_end.size())) {
-    return di::ErrAccessDenied;
-  }
+  state.current_offset = position + (line.size() - total);
   state.last_length = total;
-  if (append) state.file_size += total;
+  if (append) {
+    state.file_size += line.size();
+    state.appended_to = state.file_size;
+  }
   state.current_record = true;
   return 0;
 }

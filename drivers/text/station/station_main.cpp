@@ -2,6 +2,9 @@
 // one text file and runs the statements it reads from stdin, one a line,
 // answering each with the ErrorCode it left:
 //   open MODE | add TEXT | lock | locktimed SECONDS | unlock | close
+// and "burst N PREFIX", which adds the lines "PREFIX 0" to "PREFIX N-1",
+// answering "ok LINE" for each ADD that answered 0 (else "failed LINE CODE"),
+// then "done".
 // Timed locks run on a fake clock, so that a wait of one second costs 100
 // attempts and no real time.
 #include <cstdint>
@@ -45,6 +48,23 @@ int main(int argc, char** argv) {
       std::getline(words >> std::ws, text);
       os::AssignBlankPadded(file->record(), block.RecordSize, text);
       code = di::OpAdd;
+    } else if (command == "burst") {
+      long count = 0;
+      std::string prefix;
+      words >> count >> prefix;
+      for (long i = 0; i < count; ++i) {
+        const std::string text = prefix + " " + std::to_string(i);
+        os::AssignBlankPadded(file->record(), block.RecordSize, text);
+        di::ClearError();
+        block.Dispatch(di::OpAdd, &block, args);
+        if (di::ErrorCode() == 0) {
+          std::cout << "ok " << text << std::endl;
+        } else {
+          std::cout << "failed " << text << " " << di::ErrorCode() << std::endl;
+        }
+      }
+      std::cout << "done" << std::endl;
+      continue;
     } else if (command == "lock") {
       code = di::OpLock;
     } else if (command == "locktimed") {
