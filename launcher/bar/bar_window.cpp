@@ -74,9 +74,10 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
            ports.screenSaver, ports.session},
       runner_(ctx_),
       ownPictures_(ctx_, ports.clock, ports.figures, [this] { return programDir_; }),
+      ownTips_(ports.clock, ports.figures),
       pictures_(&ownPictures_),
       menus_(&ownMenus_),
-      tips_(&noTips_),
+      tips_(&ownTips_),
       captionHeight_([] { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); }),
       cursor_([] { return QCursor::pos(); }),
       strip_(new MoveStrip(this)),
@@ -84,6 +85,7 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
       timer0_(ports.clock, kHotKeyMs, [this] { tickHotKey(); }),
       timer2_(ports.clock, kTipFirstMs, [this] { tickTips(); }) {
   setObjectName(QStringLiteral("frmBar"));
+  ownTips_.setBarRect([this] { return frameGeometry(); });
   setWindowIcon(programIcon());
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -112,7 +114,7 @@ void Bar::setPictures(ButtonPictures* pictures) {
   pictures_ = pictures != nullptr ? pictures : &ownPictures_;
 }
 void Bar::setMenus(PopupMenus* menus) { menus_ = menus != nullptr ? menus : &ownMenus_; }
-void Bar::setTips(TipWindow* tips) { tips_ = tips != nullptr ? tips : &noTips_; }
+void Bar::setTips(TipWindow* tips) { tips_ = tips != nullptr ? tips : &ownTips_; }
 
 QWidget* Bar::moveStrip() const { return strip_; }
 

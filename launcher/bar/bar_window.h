@@ -18,6 +18,7 @@
 #include "launcher/bar/button_pictures.h"
 #include "launcher/bar/drawing.h"
 #include "launcher/bar/repeating_timer.h"
+#include "launcher/bar/tip_window.h"
 #include "launcher/bar/window_registry.h"
 #include "launcher/commands/bar_host.h"
 #include "launcher/commands/command_context.h"
@@ -202,7 +203,7 @@ class Bar : public QWidget, public BarHost {
 
   PictureLoader ownPictures_;
   BarPopupMenus ownMenus_{*this};
-  NoTipWindow noTips_;
+  TipSplashWindow ownTips_;
   ButtonPictures* pictures_;
   PopupMenus* menus_;
   TipWindow* tips_;

@@ -15,6 +15,7 @@
 
 #include "launcher/bar/menu_models.h"
 #include "launcher/bar/menu_placement.h"
+#include "launcher/bar/tip_window.h"
 #include "launcher/platform/qt_prompts.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/x11_session.h"
@@ -92,7 +93,10 @@ int main(int argc, char** argv) {
   };
   auto found = barScenes.find(scene);
   const bool mainMenuScene = scene == u"main-menu";
-  if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene) {
+  const bool tipScene = scene == u"tip";
+  const bool splashScene = scene == u"splash";
+  if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene && !tipScene &&
+      !splashScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -105,15 +109,28 @@ int main(int argc, char** argv) {
     writeIcons(rig.dir.path());
     rig.figures.load = 37;
     rig.figures.free[QStringLiteral("/")] = 512ull << 20;
-    const QByteArray text = found != barScenes.end() ? fixture(found->second)
-                            : mainMenuScene              ? fixture(kLocationBottom)
-                                                         : specialIcons;
+    rig.bar.setTips(nullptr);  // the real tip and splash window
+    const QByteArray text = found != barScenes.end()   ? fixture(found->second)
+                            : mainMenuScene            ? fixture(kLocationBottom)
+                            : tipScene || splashScene  ? fixture(kLocationTop)
+                                                       : specialIcons;
     if (!rig.start(text)) {
       code = 1;
     } else {
       settle(1500);
       QScreen* screen = QGuiApplication::primaryScreen();
-      if (mainMenuScene) {
+      if (tipScene) {
+        // The cursor rests on button 3: timer 2 shows its tip.
+        rig.cursor = rig.bar.mapToGlobal(rig.bar.buttonCentre(3).value());
+        rig.clock.advance(Bar::kTipFirstMs);
+        settle(800);
+      }
+      if (splashScene) {
+        TipSplashWindow splash(rig.clock, rig.figures);
+        splash.showSplash(screen);
+        settle(800);
+        if (!screen->grabWindow(0).save(out, "PNG")) code = 1;
+      } else if (mainMenuScene) {
         // The main menu as the command button's right click opens it, shown
         // by the real prompts port; the screen is taken while it is open.
         QtPrompts prompts(&rig.bar, &rig.help);

@@ -102,3 +102,25 @@ TEST(MenusScreenshotX11, MainMenuOpensAboveABottomBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TipsScreenshotX11, TipAndSplash) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // The tip of button 3 below a top bar: something drawn below the bar.
+  const QImage tip = runScene(QStringLiteral("tip"));
+  ASSERT_FALSE(tip.isNull());
+  int lit = 0;
+  for (int y = 40; y < 100; ++y) {
+    for (int x = 100; x < 250; ++x) lit += qGray(tip.pixel(x, y)) > 100;
+  }
+  EXPECT_GT(lit, 100);
+  // The splash in the middle, one third down.
+  const QImage splash = runScene(QStringLiteral("splash"));
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_GT(qGray(splash.pixel(400, (600 - 71) / 3 + 35)), 100);
+}
+
+}  // namespace
