@@ -42,6 +42,9 @@ struct LgrAccessState {
   bool slot_chosen = false;
   bool slot_held = false;
   int writer_holds = 0;  // nested takers of the writer range
+  // This open's last table-lock call was an UNLOCK: its next LOCK first lets
+  // a station that waits for a table lock have its turn.
+  bool table_lock_released = false;
 
   // The 512 header bytes last read from or written to offset 0; any
   // difference at the next access reloads (and recovers).

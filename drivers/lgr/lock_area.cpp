@@ -106,14 +106,64 @@ void LgrUnlockNumber(LgrBTreeFile& file, const std::uint8_t number[4]) {
   if (f->Unlock(LgrNumberLockOffset(number), 1) != 0) file.internal_errors.Report(2358);
 }
 
+namespace {
+
+// How many attempts' time a station that has just unlocked gives a waiter.
+constexpr int kYieldAttempts = 10;
+
+// Whether another open is marked as waiting for a table lock.
+bool AnotherStationWaits(os::File* f) {
+  switch (f->Lock(kLgrTableWaiterByte, 1)) {
+    case os::LockResult::kLocked:
+      f->Unlock(kLgrTableWaiterByte, 1);
+      return false;
+    case os::LockResult::kConflict:
+      return true;
+    case os::LockResult::kError:
+      break;
+  }
+  return false;
+}
+
+// The waiting mark of one LOCK: taken when the first attempt fails (or
+// later, while another waiter holds it), dropped when the wait ends.
+class WaiterMark {
+ public:
+  explicit WaiterMark(os::File* f) : f_(f) {}
+  ~WaiterMark() {
+    if (held_) f_->Unlock(kLgrTableWaiterByte, 1);
+  }
+  WaiterMark(const WaiterMark&) = delete;
+  WaiterMark& operator=(const WaiterMark&) = delete;
+  void Take() {
+    if (!held_) held_ = f_->Lock(kLgrTableWaiterByte, 1) == os::LockResult::kLocked;
+  }
+
+ private:
+  os::File* f_;
+  bool held_ = false;
+};
+
+}  // namespace
+
 int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds) {
+  os::File* f = OsFile(file);
+  if (f == nullptr) return 0;
   // 64-bit elapsed time: a limit beyond the 32-bit tick clock's wrap (about
   // 497 days) still ends, instead of being measured modulo the wrap.
   LgrElapsedClock clock;
   const std::uint64_t limit = LgrWaitLimit(seconds);
+  if (file.access.table_lock_released) {
+    file.access.table_lock_released = false;
+    for (int turn = 0; turn < kYieldAttempts && AnotherStationWaits(f); ++turn) {
+      di::WaitBetweenAttempts();
+    }
+  }
+  WaiterMark mark(f);
   for (;;) {
     const int err = LgrLockNumber(file, number);
     if (err != kErrLocked) return err;
+    mark.Take();
     if (seconds >= 0 && clock.Elapsed() >= limit) return kErrLocked;
     di::WaitBetweenAttempts();
   }
@@ -121,6 +171,7 @@ int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds) 
 
 void LgrUnlockTable(LgrBTreeFile& file, const std::uint8_t number[4]) {
   LgrUnlockNumber(file, number);
+  file.access.table_lock_released = true;
 }
 
 }  // namespace lgr

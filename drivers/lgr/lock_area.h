@@ -20,6 +20,10 @@ namespace lgr {
 inline constexpr std::uint64_t kLgrLockBase = os::kLgrLockAreaStart;
 inline constexpr std::uint32_t kLgrReaderSlots = 1023;  // slots 0..1022
 inline constexpr std::uint64_t kLgrNumberLockBase = kLgrLockBase + 1025;
+// Held by a station while it waits for a table lock (by one of them when
+// several wait), so that a station that has just released a table lock
+// lets the waiter take it instead of taking it again at once.
+inline constexpr std::uint64_t kLgrTableWaiterByte = kLgrLockBase + kLgrReaderSlots;
 inline constexpr int kErrLocked = 32;  // "File Is Already Locked" / sharing violation
 
 // File offset of the lock byte of a number's four stored bytes.
@@ -49,7 +53,11 @@ void LgrUnlockNumber(LgrBTreeFile& file, const std::uint8_t number[4]);
 // clock has advanced by seconds x 100 hundredths; `os::kErrSharingViolation`
 // (32) at the deadline. Between attempts it calls the driver interface's wait
 // hook, which gives up the run baton in the program. Other failures end the
-// wait with their number. REQUIRES: outside an access (no page pointer held).
+// wait with their number. Waiting is fair: a waiter marks itself on
+// kLgrTableWaiterByte, and a LOCK right after this open's own UNLOCK first
+// waits (a few attempts' time at most) while another station is marked, so
+// that a station which locks again at once cannot starve the others.
+// REQUIRES: outside an access (no page pointer held).
 inline constexpr int kLgrWaitWithoutLimit = -1;
 int LgrLockTable(LgrBTreeFile& file, const std::uint8_t number[4], int seconds);
 // UNLOCK.

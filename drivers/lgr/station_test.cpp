@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -42,6 +43,44 @@ std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& li
     if (lines[i] == line) return i;
   }
   return lines.size();
+}
+
+std::size_t EnvOr(const char* name, std::size_t fallback) {
+  if (const char* v = std::getenv(name)) return static_cast<std::size_t>(std::atol(v));
+  return fallback;
+}
+
+// Two stations each LOCK a table, commit a record and UNLOCK again as fast
+// as they can: each gets its turns, and neither times out while the other
+// commits. The counts are printed, never compared with a time.
+// LGR_FAIR_SECONDS and LGR_FAIR_LOCK_SECONDS make longer runs.
+TEST(LgrStationSlow, TwoStationsTakeTheTableLockInTurns) {
+  os::TestTempFolder dir;
+  const std::string path = dir / "fair.lgr";
+  const std::size_t seconds = EnvOr("LGR_FAIR_SECONDS", 3);
+  const std::size_t lock_seconds = EnvOr("LGR_FAIR_LOCK_SECONDS", 1);
+  Station a("a");
+  Station b("b");
+  ASSERT_EQ(a.Ask("open shared rw " + path), "ok");
+  ASSERT_EQ(b.Ask("open shared rw " + path), "ok");
+  const std::string turns =
+      "turns " + std::to_string(seconds) + " " + std::to_string(lock_seconds) + " 7 ";
+  a.Send(turns + "a");
+  b.Send(turns + "b");
+  long commits[2] = {}, refusals[2] = {};
+  Station* stations[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    const std::string answer = stations[i]->Read();
+    ASSERT_EQ(std::sscanf(answer.c_str(), "turns %ld %ld", &commits[i], &refusals[i]), 2) << answer;
+  }
+  std::printf(
+      "table lock over %zu s (LOCK waits %zu s): a committed %ld (%ld timed out), "
+      "b committed %ld (%ld timed out)\n",
+      seconds, lock_seconds, commits[0], refusals[0], commits[1], refusals[1]);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(commits[i], 0) << "station " << i;
+    EXPECT_EQ(refusals[i], 0) << "station " << i;
+  }
 }
 
 TEST(LgrStationSlow, KilledCommitterLosesNothingItReported) {

@@ -18,10 +18,14 @@
 //   crash <point>                        -> "ok"; the process ends at that commit point
 //   loop <from>                          -> commits key k<i> for i = from.. for ever,
 //                                           answering "committed <i>" after each
+//   turns <seconds> <lock seconds> <n> <prefix> -> for that long: LOCK table n
+//                                           (timed), put a key, commit, UNLOCK;
+//                                           "turns <commits> <refusals (32)>"
 //   quit
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -156,6 +160,33 @@ int main() {
         }
       };
       answer = "ok";
+    } else if (command == "turns") {
+      double seconds = 0;
+      int lock_seconds = 0;
+      unsigned long n = 0;
+      std::string prefix;
+      in >> seconds >> lock_seconds >> n >> prefix;
+      std::uint8_t number[4];
+      Number(n, number);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      long commits = 0, refusals = 0;
+      int err = 0;
+      while (err == 0 && std::chrono::steady_clock::now() < until) {
+        err = lgr::LgrLockTable(*file, number, lock_seconds);
+        if (err == lgr::kErrLocked) {
+          ++refusals;
+          err = 0;
+          continue;
+        }
+        if (err != 0) break;
+        err = Put(*file, prefix + std::to_string(commits), "x");
+        const int end = lgr::LgrEndWriteAccess(*file);
+        lgr::LgrUnlockTable(*file, number);
+        if (err == 0) err = end;
+        if (err == 0) ++commits;
+      }
+      answer = err != 0 ? "err " + std::to_string(err)
+                        : "turns " + std::to_string(commits) + " " + std::to_string(refusals);
     } else if (command == "loop") {
       long i = 0;
       in >> i;
