@@ -15,22 +15,13 @@
 #include "platform/windows/modal.h"
 #include "platform/windows/window_model.h"
 #include "platform/windows/window_registry.h"
+#include "platform/windows/window_system.h"
 
 namespace windows {
 
 using internal::TheRegistry;
 
 namespace {
-
-std::string WithoutAmpersand(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && !(i + 1 < text.size() && text[i + 1] == '&')) continue;
-    if (text[i] == '&') ++i;
-    out += text[i];
-  }
-  return out;
-}
 
 WindowId FrameWindow(WindowId fallback) {
   for (const OpenWindowInfo& w : OpenWindows()) {
@@ -212,7 +203,7 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
           const std::vector<int> radios = RadiosOf(option->decl.field);
           option->selected = static_cast<int>(
               std::find(radios.begin(), radios.end(), in.field) - radios.begin()) + 1;
-          option->screen = WithoutAmpersand(c->text);
+          option->screen = WithoutMnemonic(c->text);
           option->user_changed = true;
           option->dirty = true;
           return keyed(AcceptControl(*option), code);
@@ -249,7 +240,7 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
         const std::vector<int> radios = RadiosOf(in.field);
         if (in.row < 1 || in.row > static_cast<int>(radios.size())) return std::nullopt;
         c->selected = in.row;
-        c->screen = WithoutAmpersand(Find(radios[in.row - 1])->text);
+        c->screen = WithoutMnemonic(Find(radios[in.row - 1])->text);
       } else if (c->IsDrop()) {
         if (in.row < 1 || in.row > static_cast<int>(c->row_values.size())) return std::nullopt;
         c->selected = in.row;

@@ -52,6 +52,21 @@ bool KindCanTakeFocus(ControlKind kind) {
   }
 }
 
+std::string WithoutMnemonic(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 bool ControlModel::TakesFocus() const {
   return KindCanTakeFocus(decl.kind) && !(decl.attrs & attr::Skip);
 }

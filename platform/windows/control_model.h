@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/picture.h"
@@ -22,6 +23,10 @@ namespace windows {
 // frames, pictures, tabs and menus cannot). The model and the backends ask
 // the same question: where the focus goes, and a prompt's mnemonic target.
 bool KindCanTakeFocus(ControlKind kind);
+
+// A caption as it reads without its mnemonic marks: each "&" goes, and "&&"
+// stays one "&". A radio's value is its text read so.
+std::string WithoutMnemonic(std::string_view text);
 
 // Row and header heights of a list in dialog units. They are the model's,
 // so that every backend shows the same number of rows.

@@ -5,6 +5,7 @@
 #include "platform/windows/modal_request.h"
 #include "platform/windows/window_model.h"
 #include "platform/windows/window_registry.h"
+#include "platform/windows/window_system.h"
 
 namespace windows {
 namespace internal {

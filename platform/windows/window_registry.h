@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/windows/backend.h"
-#include "platform/windows/window_system.h"
+
+namespace windows {
+class WindowModel;
+}  // namespace windows
 
 namespace windows::internal {
 

@@ -31,55 +31,13 @@ class NullBackend final : public Backend {
   void Halting(std::string) override {}
 };
 
-thread_local ThreadWindows* t_fallback = nullptr;
-
 }  // namespace
-
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // lives as long as the process
-  return *registry;
-}
 
 Backend& TheBackend() {
   static NullBackend null_backend;
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
   return r.backend ? *r.backend : null_backend;
-}
-
-bool HasBackend() {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mu);
-  return r.backend != nullptr;
-}
-
-void WakeThread(int thread) {
-  if (thread > 0 && runtime::Runtime::Current()) runtime::Wake(thread);
-}
-
-ThreadWindows::~ThreadWindows() {
-  while (!stack.empty()) {
-    WindowModel* top = stack.back();
-    top->Close();  // removes it from the stack
-    if (!stack.empty() && stack.back() == top) stack.pop_back();
-  }
-}
-
-ThreadWindows& Here() {
-  if (runtime::ThreadContext* ctx = runtime::CurrentThread()) {
-    return ctx->Slot<ThreadWindows>();
-  }
-  // Threads the runtime did not start (unit tests of the model).
-  if (!t_fallback) {
-    static thread_local ThreadWindows fallback;
-    t_fallback = &fallback;
-  }
-  return *t_fallback;
-}
-
-int ThreadNumber() {
-  runtime::ThreadContext* ctx = runtime::CurrentThread();
-  return ctx ? ctx->number() : 0;
 }
 
 void RegisterTop(WindowModel* top) {

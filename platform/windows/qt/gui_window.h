@@ -22,12 +22,14 @@
 #include "platform/windows/backend.h"
 #include "platform/windows/qt/dialog_units.h"
 #include "platform/windows/qt/key_map.h"
+#include "platform/windows/qt/window_host.h"
 
 class QLabel;
 
 namespace windows::qt {
 
-class QtBackend;
+// The mouse cursor shown for a window or control cursor.
+Qt::CursorShape ShapeOf(Cursor c);
 
 class GuiWindow final : public QObject {
   Q_OBJECT
@@ -35,7 +37,7 @@ class GuiWindow final : public QObject {
  public:
   // `mdi`: the frame's area for an MDI child (nullptr: the child becomes a
   // window of its own).
-  GuiWindow(QtBackend* backend, WindowId id, int thread, const WindowDecl& decl, QMdiArea* mdi);
+  GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl& decl, QMdiArea* mdi);
   ~GuiWindow() override;
 
   void Open(const WindowView& view, const std::vector<ControlView>& controls);
@@ -98,7 +100,10 @@ class GuiWindow final : public QObject {
   void UpdateSheetTabs(int sheet);
   int BuddyOf(int prompt_field) const;
 
-  QtBackend* backend_;
+  // Field number of the control a widget shows, kept on the widget.
+  static constexpr char kFieldProperty[] = "siteloftField";
+
+  WindowHost* window_host_;
   const WindowId id_;
   const int thread_;
   const WindowDecl decl_;

@@ -22,6 +22,7 @@
 
 #include "platform/runtime/program_frame.h"
 #include "platform/windows/backend.h"
+#include "platform/windows/qt/window_host.h"
 
 class QMainWindow;
 class QMdiArea;
@@ -32,7 +33,7 @@ namespace windows::qt {
 
 class GuiWindow;
 
-class QtBackend final : public Backend, public runtime::WindowBackend {
+class QtBackend final : public Backend, public runtime::WindowBackend, public WindowHost {
  public:
   QtBackend();
   ~QtBackend() override;
@@ -66,7 +67,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend {
   // GUI thread.
   GuiWindow* window(WindowId id) const;
   GuiWindow* frame() const;
-  QStatusBar* FrameStatusBar() const;
+  QStatusBar* FrameStatusBar() const override;
   // The message box, menu or file dialog shown for a request, or nullptr.
   QWidget* RequestWidget(RequestId id) const;
   // The requests shown and not yet answered, oldest first.
@@ -76,7 +77,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend {
   QWidget* halt_box() const;
 
   // GUI side, for the windows.
-  void SetFocusQuietly(QWidget* w);
+  void SetFocusQuietly(QWidget* w) override;
 
  private:
   class Gui;

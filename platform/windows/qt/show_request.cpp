@@ -3,7 +3,6 @@
 // the answer goes back to the asking thread once the user gives it.
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 #include <utility>
@@ -26,11 +26,16 @@ namespace {
 
 QMessageBox::Icon IconOf(Icon icon) {
   switch (icon) {
-    case Icon::kExclamation: return QMessageBox::Warning;
-    case Icon::kQuestion: return QMessageBox::Question;
-    case Icon::kHand: return QMessageBox::Critical;
-    case Icon::kAsterisk: return QMessageBox::Information;
-    case Icon::kNone: break;
+    case Icon::kExclamation:
+      return QMessageBox::Warning;
+    case Icon::kQuestion:
+      return QMessageBox::Question;
+    case Icon::kHand:
+      return QMessageBox::Critical;
+    case Icon::kAsterisk:
+      return QMessageBox::Information;
+    case Icon::kNone:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -101,8 +106,9 @@ void QtBackend::ShowRequest(RequestId id, WindowId window_id, const ModalRequest
         a->setCheckable(item.check_item);
         a->setChecked(item.checked);
         const int number = item.number;
-        QObject::connect(a, &QAction::triggered, gui_,
-                         [this, id, number] { Answer(id, ModalAnswer{number, std::nullopt}); });
+        QObject::connect(a, &QAction::triggered, gui_, [this, id, number] {
+          Answer(id, ModalAnswer{number, std::nullopt});
+        });
       }
       // The chosen item's triggered comes after the menu hides: a dismissal
       // is known only once the queue has had its turn.
@@ -145,8 +151,9 @@ void QtBackend::ShowRequest(RequestId id, WindowId window_id, const ModalRequest
         // The whole path, however long.
         Answer(id, ModalAnswer{1, path.toStdString()});
       });
-      QObject::connect(dialog, &QDialog::finished, gui_,
-                       [this, id] { Answer(id, ModalAnswer{0, std::nullopt}); });
+      QObject::connect(dialog, &QDialog::finished, gui_, [this, id] {
+        Answer(id, ModalAnswer{0, std::nullopt});
+      });
       QObject::connect(dialog, &QObject::destroyed, gui_, [this, id] { requests_.erase(id); });
       requests_[id] = dialog;
       dialog->show();
