@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/browse/browse_sitlog.h"
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
@@ -43,8 +44,8 @@ std::string_view ProcedureName(ProcedureId id) { return kNames[static_cast<std::
 
 ProcedureTable BuiltProcedures() {
   ProcedureTable table;
-  // A procedure is entered here once it is built, for example
-  //   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
+  // A procedure is entered here once it is built.
+  table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
   return table;

@@ -50,6 +50,10 @@ struct ProcedureTable {
   // answers through CallResponse and CAT:Category. Empty until the
   // category window for imports is built.
   std::function<void(std::string_view)> ask_category;
+  // The location form behind the location lists' Insert, Change and
+  // Delete (request in CallRequest, answer in CallResponse). Empty until
+  // the form is built: the lists then keep the three disabled.
+  std::function<void()> update_sitlog;
 
   ProcedureEntry& operator[](ProcedureId id) { return entries[static_cast<std::size_t>(id)]; }
   const ProcedureEntry& operator[](ProcedureId id) const {

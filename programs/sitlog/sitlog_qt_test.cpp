@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QTimer>
 #include <string>
 
+#include "app/browse/browse_sitlog.h"
+#include "app/data/sample_data_for_test.h"
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_main.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/qt/gui_window.h"
+#include "platform/windows/qt/list_views.h"
+#include "platform/windows/qt/small_controls.h"
 #include "platform/windows/qt/qt_backend.h"
+#include "platform/windows/qt/rows_model.h"
 #include "platform/windows/window_system.h"
 
 namespace sitlog {
@@ -93,6 +101,84 @@ TEST(SitlogQt, FrameShowsItsMenusAndExitEndsWithZero) {
   EXPECT_TRUE(exit.enabled);
   EXPECT_EQ(exit.status_tip, "Exit this application");
   EXPECT_EQ(settings::Read(settings::kSystem, settings::kVersion, ""), "1.5");
+}
+
+// The location browse the frame opens over the sample data: five column
+// headers, five tabs, "Select Category" shown on the Category tab only.
+TEST(SitlogQt, TheLocationBrowseShowsItsColumnsTabsAndButtons) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  windows::qt::QtBackend backend;
+  windows::InstallBackend(&backend);
+
+  std::vector<std::string> headers, tabs;
+  bool select_on_description = true, select_on_category = false;
+  int rows = 0;
+  int stage = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    windows::qt::GuiWindow* frame = backend.frame();
+    if (stage == 3) return;
+    windows::qt::GuiWindow* browse = nullptr;
+    for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
+      if (info.label == "BROWSESITLOG$QUICKWINDOW") browse = backend.window(info.id);
+    }
+    if (elapsed.elapsed() > 60000 || (stage == 2 && browse)) {
+      if (browse && stage == 2) {
+        QWidget* button = browse->widget(3);
+        select_on_category = button && button->isVisible();
+      }
+      stage = 3;
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+      return;
+    }
+    if (!browse) return;
+    auto* list = qobject_cast<windows::qt::ListControl*>(browse->widget(1));
+    if (!list || list->rows()->rowCount() == 0) return;
+    if (stage == 0) {
+      rows = list->rows()->rowCount();
+      QHeaderView* header = list->tree()->header();
+      for (int c = 0; c < header->count(); ++c) {
+        headers.push_back(
+            list->rows()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+      }
+      auto* sheet = qobject_cast<windows::qt::SheetWidget*>(browse->widget(2));
+      if (sheet) {
+        for (int t = 0; t < sheet->tabs()->count(); ++t) {
+          tabs.push_back(sheet->tabs()->tabText(t).toStdString());
+        }
+      }
+      QWidget* button = browse->widget(3);
+      select_on_description = button && button->isVisible();
+      windows::RawInput tab;
+      tab.kind = windows::RawInput::Kind::kTab;
+      tab.field = 2;
+      tab.row = 3;
+      windows::Deliver(browse->id(), tab);
+      stage = 1;
+    } else if (stage == 1) {
+      const windows::ControlView* sheet = browse->control(2);
+      if (sheet && sheet->selected == 3 && runtime::Runtime::Current()->AllThreadsIdle()) stage = 2;
+    }
+  });
+  poll.start(20);
+
+  ProgramOptions options;
+  options.gui = &backend;
+  const int code = ProgramMain(options);
+  poll.stop();
+  windows::InstallBackend(nullptr);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(rows, 9);  // a page of the dozen locations
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"Description", "Location", "Category", "Rating", "Keyword"}));
+  EXPECT_EQ(tabs,
+            (std::vector<std::string>{"Description", "Location", "Category", "Rating", "Keyword"}));
+  EXPECT_FALSE(select_on_description);
+  EXPECT_TRUE(select_on_category);
 }
 
 }  // namespace

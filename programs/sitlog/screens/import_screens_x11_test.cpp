@@ -15,7 +15,8 @@ TEST(ImportMainScreenshotX11, SelectedCategoryWithTheHistoryFilled) {
   testing::TestEnvironment env;
   testing::Seed(testing::SampleDatabase());
   settings::Write(settings::kImport, settings::kCategory, "News");
-  ExpectPicture(TakeScreenshot("import"), QSize(652, 318), "import");
+  // With the location browse open behind it the window is 2 pixels lower.
+  ExpectPicture(TakeScreenshot("import"), QSize(652, 316), "import");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
       {"import", ImportRoute},
+      {"browse-locations", BrowseLocationsRoute},
+      {"select-category", SelectCategoryRoute},
   };
   return routes;
 }

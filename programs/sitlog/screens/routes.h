@@ -9,5 +9,7 @@ namespace sitlog::screens {
 
 void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
+void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
+void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
 
 }  // namespace sitlog::screens

@@ -52,7 +52,9 @@ bool Quiet() {
   runtime::Runtime* rt = runtime::Runtime::Current();
   if (rt == nullptr || !rt->AllThreadsIdle()) return false;
   for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
-    if (info.queued != 0) return false;
+    // A window below its thread's top keeps a move or resize queued until
+    // it is on top again: that is no work in progress.
+    if (info.top && info.queued != 0) return false;
   }
   return true;
 }
