@@ -9,6 +9,7 @@ const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
       {"import", ImportRoute},
+      {"clipboard-monitor", ClipboardMonitorRoute},
   };
   return routes;
 }

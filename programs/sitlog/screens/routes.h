@@ -9,5 +9,6 @@ namespace sitlog::screens {
 
 void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
+void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 
 }  // namespace sitlog::screens
