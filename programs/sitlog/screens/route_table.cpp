@@ -11,6 +11,7 @@ const std::vector<Route>& Routes() {
       {"import", ImportRoute},
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},
+      {"clipboard-monitor", ClipboardMonitorRoute},
   };
   return routes;
 }

@@ -11,5 +11,6 @@ void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
+void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 
 }  // namespace sitlog::screens
