@@ -11,6 +11,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "platform/windows/picture_size.h"
 #include "platform/windows/window_registry.h"
 
 namespace windows {
@@ -71,6 +72,13 @@ void WindowModel::AddControl(const ControlDecl& d) {
   c.tip = d.tip;
   c.drop = d.drop;
   if (d.kind == ControlKind::kSheet) c.selected = 1;
+  if (d.kind == ControlKind::kImage && (d.rect.width == 0 || d.rect.height == 0)) {
+    // An image without a size of its own takes its picture's.
+    if (const std::optional<PictureSize> natural = MeasurePicture(d.text)) {
+      if (d.rect.width == 0) c.geometry.width = natural->width;
+      if (d.rect.height == 0) c.geometry.height = natural->height;
+    }
+  }
   controls_[d.field] = std::move(c);
   if (d.kind == ControlKind::kTab) {
     // A new tab of a sheet that had none becomes its current one.
@@ -286,6 +294,9 @@ ControlView WindowModel::ViewOf(const ControlModel& c) const {
   v.selected = c.selected;
   v.items = c.IsList() ? c.ItemsShown() : 0;
   v.vscroll = c.vscroll;
+  v.hscroll = c.hscroll;
+  v.image_width = c.image_width;
+  v.image_height = c.image_height;
   v.thumb = c.thumb;
   v.progress = c.progress;
   v.range_low = c.RangeLow();
@@ -704,6 +715,8 @@ std::int64_t WindowModel::Get(int field, Prop prop) const {
     case Prop::kProgress: return c->progress;
     case Prop::kChecked: return c->decl.kind == ControlKind::kCheck ? c->screen == "1" : c->checked;
     case Prop::kDrop: return c->drop;
+    case Prop::kImageWidth: return c->image_width;
+    case Prop::kImageHeight: return c->image_height;
     default: return std::strtoll(GetText(field, prop).c_str(), nullptr, 10);
   }
 }
@@ -807,6 +820,8 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
       }
       break;
     case Prop::kDrop: c->drop = std::max(v, 0); break;
+    case Prop::kImageWidth: c->image_width = std::max(v, 0); break;
+    case Prop::kImageHeight: c->image_height = std::max(v, 0); break;
     default: SetText(field, prop, std::to_string(value)); return;
   }
   c->dirty = true;
