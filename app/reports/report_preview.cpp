@@ -48,6 +48,30 @@ void InstallPageMeasure() {
   });
 }
 
+// A value typed into a spin box outside its range, moved to the nearest
+// bound (a number too long for the picture is above the range).
+void CorrectSpinBox(windows::WindowModel& w, int field, const std::string& typed) {
+  const std::int64_t low = w.Get(field, Prop::kRangeLow);
+  const std::int64_t high = w.Get(field, Prop::kRangeHigh);
+  std::int64_t value = low;
+  if (const std::optional<runtime::Picture> picture =
+          runtime::Picture::Read(w.GetText(field, Prop::kPicture))) {
+    if (const std::optional<std::int64_t> n = picture->ParseNumber(typed)) {
+      value = *n;
+    } else if (typed.find_first_not_of(' ') != std::string::npos &&
+               typed.find_first_not_of(" 0123456789") == std::string::npos) {
+      value = high;
+    }
+  }
+  w.Change(field, std::to_string(std::clamp(value, low, high)));
+}
+
+// The text a rejected control holds, read before the standard handling
+// shows its variable again.
+std::string RejectedText(const windows::WindowModel& w) {
+  return w.Event() == event::Rejected ? w.GetText(w.Field(), Prop::kScreenText) : std::string();
+}
+
 class Preview {
  public:
   Preview(Procedure& p, const std::vector<std::string>& pages)
@@ -79,8 +103,12 @@ class Preview {
       w_.SetText(kPageSpin, Prop::kMsg,
                  "Enter a page number from 1 to " + std::to_string(model_->total_pages()));
     }
+    // Page Up and Page Down page through the report wherever the input is.
+    w_.SetAlertKey(0, 253, windows::key::PgUp);
+    w_.SetAlertKey(0, 254, windows::key::PgDn);
     Refresh();
     while (int e = w_.Accept()) {
+      const std::string rejected = RejectedText(w_);
       p_.TakeStandardEvent();
       switch (e) {
         case event::Sized:
@@ -93,7 +121,7 @@ class Preview {
           Refresh();
           break;
         case event::Rejected:
-          Correct(w_.Field());
+          CorrectSpinBox(w_, w_.Field(), rejected);
           Refresh();
           break;
         case event::AlertKey:
@@ -126,6 +154,7 @@ class Preview {
       model_->ClickZoomedPage();
     } else if (field >= kFirstImage && field < kFirstImage + model_->thumbnail_count()) {
       model_->ClickThumbnail(field - kFirstImage);
+      current_page_ = model_->current_page();
     }
     Refresh();
   }
@@ -146,20 +175,26 @@ class Preview {
         break;
       case kPageSpin:
         break;
+      case kAcrossSpin:
+      case kDownSpin:
+        // A grid typed in shows as thumbnails, as one chosen with the arrows.
+        model_->SetZoom(PreviewZoom::kNoZoom);
+        break;
       case kNextItem:
         if (!model_->NextEnabled()) return;
         model_->NextPage();
+        current_page_ = model_->current_page();
         break;
       case kPreviousItem:
         if (!model_->PreviousEnabled()) return;
         model_->PreviousPage();
+        current_page_ = model_->current_page();
         break;
       case kJumpItem:
-        model_->SetCurrentPage(PreviewJumpToPage(model_->current_page(), model_->total_pages()));
+        current_page_ = PreviewJumpToPage(model_->current_page(), model_->total_pages());
         break;
       case kChangeDisplayItem:
         PreviewSelectDisplay(across_, down_);
-        model_->SetGrid(across_, down_);
         break;
       default:
         if (field >= kNoZoomItem && field <= kNoZoomItem + 6) {
@@ -168,24 +203,7 @@ class Preview {
         }
         return;
     }
-    current_page_ = model_->current_page();
     Refresh();
-  }
-
-  // A spin box's value outside its range goes to the nearest bound.
-  void Correct(int field) {
-    const int low = static_cast<int>(w_.Get(field, Prop::kRangeLow));
-    const int high = static_cast<int>(w_.Get(field, Prop::kRangeHigh));
-    const std::optional<runtime::Picture> picture =
-        runtime::Picture::Read(w_.GetText(field, Prop::kPicture));
-    std::int64_t typed = low;
-    if (picture) {
-      if (auto n = picture->ParseNumber(w_.GetText(field, Prop::kScreenText))) typed = *n;
-      else if (w_.GetText(field, Prop::kScreenText).find_first_not_of(' ') != std::string::npos) {
-        typed = high;  // a number too long for its picture is above the range
-      }
-    }
-    w_.Change(field, std::to_string(std::clamp<std::int64_t>(typed, low, high)));
   }
 
   // Takes the spin boxes' values into the model, corrected.
@@ -445,9 +463,10 @@ std::int32_t PreviewJumpToPage(std::int32_t current, std::int32_t total) {
   w.Set(2, Prop::kRangeHigh, std::max(total, 1));
   std::int32_t chosen = current;
   while (int e = w.Accept()) {
+    const std::string rejected = RejectedText(w);
     p.TakeStandardEvent();
     if (e == event::Rejected && w.Field() == 2) {
-      w.Change(2, std::to_string(PreviewModel::CorrectedPage(page, total)));
+      CorrectSpinBox(w, 2, rejected);
     } else if (e == event::Accepted && w.Field() == 3) {
       chosen = PreviewModel::CorrectedPage(page, total);
       runtime::Post(event::CloseWindow, 0, 0);
@@ -469,10 +488,10 @@ void PreviewSelectDisplay(std::int32_t& across, std::int32_t& down) {
     w.Set(f, Prop::kRangeHigh, kMaxGridSide);
   }
   while (int e = w.Accept()) {
+    const std::string rejected = RejectedText(w);
     p.TakeStandardEvent();
     if (e == event::Rejected && (w.Field() == 2 || w.Field() == 3)) {
-      std::int32_t& side = w.Field() == 2 ? across : down;
-      w.Change(w.Field(), std::to_string(PreviewModel::CorrectedGridSide(side)));
+      CorrectSpinBox(w, w.Field(), rejected);
     } else if (e == event::Accepted && w.Field() == 4) {
       runtime::Post(event::CloseWindow, 0, 0);
     }

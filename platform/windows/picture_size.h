@@ -14,8 +14,14 @@
 
 namespace windows {
 
+// Pictures measure in units of 1.5 by 1.625 pixels on every screen, so a
+// picture's size means the same headless and on screen (a page at 96
+// dots per inch is drawn at its true size at a scale of 1).
+inline constexpr double kPictureUnitPixelsX = 1.5;
+inline constexpr double kPictureUnitPixelsY = 1.625;
+
 struct PictureSize {
-  int width = 0;   // dialog units
+  int width = 0;   // picture units
   int height = 0;
 };
 

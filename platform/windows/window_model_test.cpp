@@ -296,8 +296,8 @@ TEST_F(WindowModelTest, ControlsMadeAndRemovedAtRunTime) {
 }
 
 TEST_F(WindowModelTest, AnImageWithoutASizeTakesItsPictures) {
-  AddPictureMeasure([](std::string_view name) -> std::optional<PictureSize> {
-    if (name != "measured.page") return std::nullopt;
+  AddPictureMeasure([](std::string_view picture) -> std::optional<PictureSize> {
+    if (picture != "measured.page") return std::nullopt;
     return PictureSize{544, 650};
   });
   struct Case {

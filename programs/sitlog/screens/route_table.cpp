@@ -9,6 +9,10 @@ const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
       {"import", ImportRoute},
+      {"preview-grid", PreviewGridRoute},
+      {"preview-zoom", PreviewZoomRoute},
+      {"preview-jump", PreviewJumpRoute},
+      {"preview-display", PreviewDisplayRoute},
   };
   return routes;
 }

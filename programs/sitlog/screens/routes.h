@@ -10,4 +10,9 @@ namespace sitlog::screens {
 void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 
+void PreviewGridRoute(Screens& s);  // report_routes.cpp
+void PreviewZoomRoute(Screens& s);
+void PreviewJumpRoute(Screens& s);
+void PreviewDisplayRoute(Screens& s);
+
 }  // namespace sitlog::screens
