@@ -32,6 +32,9 @@ class ImageControl::Canvas final : public QWidget {
     update();
   }
   QSize Natural() const { return picture_.isNull() ? QSize() : picture_.size(); }
+  bool HasPicture() const {
+    return !picture_.isNull() || (Renderer() && !Renderer()(name_, QSize(1, 1)).isNull());
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -100,6 +103,8 @@ void ImageControl::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   Resize();
 }
+
+bool ImageControl::has_picture() const { return canvas_->HasPicture(); }
 
 QSize ImageControl::sizeHint() const {
   const QSize natural = canvas_->Natural();

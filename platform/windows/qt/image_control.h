@@ -21,6 +21,8 @@ using PictureRenderer = std::function<QImage(const std::string& name, QSize size
 void SetPictureRenderer(PictureRenderer renderer);
 
 class ImageControl final : public QScrollArea {
+  Q_OBJECT
+
  public:
   explicit ImageControl(QWidget* parent);
 
@@ -28,6 +30,8 @@ class ImageControl final : public QScrollArea {
   // the picture, or -1 for none.
   void Set(const std::string& name, QSize drawn, bool hscroll, bool vscroll, int fill);
   QSize sizeHint() const override;
+  // Whether there is a picture to show (drawn or from a file).
+  bool has_picture() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
