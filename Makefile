@@ -7,7 +7,7 @@ TEST_DIR   := $(BUILD)/test
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6
+PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
 BENCH_PACKAGES := buku
@@ -18,7 +18,7 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps bench-deps configure-debug run run-bar test bench clean
+.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs
 
 # $(call install-missing,packages): installs those not installed yet.
 define install-missing
@@ -65,6 +65,12 @@ test: deps
 	@if ctest --test-dir $(TEST_DIR) -N -L x11 | grep -q "Total Tests: [1-9]"; then \
 	  cd $(TEST_DIR) && $(TEST_ENV) xvfb-run -a ctest --output-on-failure -L x11; \
 	fi
+
+# The six reports as PDF files (and a PNG of each page) in build/reports.
+report-pdfs: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS) --target sitlog_report_pdfs_test
+	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -R sitlog_report_pdfs_test
 
 bench: deps bench-deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSITELOFT_BENCH=ON

@@ -6,6 +6,7 @@
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
+#include "app/reports/print_report.h"
 
 namespace sitlog {
 namespace {
@@ -48,6 +49,13 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
+  table[ProcedureId::kPrintByDescription] = PrintURL_K_Description;
+  table[ProcedureId::kPrintByLocation] = PrintURL_K_Location;
+  table[ProcedureId::kPrintByCategory] = PrintURL_K_Category;
+  table[ProcedureId::kPrintByRating] = PrintURL_K_Rating;
+  table[ProcedureId::kPrintByKeyword] = PrintURL_K_Keyword;
+  table[ProcedureId::kPrintCategories] = PrintCAT_K_Category;
+  table.printer_setup = true;
   return table;
 }
 

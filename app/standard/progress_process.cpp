@@ -55,12 +55,12 @@ namespace {
 
 class ProgressRun {
  public:
-  ProgressRun(ProcessWork& work, std::string_view upper_text, std::int64_t budget)
-      : work_(work), window_(ProgressWindowDecl()), budget_(budget) {
+  ProgressRun(ProcessWork& work, const ProgressOptions& options)
+      : work_(work), window_(ProgressWindowDecl()), budget_(options.budget) {
     window_.Open();
-    window_.SetText(0, windows::Prop::kText, "Processing Records");
+    window_.SetText(0, windows::Prop::kText, options.title);
     window_.SetText(kProgressLowerText, windows::Prop::kText, PercentText(0));
-    window_.SetText(kProgressUpperText, windows::Prop::kText, upper_text);
+    window_.SetText(kProgressUpperText, windows::Prop::kText, options.upper_text);
   }
 
   std::int32_t Run() {
@@ -134,10 +134,15 @@ class ProgressRun {
 
 }  // namespace
 
+std::int32_t RunProgressProcess(ProcessWork& work, const ProgressOptions& options) {
+  ProgressRun run(work, options);
+  return run.Run();
+}
+
 std::int32_t RunProgressProcess(ProcessWork& work, std::string_view upper_text,
                                 std::int64_t budget) {
-  ProgressRun run(work, upper_text, budget);
-  return run.Run();
+  return RunProgressProcess(work, ProgressOptions{.upper_text = std::string(upper_text),
+                                                  .budget = budget});
 }
 
 }  // namespace sitlog

@@ -53,9 +53,19 @@ class PercentShown {
 // "  7% Completed": the percentage under "@n3".
 std::string PercentText(int percent);
 
-// Runs `work` in the progress window; `upper_text` is what the run does
-// ("Exporting"). Returns the response: 1 when the walk reached its end, 2
-// otherwise.
+// How a run shows itself: the window's title, the upper text (what the run
+// does) and the budget of one timer event.
+struct ProgressOptions {
+  std::string title = "Processing Records";
+  std::string upper_text;
+  std::int64_t budget = kBytesPerCycle;
+};
+
+// Runs `work` in the progress window. Returns the response: 1 when the
+// walk reached its end, 2 otherwise.
+std::int32_t RunProgressProcess(ProcessWork& work, const ProgressOptions& options);
+// The same with the title "Processing Records"; `upper_text` is what the
+// run does ("Exporting").
 std::int32_t RunProgressProcess(ProcessWork& work, std::string_view upper_text,
                                 std::int64_t budget);
 

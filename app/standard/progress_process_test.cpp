@@ -127,3 +127,26 @@ TEST(ProgressProcess, CancelAndCloseBoxAnswerTwoAndFinish) {
 
 }  // namespace
 }  // namespace sitlog
+
+namespace sitlog {
+namespace {
+
+TEST(ProgressProcess, OptionsGiveTheTitleTheUpperTextAndTheBudget) {
+  FakeWork work(60, 1);  // outlives the run, which the driver ends
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    RunProgressProcess(work, ProgressOptions{.title = "Generating Report", .upper_text = "",
+                                             .budget = kRecordsPerCycle});
+  });
+  ASSERT_EQ(d.Settle(), "");
+  const windows::headless::DriverWindow w = d.Window("ProgressWindow");
+  EXPECT_EQ(w.View().caption, "Generating Report");
+  EXPECT_EQ(w.Shown(kProgressUpperText), "");
+  ASSERT_EQ(d.Advance(1), "");
+  EXPECT_EQ(work.handled, 25);
+  ProgressOptions defaults;
+  EXPECT_EQ(defaults.title, "Processing Records");
+}
+
+}  // namespace
+}  // namespace sitlog

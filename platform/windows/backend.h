@@ -62,6 +62,9 @@ struct ControlView {
   int selected = 0;         // lists, drops, option groups: 1-based; sheets: the tab
   int items = 0;            // lists: rows shown
   bool vscroll = false;
+  bool hscroll = false;     // images
+  int image_width = 0;      // images: the picture's drawn size, 0: the control's
+  int image_height = 0;
   int thumb = 0;            // 0..100
   int progress = 0;         // progress bars 0..100
   int range_low = 0;

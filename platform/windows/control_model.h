@@ -55,6 +55,8 @@ struct ControlModel {
   int progress = 0;
   int drop = 0;
   bool hscroll = false;
+  int image_width = 0;   // images: the drawn size of the picture, 0: the control's
+  int image_height = 0;
   StandardAction action = StandardAction::kNone;  // menu items
 
   // Screen state and the value rule.

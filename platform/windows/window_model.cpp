@@ -12,6 +12,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "platform/windows/picture_size.h"
 #include "platform/windows/window_registry.h"
 #include "platform/windows/window_system.h"
 
@@ -57,6 +58,13 @@ void WindowModel::AddControl(const ControlDecl& d) {
   c.tip = d.tip;
   c.drop = d.drop;
   if (d.kind == ControlKind::kSheet) c.selected = 1;
+  if (d.kind == ControlKind::kImage && (d.rect.width == 0 || d.rect.height == 0)) {
+    // An image without a size of its own takes its picture's.
+    if (const std::optional<PictureSize> natural = MeasurePicture(d.text)) {
+      if (d.rect.width == 0) c.geometry.width = natural->width;
+      if (d.rect.height == 0) c.geometry.height = natural->height;
+    }
+  }
   controls_[d.field] = std::move(c);
   if (d.kind == ControlKind::kTab) {
     // A new tab of a sheet that had none becomes its current one.
@@ -272,6 +280,9 @@ ControlView WindowModel::ViewOf(const ControlModel& c) const {
   v.selected = c.selected;
   v.items = c.IsList() ? c.ItemsShown() : 0;
   v.vscroll = c.vscroll;
+  v.hscroll = c.hscroll;
+  v.image_width = c.image_width;
+  v.image_height = c.image_height;
   v.thumb = c.thumb;
   v.progress = c.progress;
   v.range_low = c.RangeLow();

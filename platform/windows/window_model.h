@@ -33,6 +33,10 @@ enum class Prop {
   kMaximize, kIconize, kResize, kAcceptAll, kTimer, kDefault,
   kRangeLow, kRangeHigh, kColor, kFillColor, kCursor, kMsg, kTip,
   kProgress, kChecked, kScreenText, kDrop, kPicture,
+  // Images: the picture is drawn this big in picture units (0: scaled to
+  // the control); with scroll bars it scrolls inside the control, and
+  // without the horizontal one it is fitted to the control's width.
+  kImageWidth, kImageHeight,
 };
 
 // The smallest width and height a window takes when it declares no minimum:

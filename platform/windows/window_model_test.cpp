@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/picture_size.h"
 #include "platform/windows/window_system.h"
 
 namespace windows {
@@ -292,6 +293,40 @@ TEST_F(WindowModelTest, ControlsMadeAndRemovedAtRunTime) {
   EXPECT_FALSE(w.HasControl(204));
   Send(In(RawInput::Kind::kClick, 204));
   EXPECT_EQ(w.Accept(), 0);
+}
+
+TEST_F(WindowModelTest, AnImageWithoutASizeTakesItsPictures) {
+  AddPictureMeasure([](std::string_view picture) -> std::optional<PictureSize> {
+    if (picture != "measured.page") return std::nullopt;
+    return PictureSize{544, 650};
+  });
+  struct Case {
+    const char* name;
+    Rect rect;
+    Geometry geometry;
+  };
+  const Case cases[] = {
+      {"measured.page", {1, 2, 0, 0}, {1, 2, 544, 650}},
+      {"measured.page", {1, 2, 30, 0}, {1, 2, 30, 650}},
+      {"measured.page", {1, 2, 30, 40}, {1, 2, 30, 40}},
+      {"unknown.png", {1, 2, 0, 0}, {1, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.CreateControl({.field = 100, .kind = ControlKind::kImage, .text = c.name, .rect = c.rect});
+    EXPECT_EQ(w.control(100)->geometry, c.geometry);
+    w.RemoveControl(100);
+  }
+  // The drawn size and the scroll bars of an image reach the backend's view.
+  w.CreateControl({.field = 102, .kind = ControlKind::kImage, .text = "measured.page",
+                   .rect = {0, 0, 200, 100}});
+  w.Set(102, Prop::kImageWidth, 1088);
+  w.Set(102, Prop::kImageHeight, 1300);
+  w.Set(102, Prop::kHScroll, 1);
+  w.Set(102, Prop::kVScroll, 1);
+  EXPECT_EQ(w.Get(102, Prop::kImageWidth), 1088);
+  EXPECT_EQ(w.Get(102, Prop::kImageHeight), 1300);
+  EXPECT_TRUE(w.control(102)->hscroll);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ std::int64_t WindowModel::Get(int field, Prop prop) const {
     case Prop::kProgress: return c->progress;
     case Prop::kChecked: return c->decl.kind == ControlKind::kCheck ? c->screen == "1" : c->checked;
     case Prop::kDrop: return c->drop;
+    case Prop::kImageWidth: return c->image_width;
+    case Prop::kImageHeight: return c->image_height;
     default: return std::strtoll(GetText(field, prop).c_str(), nullptr, 10);
   }
 }
@@ -162,6 +164,8 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
       }
       break;
     case Prop::kDrop: c->drop = std::max(v, 0); break;
+    case Prop::kImageWidth: c->image_width = std::max(v, 0); break;
+    case Prop::kImageHeight: c->image_height = std::max(v, 0); break;
     default: SetText(field, prop, std::to_string(value)); return;
   }
   c->dirty = true;

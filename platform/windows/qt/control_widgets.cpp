@@ -20,7 +20,9 @@
 #include "platform/windows/control_model.h"
 #include "platform/windows/events.h"
 #include "platform/windows/qt/assets.h"
+#include "platform/windows/picture_size.h"
 #include "platform/windows/qt/gui_window.h"
+#include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
 #include "platform/windows/qt/small_controls.h"
 #include "platform/windows/qt/utf8_limit.h"
@@ -114,12 +116,11 @@ QWidget* GuiWindow::Create(const ControlView& v) {
     }
     case ControlKind::kPrompt:
     case ControlKind::kString:
-    case ControlKind::kImage: {
-      auto* l = new QLabel(parent);
-      if (v.kind == ControlKind::kImage) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      w = l;
+      w = new QLabel(parent);
       break;
-    }
+    case ControlKind::kImage:
+      w = new ImageControl(parent);
+      break;
     case ControlKind::kEntry: {
       auto* e = new QLineEdit(parent);
       e->setValidator(new ByteLimitValidator(v.max_bytes, e));
@@ -270,8 +271,23 @@ QWidget* GuiWindow::Create(const ControlView& v) {
       toolbar_->setMovable(false);
       toolbar_->setFloatable(false);
     }
+    // Tool-bar controls stand in the order they were declared.
+    auto index_of = [this](int f) {
+      return std::find_if(decl_.controls.begin(), decl_.controls.end(),
+                          [f](const ControlDecl& d) { return d.field == f; }) -
+             decl_.controls.begin();
+    };
+    QAction* before = nullptr;
+    for (const auto& [other, oc] : controls_) {
+      if (oc.tool_action && index_of(other) > index_of(field) &&
+          (!before || index_of(other) < index_of(FieldOf(toolbar_->widgetForAction(before))))) {
+        before = oc.tool_action;
+      }
+    }
+    // A control declared with a width keeps it in the tool bar.
+    if (v.geometry.width > 0) w->setMinimumWidth(du_.PxX(v.geometry.width));
     auto it = controls_.find(field);
-    QAction* a = toolbar_->addWidget(w);
+    QAction* a = before ? toolbar_->insertWidget(before, w) : toolbar_->addWidget(w);
     if (it != controls_.end()) it->second.tool_action = a;
   }
   w->show();
@@ -327,14 +343,12 @@ void GuiWindow::Apply(Control& c) {
       break;
     }
     case ControlKind::kImage: {
-      auto* l = static_cast<QLabel*>(w);
-      const QPixmap p = PictureFor(v.text);
-      if (p.isNull()) {
-        l->clear();
-      } else {
-        l->setPixmap(p);
-      }
-      l->setScaledContents(v.geometry.width > 0 && v.geometry.height > 0);
+      // A drawn size is in picture units, the same on every screen.
+      const QSize drawn = v.image_width > 0 && v.image_height > 0
+                              ? QSize(qRound(v.image_width * kPictureUnitPixelsX),
+                                      qRound(v.image_height * kPictureUnitPixelsY))
+                              : QSize();
+      static_cast<ImageControl*>(w)->Set(v.text, drawn, v.hscroll, v.vscroll, v.fill_color);
       break;
     }
     case ControlKind::kEntry: {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "platform/runtime/text.h"
+#include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/qt_test_fixture.h"
 #include "platform/windows/qt/small_controls.h"
 
@@ -331,9 +332,9 @@ TEST_F(ControlsTest, ToolBarComboAndControlsMadeAtRunTime) {
     w.Set(21, Prop::kFillColor, 0xFF);
   });
   ASSERT_TRUE(Settle());
-  ASSERT_NE(W<QLabel>(20), nullptr);
-  EXPECT_FALSE(W<QLabel>(20)->pixmap().isNull());
-  EXPECT_TRUE(W<QLabel>(20)->isVisible());
+  ASSERT_NE(W<ImageControl>(20), nullptr);
+  EXPECT_TRUE(W<ImageControl>(20)->has_picture());
+  EXPECT_TRUE(W<ImageControl>(20)->isVisible());
   ASSERT_NE(gui_->widget(21), nullptr);
   EXPECT_TRUE(gui_->widget(21)->isVisible());
   WithBaton([&] {

@@ -27,6 +27,8 @@
 #include "platform/windows/control_model.h"
 #include "platform/windows/events.h"
 #include "platform/windows/qt/assets.h"
+#include "platform/windows/picture_size.h"
+#include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
 #include "platform/windows/qt/screen_fit.h"
 #include "platform/windows/qt/small_controls.h"
@@ -353,6 +355,15 @@ void GuiWindow::SendAccept(int field, int keycode) {
 }
 
 int GuiWindow::BuddyOf(int prompt_field) const {
+  // A tool-bar prompt names the control declared after it.
+  const auto decl = std::find_if(decl_.controls.begin(), decl_.controls.end(),
+                                 [prompt_field](const ControlDecl& d) { return d.field == prompt_field; });
+  if (decl != decl_.controls.end() && decl->in_toolbar) {
+    for (auto next = decl + 1; next != decl_.controls.end(); ++next) {
+      if (KindCanTakeFocus(next->kind)) return next->field;
+    }
+    return 0;
+  }
   for (auto it = controls_.upper_bound(prompt_field); it != controls_.end(); ++it) {
     if (KindCanTakeFocus(it->second.view.kind)) return it->first;
   }

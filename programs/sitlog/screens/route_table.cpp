@@ -12,6 +12,10 @@ const std::vector<Route>& Routes() {
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},
       {"clipboard-monitor", ClipboardMonitorRoute},
+      {"preview-grid", PreviewGridRoute},
+      {"preview-zoom", PreviewZoomRoute},
+      {"preview-jump", PreviewJumpRoute},
+      {"preview-display", PreviewDisplayRoute},
   };
   return routes;
 }

@@ -13,4 +13,9 @@ void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
 void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 
+void PreviewGridRoute(Screens& s);  // report_routes.cpp
+void PreviewZoomRoute(Screens& s);
+void PreviewJumpRoute(Screens& s);
+void PreviewDisplayRoute(Screens& s);
+
 }  // namespace sitlog::screens

@@ -21,6 +21,7 @@
 #include "platform/windows/qt/gui_window.h"
 #include "platform/windows/qt/qt_backend.h"
 #include "platform/windows/window_system.h"
+#include "programs/sitlog/report_wiring.h"
 #include "programs/sitlog/screens/screens.h"
 
 namespace {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Siteloft"));
   windows::qt::QtBackend backend;
   windows::InstallBackend(&backend);
+  sitlog::InstallReportOutput(backend);
 
   Screens script(backend);
   route->write(script);

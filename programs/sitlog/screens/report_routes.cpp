@@ -1,0 +1,61 @@
+// The report preview over the sample data: "Print by Location" from the
+// frame's menu, then the preview as a 2x2 grid, at 100 %, and its two
+// small windows.
+
+#include "app/reports/report_preview.h"
+#include "programs/sitlog/screens/routes.h"
+
+namespace sitlog::screens {
+namespace {
+
+void OpenPreview(Screens& s) {
+  s.WaitForWindow("MAIN$APPFRAME");
+  s.ChooseMenu(-12);  // Reports > Locations > Print by Location
+  s.WaitForWindow("Preview:Window");
+}
+
+void Menu(Screens& s, int field) {
+  windows::RawInput in;
+  in.kind = windows::RawInput::Kind::kMenu;
+  in.field = field;
+  s.Send("Preview:Window", in);
+}
+
+void Spin(Screens& s, int field) {
+  windows::RawInput in;
+  in.kind = windows::RawInput::Kind::kSpin;
+  in.field = field;
+  in.value = 1;
+  s.Send("Preview:Window", in);
+}
+
+}  // namespace
+
+void PreviewGridRoute(Screens& s) {
+  OpenPreview(s);
+  Spin(s, preview::kAcrossSpin);
+  Spin(s, preview::kDownSpin);
+  s.Capture("Preview:Window");
+}
+
+void PreviewZoomRoute(Screens& s) {
+  OpenPreview(s);
+  Menu(s, preview::kNoZoomItem + 4);  // 100 Percent
+  s.Capture("Preview:Window");
+}
+
+void PreviewJumpRoute(Screens& s) {
+  OpenPreview(s);
+  Menu(s, preview::kJumpItem);
+  s.WaitForWindow("JumpWindow");
+  s.Capture("JumpWindow");
+}
+
+void PreviewDisplayRoute(Screens& s) {
+  OpenPreview(s);
+  Menu(s, preview::kChangeDisplayItem);
+  s.WaitForWindow("SelectWindow");
+  s.Capture("SelectWindow");
+}
+
+}  // namespace sitlog::screens
