@@ -5,6 +5,8 @@
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
+#include "app/export/export_main.h"
+#include "app/frame/splash_about.h"
 
 namespace sitlog {
 namespace {
@@ -30,6 +32,7 @@ constexpr std::array<std::string_view, kProcedureCount> kNames = {
     "UpgradeCategories",
     "UpgradeCatHTML",
     "ImportHelp",
+    "ExportHelp",
 };
 
 ProcedureTable& Installed() {
@@ -47,6 +50,9 @@ ProcedureTable BuiltProcedures() {
   //   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
+  table[ProcedureId::kExportMain] = ExportMain;
+  table[ProcedureId::kSplash] = Splash;
+  table[ProcedureId::kAbout] = About;
   return table;
 }
 

@@ -9,6 +9,9 @@ const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
       {"import", ImportRoute},
+      {"export", ExportRoute},
+      {"splash", SplashRoute},
+      {"about", AboutRoute},
   };
   return routes;
 }

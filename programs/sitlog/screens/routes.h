@@ -9,5 +9,8 @@ namespace sitlog::screens {
 
 void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
+void ExportRoute(Screens& s);  // export_routes.cpp
+void SplashRoute(Screens& s);  // splash_routes.cpp
+void AboutRoute(Screens& s);   // splash_routes.cpp
 
 }  // namespace sitlog::screens
