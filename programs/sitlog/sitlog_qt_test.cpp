@@ -82,8 +82,8 @@ TEST(SitlogQt, FrameShowsItsMenusAndExitEndsWithZero) {
   EXPECT_EQ(caption, "Siteloft");
   EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Browse", "&Reports", "&Window", "&Help"}));
   EXPECT_TRUE(import.exists);
-  EXPECT_FALSE(import.enabled);
-  EXPECT_FALSE(monitor.enabled);
+  EXPECT_TRUE(import.enabled);  // the import window is built
+  EXPECT_TRUE(monitor.enabled);  // the clipboard monitor is built
   EXPECT_EQ(monitor.status_tip, "Monitor clipboard for URLs...");
   EXPECT_FALSE(print_setup.enabled);
   EXPECT_EQ(print_setup.status_tip, "Setup printer");
