@@ -16,7 +16,6 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
-#include "app/data/sample_data_for_test.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/export/export_fixture_for_test.h"
 #include "app/standard/file_open_check.h"
@@ -58,23 +57,7 @@ void WriteDataFiles(const std::vector<ExportLocation>& locations) {
     CheckFileOpen(*file);
     records::FileClose(*file);
   }
-  testing::SampleData data;
-  data.snippets = {
-      {"_Before All", "Replace Title", "My Links"},
-      {"_Before All", "Before Category", "<!-- head -->"},
-      {"_Before All", "After Category", "<!-- head2 -->"},
-      {"_After All", "Before Category", "<p>Bye</p>"},
-      {"News", "Before Category", "<!-- bc news -->"},
-      {"News", "Replace Title", "Latest News"},
-      {"News", "After Category", "<!-- ac news -->"},
-      {"Mail", "Before Category Title", "<!-- bct mail -->"},
-      {"Mail", "After Category Title", "<!-- act mail -->"},
-  };
-  for (const ExportLocation& l : locations) {
-    data.locations.push_back({l.location, l.description, l.category, static_cast<int>(l.rating),
-                              l.keyword, l.site_info});
-  }
-  testing::Seed(data);
+  testing::Seed(testing::FixtureData(locations));
 }
 
 std::vector<ExportLocation> Seven() {

@@ -12,21 +12,31 @@
 #include <string>
 #include <vector>
 
+#include "app/data/sample_data_for_test.h"
 #include "app/export/export_writer.h"
 #include "app/export/memory_export_io.h"
 
 namespace sitlog::testing {
 
+// The snippets the golden files were worked out from.
+inline std::vector<SampleSnippet> FixtureSnippets() {
+  return {
+      {"_Before All", "Replace Title", "My Links"},
+      {"_Before All", "Before Category", "<!-- head -->"},
+      {"_Before All", "After Category", "<!-- head2 -->"},
+      {"_After All", "Before Category", "<p>Bye</p>"},
+      {"News", "Before Category", "<!-- bc news -->"},
+      {"News", "Replace Title", "Latest News"},
+      {"News", "After Category", "<!-- ac news -->"},
+      {"Mail", "Before Category Title", "<!-- bct mail -->"},
+      {"Mail", "After Category Title", "<!-- act mail -->"},
+  };
+}
+
 inline void PutFixtureSnippets(MemorySnippets& s) {
-  s.Put("_Before All", "Replace Title", "My Links");
-  s.Put("_Before All", "Before Category", "<!-- head -->");
-  s.Put("_Before All", "After Category", "<!-- head2 -->");
-  s.Put("_After All", "Before Category", "<p>Bye</p>");
-  s.Put("News", "Before Category", "<!-- bc news -->");
-  s.Put("News", "Replace Title", "Latest News");
-  s.Put("News", "After Category", "<!-- ac news -->");
-  s.Put("Mail", "Before Category Title", "<!-- bct mail -->");
-  s.Put("Mail", "After Category Title", "<!-- act mail -->");
+  for (const SampleSnippet& snippet : FixtureSnippets()) {
+    s.Put(snippet.category, snippet.type_of_html, snippet.html);
+  }
 }
 
 inline std::vector<ExportLocation> FixtureLocations() {
@@ -35,6 +45,17 @@ inline std::vector<ExportLocation> FixtureLocations() {
       {"http://b.example/", "", "News", 0, "http", ""},
       {"mailto:x@y.z", "Mail X", "Mail", 10, "mailto:", ""},
   };
+}
+
+// The fixture's snippets and `locations` as records to seed.
+inline SampleData FixtureData(const std::vector<ExportLocation>& locations) {
+  SampleData data;
+  data.snippets = FixtureSnippets();
+  for (const ExportLocation& l : locations) {
+    data.locations.push_back({l.location, l.description, l.category, static_cast<int>(l.rating),
+                              l.keyword, l.site_info});
+  }
+  return data;
 }
 
 inline ExportSettings FixtureSettings(std::string_view type) {
@@ -52,9 +73,9 @@ inline std::string Golden(const std::string& name) {
   // ctest names the source tree; __FILE__ may be relative to the compile
   // folder when a compiler cache rewrote paths.
   const char* root = std::getenv("SITELOFT_SOURCE_DIR");
-  const std::filesystem::path folder =
-      root != nullptr ? std::filesystem::path(root) / "app" / "export"
-                      : std::filesystem::path(__FILE__).parent_path();
+  const std::filesystem::path folder = root != nullptr
+                                           ? std::filesystem::path(root) / "app" / "export"
+                                           : std::filesystem::path(__FILE__).parent_path();
   const std::filesystem::path path = folder / "golden" / name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << path;

@@ -21,8 +21,15 @@ inline constexpr std::string_view kExportTypeCommaDelimited = "Comma-Delimited";
 // What a missing "Type" entry of the "Export" section reads as: the type
 // the upgrade writes, so a fresh settings file never yields a blank type.
 inline constexpr std::string_view kDefaultExportType = kExportTypeHtmlTable;
-// The categories choice that exports one category only.
+// The categories choices: every category, or one only.
+inline constexpr std::string_view kExportAll = "All";
 inline constexpr std::string_view kExportSelected = "Selected";
+// What the other missing entries of the "Export" section read as, and what
+// the upgrade writes.
+inline constexpr std::string_view kDefaultExportName = "SITLEXP.HTM";
+inline constexpr std::string_view kDefaultExportCategories = kExportAll;
+inline constexpr bool kDefaultExportSiteInfo = true;
+inline constexpr bool kDefaultExportRatings = true;
 
 // The type of a stored text (trailing blanks ignored), or nullopt.
 std::optional<ExportType> ExportTypeOf(std::string_view text);

@@ -7,6 +7,8 @@
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
 #include "app/reports/print_report.h"
+#include "app/export/export_main.h"
+#include "app/frame/splash_about.h"
 
 namespace sitlog {
 namespace {
@@ -32,6 +34,7 @@ constexpr std::array<std::string_view, kProcedureCount> kNames = {
     "UpgradeCategories",
     "UpgradeCatHTML",
     "ImportHelp",
+    "ExportHelp",
 };
 
 ProcedureTable& Installed() {
@@ -56,6 +59,9 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kPrintByKeyword] = PrintURL_K_Keyword;
   table[ProcedureId::kPrintCategories] = PrintCAT_K_Category;
   table.printer_setup = true;
+  table[ProcedureId::kExportMain] = ExportMain;
+  table[ProcedureId::kSplash] = Splash;
+  table[ProcedureId::kAbout] = About;
   return table;
 }
 

@@ -33,8 +33,9 @@ enum class ProcedureId : std::size_t {
   kUpgradeCategories,
   kUpgradeCatHTML,
   kImportHelp,  // the import window's "Help!"
+  kExportHelp,  // the export window's "Help!"
 };
-inline constexpr std::size_t kProcedureCount = 20;
+inline constexpr std::size_t kProcedureCount = 21;
 
 // The procedure's name: its thread's name when started, its window
 // section when it keeps one.

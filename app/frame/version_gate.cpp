@@ -5,6 +5,7 @@
 #include "app/data/files.h"
 #include "app/data/globals.h"
 #include "app/data/settings.h"
+#include "app/export/export_settings.h"
 #include "app/standard/procedure.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
@@ -26,11 +27,12 @@ bool OldFilePresent(const GlobalFile& file) {
 }
 
 void WriteExportDefaults() {
-  settings::Write(settings::kExport, settings::kSiteInfo, "1");
-  settings::Write(settings::kExport, settings::kRatings, "1");
-  settings::Write(settings::kExport, settings::kType, "HTML - Table");
-  settings::Write(settings::kExport, settings::kCategories, "All");
-  settings::Write(settings::kExport, settings::kName, "SITLEXP.HTM");
+  settings::Write(settings::kExport, settings::kSiteInfo,
+                  settings::FlagText(kDefaultExportSiteInfo));
+  settings::Write(settings::kExport, settings::kRatings, settings::FlagText(kDefaultExportRatings));
+  settings::Write(settings::kExport, settings::kType, kDefaultExportType);
+  settings::Write(settings::kExport, settings::kCategories, kDefaultExportCategories);
+  settings::Write(settings::kExport, settings::kName, kDefaultExportName);
 }
 
 void RunUpgrade(const ProcedureEntry& upgrade) { CallProcedure(0, upgrade); }
@@ -77,6 +79,8 @@ void CheckDataVersion(const ProcedureTable& procedures) {
       // Marking the version would hide these files from every later build
       // that can convert them.
       windows::Message(kNotConvertedText, "Siteloft", windows::Icon::kAsterisk);
+      // The program is this version whatever the settings file says.
+      g.ProgramVersion = settings::kCurrentVersion;
       return;
     }
     if (locations) {

@@ -48,6 +48,7 @@ struct ControlView {
   ControlKind kind = ControlKind::kButton;
   int parent = 0;
   std::string text;         // caption, prompt text, image name
+  std::string icon;         // buttons: a picture beside the text
   std::string screen;       // what an entry, spin box, text box, combo shows
   std::size_t max_bytes = 0;  // what an entry may take (0: no limit)
   bool hidden = false;      // its own hide

@@ -262,6 +262,7 @@ ControlView WindowModel::ViewOf(const ControlModel& c) const {
   v.kind = c.decl.kind;
   v.parent = c.decl.parent;
   v.text = c.text;
+  v.icon = c.decl.icon;
   v.screen = c.screen;
   v.max_bytes = c.use.capacity();
   if (c.picture && c.picture->kind() == runtime::Picture::Kind::kString) {

@@ -18,5 +18,17 @@ TEST(FrameScreenshotX11, TheFrameOverTheSampleData) {
   ExpectPicture(TakeScreenshot("frame"), QSize(679, 370), "frame");
 }
 
+TEST(ExportMainScreenshotX11, SelectedCategoryAndHistory) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  ExpectPicture(TakeScreenshot("export"), QSize(466, 326), "export");
+}
+
+TEST(SplashAboutScreenshotX11, SplashAndAboutInAnEmptyFolder) {
+  testing::TestEnvironment env;
+  ExpectPicture(TakeScreenshot("splash"), QSize(679, 370), "splash");
+  ExpectPicture(TakeScreenshot("about"), QSize(424, 154), "about");
+}
+
 }  // namespace
 }  // namespace sitlog::screens

@@ -115,6 +115,70 @@ QPixmap DrawZoom(int size) {
   return p;
 }
 
+// An open folder: the button that chooses a file.
+QPixmap DrawOpenFolder(int size) {
+  QPixmap p = Canvas(size, size);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const double s = size;
+  g.setPen(QPen(QColor(120, 90, 10), s / 16));
+  g.setBrush(QColor(230, 190, 80));
+  QPolygonF back;
+  back << QPointF(s * 0.06, s * 0.2) << QPointF(s * 0.4, s * 0.2) << QPointF(s * 0.48, s * 0.3)
+       << QPointF(s * 0.82, s * 0.3) << QPointF(s * 0.82, s * 0.86) << QPointF(s * 0.06, s * 0.86);
+  g.drawPolygon(back);
+  g.setBrush(QColor(250, 215, 110));
+  QPolygonF front;
+  front << QPointF(s * 0.2, s * 0.46) << QPointF(s * 0.98, s * 0.46)
+        << QPointF(s * 0.82, s * 0.86) << QPointF(s * 0.06, s * 0.86);
+  g.drawPolygon(front);
+  return p;
+}
+
+// A green check mark: OK.
+QPixmap DrawOk(int size) {
+  QPixmap p = Canvas(size, size);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const double s = size;
+  g.setPen(QPen(QColor(0, 140, 40), s / 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPolygonF mark;
+  mark << QPointF(s * 0.15, s * 0.55) << QPointF(s * 0.4, s * 0.8) << QPointF(s * 0.85, s * 0.2);
+  g.drawPolyline(mark);
+  return p;
+}
+
+// A red ring with a bar: Cancel.
+QPixmap DrawCancel(int size) {
+  QPixmap p = Canvas(size, size);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const double s = size;
+  g.setPen(QPen(QColor(190, 20, 20), s / 8));
+  g.setBrush(Qt::NoBrush);
+  g.drawEllipse(QRectF(s * 0.14, s * 0.14, s * 0.72, s * 0.72));
+  g.drawLine(QPointF(s * 0.28, s * 0.72), QPointF(s * 0.72, s * 0.28));
+  return p;
+}
+
+// A question mark in a blue disc: Help.
+QPixmap DrawHelp(int size) {
+  QPixmap p = Canvas(size, size);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const double s = size;
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(30, 90, 200));
+  g.drawEllipse(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88));
+  QFont f = g.font();
+  f.setBold(true);
+  f.setPixelSize(static_cast<int>(s * 0.7));
+  g.setFont(f);
+  g.setPen(Qt::white);
+  g.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
+  return p;
+}
+
 }  // namespace
 
 QPixmap PictureFor(const std::string& name) {
@@ -126,6 +190,10 @@ QPixmap PictureFor(const std::string& name) {
   if (key == QLatin1String("PRINT.ICO") || key == QLatin1String("PRINT")) return DrawPrinter(16);
   if (key == QLatin1String("EXIT.ICO") || key == QLatin1String("EXIT")) return DrawExit(16);
   if (key == QLatin1String("ZOOM.ICO") || key == QLatin1String("ZOOM")) return DrawZoom(16);
+  if (key == QLatin1String("OPEN")) return DrawOpenFolder(16);
+  if (key == QLatin1String("OK")) return DrawOk(16);
+  if (key == QLatin1String("CANCEL")) return DrawCancel(16);
+  if (key == QLatin1String("HELP")) return DrawHelp(16);
   const QString path = QString::fromStdString(name).trimmed();
   if (QFileInfo::exists(path)) return QPixmap(path);
   return {};

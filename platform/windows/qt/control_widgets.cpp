@@ -315,6 +315,7 @@ void GuiWindow::Apply(Control& c) {
     case ControlKind::kButton: {
       auto* b = static_cast<QPushButton*>(w);
       b->setText(text);
+      if (!v.icon.empty()) b->setIcon(IconFor(v.icon));
       b->setDefault(v.is_default);
       b->setAutoDefault(false);
       break;

@@ -16,6 +16,9 @@ const std::vector<Route>& Routes() {
       {"preview-zoom", PreviewZoomRoute},
       {"preview-jump", PreviewJumpRoute},
       {"preview-display", PreviewDisplayRoute},
+      {"export", ExportRoute},
+      {"splash", SplashRoute},
+      {"about", AboutRoute},
   };
   return routes;
 }

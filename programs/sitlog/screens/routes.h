@@ -17,5 +17,8 @@ void PreviewGridRoute(Screens& s);  // report_routes.cpp
 void PreviewZoomRoute(Screens& s);
 void PreviewJumpRoute(Screens& s);
 void PreviewDisplayRoute(Screens& s);
+void ExportRoute(Screens& s);  // export_routes.cpp
+void SplashRoute(Screens& s);  // splash_routes.cpp
+void AboutRoute(Screens& s);   // splash_routes.cpp
 
 }  // namespace sitlog::screens

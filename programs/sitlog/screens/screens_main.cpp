@@ -66,7 +66,10 @@ class Runner {
   Runner(Screens& script, QString png) : script_(script), png_(std::move(png)) {}
 
   void Poll() {
-    if (done_) return;
+    if (done_) {
+      if (saved_) Close();
+      return;
+    }
     const std::vector<Screens::Step>& steps = script_.steps();
     quiet_ = Quiet() ? quiet_ + 1 : 0;
     if (++waited_ > kPatiencePolls) return GiveUp(steps[next_].what);
@@ -84,16 +87,27 @@ class Runner {
     done_ = true;
     QDir().mkpath(QFileInfo(png_).absolutePath());
     const bool saved = !script_.picture().isNull() && script_.picture().save(png_, "PNG");
+    saved_ = saved;
     std::fprintf(stderr, "sitlog_screens: %s %s (%dx%d)\n", saved ? "wrote" : "could not write",
                  png_.toLocal8Bit().constData(), script_.picture().width(),
                  script_.picture().height());
     if (!saved) std::_Exit(3);
-    // The user ends the program: the frame's close box.
-    if (windows::qt::GuiWindow* frame = script_.frame()) {
-      windows::RawInput close;
-      close.kind = windows::RawInput::Kind::kCloseBox;
-      windows::Deliver(frame->id(), close);
+  }
+
+  // The user ends the program: the newest window's close box, one window
+  // per poll, until Main's frame has closed too. A window that refuses to
+  // close for long does not keep the picture from counting.
+  void Close() {
+    if (++closing_polls_ > kPatiencePolls / 3) std::_Exit(0);
+    if (!Quiet()) return;
+    windows::WindowId newest = 0;
+    for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
+      if (info.top && info.id > newest) newest = info.id;
     }
+    if (newest == 0) return;
+    windows::RawInput close;
+    close.kind = windows::RawInput::Kind::kCloseBox;
+    windows::Deliver(newest, close);
   }
 
   void GiveUp(const std::string& what) {
@@ -111,6 +125,8 @@ class Runner {
   int quiet_ = 0;
   int waited_ = 0;
   bool done_ = false;
+  bool saved_ = false;
+  int closing_polls_ = 0;
 };
 
 }  // namespace
@@ -128,6 +144,12 @@ int main(int argc, char** argv) {
   }
   const QString png = argc == 3 ? QString::fromLocal8Bit(argv[2]) : DefaultPicture(argv[1]);
 
+  // Without a session bus Qt's accessibility bridge may wait for one to be
+  // launched, and the GUI thread never starts: an address that fails at
+  // once keeps a bare X server enough.
+  if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/sitlog-screens-bus");
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Siteloft"));
   windows::qt::QtBackend backend;
