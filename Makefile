@@ -39,24 +39,23 @@ deps:
 bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 
+# Configures only a build folder that is not configured yet; later builds
+# re-run CMake by themselves when a CMake list changes.
 configure-debug:
-	cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
+	@[ -f $(DEBUG_DIR)/CMakeCache.txt ] || cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
+
+# SITLOG keeps its files in its current folder; `make run` starts it in the
+# user's data folder, never in the checkout.
+SITLOG_DATA := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/sitlog
 
 run: deps configure-debug
-	cmake --build $(DEBUG_DIR) -j $(JOBS)
-	@if [ -x $(DEBUG_DIR)/app/sitlog ]; then \
-	  exec $(DEBUG_DIR)/app/sitlog; \
-	else \
-	  echo "SITLOG is not built yet"; \
-	fi
+	cmake --build $(DEBUG_DIR) -j $(JOBS) --target sitlog
+	@mkdir -p "$(SITLOG_DATA)"
+	cd "$(SITLOG_DATA)" && exec "$(CURDIR)/$(DEBUG_DIR)/programs/sitlog/sitlog"
 
 run-bar: deps configure-debug
-	cmake --build $(DEBUG_DIR) -j $(JOBS)
-	@if [ -x $(DEBUG_DIR)/launcher/pegrl32 ]; then \
-	  exec $(DEBUG_DIR)/launcher/pegrl32; \
-	else \
-	  echo "PEGRL32 is not built yet"; \
-	fi
+	cmake --build $(DEBUG_DIR) -j $(JOBS) --target pegrl32
+	exec "$(CURDIR)/$(DEBUG_DIR)/programs/pegrl32/pegrl32"
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
