@@ -94,7 +94,7 @@ TEST(SitlogQt, FrameShowsItsMenusAndExitEndsWithZero) {
   EXPECT_TRUE(import.enabled);
   EXPECT_TRUE(monitor.enabled);
   EXPECT_EQ(monitor.status_tip, "Monitor clipboard for URLs...");
-  EXPECT_FALSE(print_setup.enabled);
+  EXPECT_TRUE(print_setup.enabled);  // the report engine brings its printer set-up
   EXPECT_EQ(print_setup.status_tip, "Setup printer");
   EXPECT_TRUE(tile.enabled);
   EXPECT_TRUE(read_me.enabled);
