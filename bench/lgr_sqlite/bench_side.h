@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/lgr_sqlite/location_records.h"
 #include "bench/lgr_sqlite/tally.h"
@@ -67,7 +68,12 @@ class BenchSide {
   // Deletes the record whose location is `location` (committed on its
   // own); a record deleted goes into `tally`.
   virtual bool Delete(const std::string& location, Tally* tally) = 0;
-  // Rebuilds every key from the records. REQUIRES: OpenExclusive.
+  // Leaves the file holding `records` (the last bulk add's) with every key
+  // to be built from them, opened for this process alone. LGR appends them
+  // to a fresh file without keys (APPEND), so that its BUILD builds every
+  // entry as REINDEX does; SQLite's table holds them already.
+  virtual bool PrepareRebuild(const std::vector<LocationRecord>& records) = 0;
+  // Builds every key from the records. REQUIRES: PrepareRebuild.
   virtual bool Rebuild() = 0;
   // With the file closed: opens it, looks `location` up, closes it again.
   virtual bool OpenLookupClose(const std::string& location, Tally* tally) = 0;
@@ -77,6 +83,15 @@ class BenchSide {
   // Flushes (fsync) made so far through this side's file layer.
   virtual std::uint64_t Syncs() const = 0;
   virtual const std::string& error() const = 0;
+
+  // Whether a record read adds its memo's length to the tally. A workload
+  // times its reads without it (finding a blank-padded memo's length is
+  // the benchmark's own work, not the engine's) and checks memos in an
+  // untimed pass.
+  void set_count_memos(bool on) { count_memos_ = on; }
+
+ protected:
+  bool count_memos_ = true;
 };
 
 }  // namespace bench

@@ -13,6 +13,10 @@ std::atomic<std::uint64_t> g_syncs{0};
 struct CountingFile {
   sqlite3_file base;
   sqlite3_file* real;
+  // The default VFS syncs the folder too at the first sync of a journal it
+  // created (so that the new name is durable), inside that xSync: counted
+  // apart, so that the count is what the operating system is asked for.
+  bool folder_sync_pending;
 };
 
 sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<CountingFile*>(file)->real; }
@@ -29,7 +33,9 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags) {
-  g_syncs.fetch_add(1);
+  auto* counting = reinterpret_cast<CountingFile*>(f);
+  g_syncs.fetch_add(counting->folder_sync_pending ? 2 : 1);
+  counting->folder_sync_pending = false;
   return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -97,6 +103,9 @@ const sqlite3_io_methods kMethods = {3,
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
   auto* counting = reinterpret_cast<CountingFile*>(file);
   counting->base.pMethods = nullptr;
+  counting->folder_sync_pending =
+      (flags & SQLITE_OPEN_CREATE) != 0 &&
+      (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
   counting->real =
       reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(CountingFile));
   const int rc = Root(vfs)->xOpen(Root(vfs), name, counting->real, flags, out_flags);

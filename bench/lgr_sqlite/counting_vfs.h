@@ -1,6 +1,8 @@
 #pragma once
 // A SQLite VFS registered over the default one that counts the syncs
-// (xSync) of every file it opens and forwards every other call unchanged.
+// (xSync) of every file it opens, and the folder sync the default VFS makes
+// inside the first xSync of a journal it created, and forwards every call
+// unchanged.
 // It is never made the default: a connection asks for it by name.
 // REQUIRES: RegisterCountingVfs before the first open through it; the
 // count is safe to read from any thread.

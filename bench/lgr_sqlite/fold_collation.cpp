@@ -1,12 +1,23 @@
 #include "bench/lgr_sqlite/fold_collation.h"
 
-#include <algorithm>
-#include <string>
+#include <cstdint>
 
 #include "os/chartable.h"
 
 namespace bench {
 namespace {
+
+constexpr std::uint8_t kLatin1Lead = 0xC3;
+
+// One byte folded to lower case, as os::LowerInPlace folds it: `prev` is
+// the byte before it as stored (0 at the start).
+inline std::uint8_t LowerByte(std::uint8_t prev, std::uint8_t b) {
+  if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 0x20);
+  if (prev == kLatin1Lead && b >= 0x80 && b <= 0x9E && b != 0x97) {
+    return static_cast<std::uint8_t>(b + 0x20);
+  }
+  return b;
+}
 
 int Collate(void*, int a_length, const void* a, int b_length, const void* b) {
   return FoldCompare(static_cast<const char*>(a), a_length, static_cast<const char*>(b), b_length);
@@ -15,18 +26,24 @@ int Collate(void*, int a_length, const void* a, int b_length, const void* b) {
 }  // namespace
 
 int FoldCompare(const char* a, int a_length, const char* b, int b_length) {
-  // Keys fold to lower case: that fixes where '_' and the other signs
-  // between 'Z' and 'a' sort.
-  thread_local std::string fa, fb;
-  fa.assign(a, static_cast<std::size_t>(a_length));
-  fb.assign(b, static_cast<std::size_t>(b_length));
-  os::LowerInPlace(fa.data(), fa.size());
-  os::LowerInPlace(fb.data(), fb.size());
-  const std::size_t n = std::max(fa.size(), fb.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t ca = os::CollateByte(i < fa.size() ? static_cast<std::uint8_t>(fa[i]) : ' ');
-    const std::uint8_t cb = os::CollateByte(i < fb.size() ? static_cast<std::uint8_t>(fb[i]) : ' ');
-    if (ca != cb) return ca < cb ? -1 : 1;
+  // Folded in place, byte by byte, stopping at the first difference: a
+  // collation that copies would make SQLite pay for what a good program
+  // never does. Keys fold to lower case: that fixes where '_' and the
+  // other signs between 'Z' and 'a' sort.
+  const auto* ua = reinterpret_cast<const std::uint8_t*>(a);
+  const auto* ub = reinterpret_cast<const std::uint8_t*>(b);
+  const int n = a_length > b_length ? a_length : b_length;
+  std::uint8_t prev_a = 0, prev_b = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t raw_a = i < a_length ? ua[i] : ' ';
+    const std::uint8_t raw_b = i < b_length ? ub[i] : ' ';
+    if (raw_a != raw_b || raw_a == kLatin1Lead) {
+      const std::uint8_t ca = os::CollateByte(LowerByte(prev_a, raw_a));
+      const std::uint8_t cb = os::CollateByte(LowerByte(prev_b, raw_b));
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    prev_a = raw_a;
+    prev_b = raw_b;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "bench/lgr_sqlite/lgr_side.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -126,9 +127,12 @@ void LgrSide::Fill(const LocationRecord& record) {
 }
 
 void LgrSide::Count(Tally* tally) {
-  const di::MemoBlock& memo = file_->memo(0);
-  std::size_t length = memo.MaxSize;
-  while (length > 0 && memo.Buffer[length - 1] == ' ') --length;
+  std::size_t length = 0;
+  if (count_memos_) {
+    const di::MemoBlock& memo = file_->memo(0);
+    length = memo.MaxSize;
+    while (length > 0 && memo.Buffer[length - 1] == ' ') --length;
+  }
   tally->Add(std::string_view(file_->record() + kLocationOffset, kLocationSize), length);
 }
 
@@ -188,12 +192,26 @@ bool LgrSide::Delete(const std::string& location, Tally* tally) {
   return Ok("DELETE", Statement(di::OpDelete));
 }
 
-bool LgrSide::Rebuild() {
-  // Without FULLBUILD a BUILD only finishes key builds left unfinished, and
-  // here none is: FULLBUILD makes it walk every record, as REINDEX does.
-  if (!Send("FULLBUILD=ON")) return false;
-  return Ok("BUILD", Statement(di::OpBuild));
+bool LgrSide::PrepareRebuild(const std::vector<LocationRecord>& records) {
+  if (open_ && !Close()) return false;
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+  if (!Ok("CREATE", Statement(di::OpCreate)) || !OpenExclusive()) return false;
+  // APPEND adds a record without its key entries; each key's mark then
+  // tells BUILD to build it from the first record on.
+  constexpr std::size_t kBatch = 1000;
+  for (std::size_t at = 0; at < records.size(); at += kBatch) {
+    if (!BeginBatch()) return false;
+    for (std::size_t i = at; i < std::min(records.size(), at + kBatch); ++i) {
+      Fill(records[i]);
+      if (!Ok("APPEND", Statement(di::OpAppend))) return false;
+    }
+    if (!CommitBatch()) return false;
+  }
+  return true;
 }
+
+bool LgrSide::Rebuild() { return Ok("BUILD", Statement(di::OpBuild)); }
 
 bool LgrSide::OpenLookupClose(const std::string& location, Tally* tally) {
   if (!Ok("OPEN", Statement(di::OpOpen, kOpenMode))) return false;

@@ -34,6 +34,7 @@ class LgrSide : public BenchSide {
   bool Scan(KeyOrder order, Tally* tally) override;
   bool Browse(KeyOrder order, const LocationRecord& start, int page, Tally* tally) override;
   bool Delete(const std::string& location, Tally* tally) override;
+  bool PrepareRebuild(const std::vector<LocationRecord>& records) override;
   bool Rebuild() override;
   bool OpenLookupClose(const std::string& location, Tally* tally) override;
   std::uint64_t FileBytes() const override;

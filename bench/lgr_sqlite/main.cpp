@@ -53,7 +53,7 @@ void PrintHeader(const bench::BenchOptions& o, const std::string& folder) {
       sqlite3_libversion(), bench::SqliteSide::Settings());
   std::printf(
       "sync/c: flushes per commit (LGR: through its file layer; SQLite: xSync "
-      "through a counting VFS)\n\n");
+      "through a counting VFS, with the folder sync of a new journal)\n\n");
 }
 
 }  // namespace

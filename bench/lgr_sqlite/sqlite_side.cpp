@@ -1,6 +1,7 @@
 #include "bench/lgr_sqlite/sqlite_side.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -30,20 +31,31 @@ struct KeySql {
   std::string blank_filter;
 };
 
-std::string Blank(std::size_t size) { return "'" + std::string(size, ' ') + "'"; }
+// Text is stored and bound without its trailing blanks (the collation
+// compares as if padded), so an all-blank field is the empty text.
+constexpr const char* kBlank = "''";
+
+// `text` without its trailing blanks, as SQLite gets it.
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+int BindText(sqlite3_stmt* s, int param, std::string_view text) {
+  const std::string_view trimmed = Trim(text);
+  return sqlite3_bind_text(s, param, trimmed.data(), static_cast<int>(trimmed.size()),
+                           SQLITE_STATIC);
+}
 
 const std::array<KeySql, 6>& Keys() {
   static const std::array<KeySql, 6> keys = {{
-      {"k_location", true, {{"location", false}}, "location <> " + Blank(kLocationSize)},
-      {"k_description",
-       false,
-       {{"description", false}},
-       "description <> " + Blank(kDescriptionSize)},
+      {"k_location", true, {{"location", false}}, std::string("location <> ") + kBlank},
+      {"k_description", false, {{"description", false}}, std::string("description <> ") + kBlank},
       {"k_category", false, {{"category", false}, {"description", false}}, ""},
       {"k_categorylocation",
        false,
        {{"category", false}, {"location", false}},
-       "(category <> " + Blank(kCategorySize) + " OR location <> " + Blank(kLocationSize) + ")"},
+       std::string("(category <> ") + kBlank + " OR location <> " + kBlank + ")"},
       {"k_rating", false, {{"rating", true}, {"description", false}, {"location", false}}, ""},
       {"k_keyword", false, {{"keyword", false}, {"description", false}, {"location", false}}, ""},
   }};
@@ -67,28 +79,45 @@ std::string OrderBy(const KeySql& key, bool reverse) {
 }
 
 // Entries at or after (?1..?k) in key order; with `before`, the entries
-// strictly before (?1..?k, id ?k+1) instead. The first component carries a
-// plain range, so the index is entered there; the rest are compared as a
-// row value (every later component ascends).
+// strictly before (?1..?k, id ?k+1) instead. Components that run in the
+// first one's direction are compared as one row value, on which SQLite
+// seeks in the index; a first component that descends (rating) carries a
+// plain range and the ascending rest a row value of their own.
+std::string Param(int n) {
+  std::string text = "?";
+  text += std::to_string(n);
+  return text;
+}
+
 std::string KeysetCondition(const KeySql& key, bool before) {
+  std::vector<std::string> columns, params;
+  int param = 1;
+  for (const Component& c : key.components) {
+    columns.push_back(c.column);
+    params.push_back(Param(param++));
+  }
+  if (before) {
+    columns.push_back("id");
+    params.push_back(Param(param));
+  }
+  const auto row = [](const std::vector<std::string>& items, std::size_t from) {
+    std::string text = "(";
+    for (std::size_t i = from; i < items.size(); ++i) {
+      if (i > from) text += ", ";
+      text += items[i];
+    }
+    text += ")";
+    return text;
+  };
   const Component& first = key.components[0];
-  const bool up = first.descending == before;  // the range grows upward
+  if (!first.descending) return row(columns, 0) + (before ? " < " : " >= ") + row(params, 0);
+  const bool up = before;  // the range grows upward
   const std::string c1 = first.column;
   const std::string strict = up ? " > ?1" : " < ?1";
   const std::string loose = up ? " >= ?1" : " <= ?1";
-  std::string rest_columns, rest_params;
-  int param = 2;
-  for (std::size_t i = 1; i < key.components.size(); ++i) {
-    rest_columns += std::string(i > 1 ? ", " : "") + key.components[i].column;
-    rest_params += std::string(i > 1 ? ", " : "") + "?" + std::to_string(param++);
-  }
-  if (before) {
-    rest_columns += rest_columns.empty() ? "id" : ", id";
-    rest_params += (rest_params.empty() ? "?" : ", ?") + std::to_string(param);
-  }
-  if (rest_columns.empty()) return c1 + loose;
-  return c1 + loose + " AND (" + c1 + strict + " OR (" + rest_columns + ") " +
-         (before ? "<" : ">=") + " (" + rest_params + "))";
+  if (columns.size() == 1) return c1 + loose;
+  return c1 + loose + " AND (" + c1 + strict + " OR " + row(columns, 1) +
+         (before ? " < " : " >= ") + row(params, 1) + ")";
 }
 
 }  // namespace
@@ -229,12 +258,11 @@ bool SqliteSide::Exec(sqlite3_stmt* statement, const char* what) {
 
 bool SqliteSide::Add(const LocationRecord& r) {
   sqlite3_stmt* s = st_.insert;
-  sqlite3_bind_text(s, 1, r.location.data(), static_cast<int>(r.location.size()), SQLITE_STATIC);
-  sqlite3_bind_text(s, 2, r.description.data(), static_cast<int>(r.description.size()),
-                    SQLITE_STATIC);
-  sqlite3_bind_text(s, 3, r.category.data(), static_cast<int>(r.category.size()), SQLITE_STATIC);
+  BindText(s, 1, r.location);
+  BindText(s, 2, r.description);
+  BindText(s, 3, r.category);
   sqlite3_bind_int(s, 4, r.rating);
-  sqlite3_bind_text(s, 5, r.keyword.data(), static_cast<int>(r.keyword.size()), SQLITE_STATIC);
+  BindText(s, 5, r.keyword);
   sqlite3_bind_text(s, 6, r.site_info.data(), static_cast<int>(r.site_info.size()), SQLITE_STATIC);
   return Exec(s, "INSERT");
 }
@@ -254,7 +282,7 @@ void SqliteSide::ReadRow(sqlite3_stmt* s, Tally* tally) {
   text(kKeywordColumn, &row_.keyword);
   text(kSiteInfoColumn, &row_.site_info);
   row_id_ = sqlite3_column_int64(s, kIdColumn);
-  tally->Add(row_.location, row_.site_info.size());
+  tally->Add(row_.location, count_memos_ ? row_.site_info.size() : 0);
 }
 
 bool SqliteSide::ReadRows(sqlite3_stmt* s, int limit, Tally* tally, const char* what) {
@@ -269,8 +297,7 @@ bool SqliteSide::ReadRows(sqlite3_stmt* s, int limit, Tally* tally, const char* 
 }
 
 bool SqliteSide::Lookup(const std::string& location, Tally* tally) {
-  sqlite3_bind_text(st_.lookup, 1, location.data(), static_cast<int>(location.size()),
-                    SQLITE_STATIC);
+  BindText(st_.lookup, 1, location);
   return ReadRows(st_.lookup, 1, tally, "SELECT by location");
 }
 
@@ -290,7 +317,9 @@ void SqliteSide::BindKey(sqlite3_stmt* s, KeyOrder order, const LocationRecord& 
     if (text == nullptr) {
       sqlite3_bind_int(s, param++, r.rating);
     } else {
-      sqlite3_bind_text(s, param++, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      const std::string_view trimmed = Trim(*text);
+      sqlite3_bind_text(s, param++, trimmed.data(), static_cast<int>(trimmed.size()),
+                        SQLITE_TRANSIENT);
     }
   }
 }
@@ -315,9 +344,14 @@ bool SqliteSide::Browse(KeyOrder order, const LocationRecord& start, int page, T
 }
 
 bool SqliteSide::Delete(const std::string& location, Tally* tally) {
-  sqlite3_bind_text(st_.erase, 1, location.data(), static_cast<int>(location.size()),
-                    SQLITE_STATIC);
+  BindText(st_.erase, 1, location);
   return ReadRows(st_.erase, -1, tally, "DELETE");
+}
+
+// The table already holds `records` (the last bulk add's); REINDEX takes
+// its exclusive lock by itself.
+bool SqliteSide::PrepareRebuild(const std::vector<LocationRecord>&) {
+  return db_ != nullptr || Open();
 }
 
 bool SqliteSide::Rebuild() { return Exec(st_.reindex, "REINDEX"); }
@@ -330,7 +364,7 @@ bool SqliteSide::OpenLookupClose(const std::string& location, Tally* tally) {
                         Where(key, "location = ?1"),
                     &lookup);
   if (ok) {
-    sqlite3_bind_text(lookup, 1, location.data(), static_cast<int>(location.size()), SQLITE_STATIC);
+    BindText(lookup, 1, location);
     ok = ReadRows(lookup, 1, tally, "first query");
   }
   sqlite3_finalize(lookup);

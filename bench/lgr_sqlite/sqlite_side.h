@@ -1,12 +1,13 @@
 #pragma once
-// The SQLite side: one table holding the location record's blank-padded
-// bytes and its memo, one index per key with the same components,
-// direction and uniqueness (partial where the key leaves blank values
-// out), text compared through the fold collation. Statements are prepared
-// once per connection, outside every timed loop; reads copy each row into
-// a record buffer as an application would. Rollback journal, full syncs,
-// normal locking, a cache of 100 pages of 4 KB that keeps changed pages
-// until the commit.
+// The SQLite side: one table holding the location record's fields without
+// their trailing blanks (the collation compares as if padded) and its memo,
+// one index per key with the same components, direction and uniqueness
+// (partial where the key leaves blank values out), text compared through
+// the fold collation. Statements are prepared once per connection, outside
+// every timed loop; browse pages are keyset queries on row values; reads
+// copy each row into a record buffer as an application would. Rollback
+// journal, full syncs, normal locking, a cache of 100 pages of 4 KB that
+// keeps changed pages until the commit.
 // REQUIRES: one thread.
 
 #include <sqlite3.h>
@@ -37,6 +38,7 @@ class SqliteSide : public BenchSide {
   bool Scan(KeyOrder order, Tally* tally) override;
   bool Browse(KeyOrder order, const LocationRecord& start, int page, Tally* tally) override;
   bool Delete(const std::string& location, Tally* tally) override;
+  bool PrepareRebuild(const std::vector<LocationRecord>& records) override;
   bool Rebuild() override;
   bool OpenLookupClose(const std::string& location, Tally* tally) override;
   std::uint64_t FileBytes() const override;

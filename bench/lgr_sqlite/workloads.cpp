@@ -40,7 +40,9 @@ class Runner {
   // Runs `body` on both sides `repetitions` times (after the untimed
   // `setup`, when given) and adds its row; both sides must meet the same
   // records in the body and, when given, in the untimed `check` that
-  // follows it (a read-back of what a writing workload wrote). `commits`
+  // follows it (a read-back of what a writing workload wrote). The timed
+  // body tallies no memo lengths; the check does, and a reading workload
+  // without one runs its body once more, untimed, to check them. `commits`
   // is the number of commits one repetition makes; 0 for a workload that
   // only reads.
   bool Measure(const std::string& workload, std::uint64_t records, std::uint64_t commits,
@@ -100,13 +102,20 @@ bool Runner::Measure(const std::string& workload, std::uint64_t records, std::ui
       const bool is_lgr = side == &lgr_;
       Tally& tally = tallies[is_lgr ? 0 : 1];
       const std::uint64_t syncs_before = side->Syncs();
+      side->set_count_memos(false);
       const auto start = std::chrono::steady_clock::now();
       const bool ok = body(*side, rep, &tally);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      side->set_count_memos(true);
       if (!ok) return Failed(*side);
       (is_lgr ? lgr_times : sqlite_times).push_back(took.count());
       (is_lgr ? lgr_syncs : sqlite_syncs) += side->Syncs() - syncs_before;
-      if (check && !check(*side, rep, &checks[is_lgr ? 0 : 1])) return Failed(*side);
+      Tally* checked = &checks[is_lgr ? 0 : 1];
+      if (check && !check(*side, rep, checked)) return Failed(*side);
+      // A reading workload's memos are checked once, in an untimed rerun.
+      if (!check && commits == 0 && rep == 0 && !body(*side, rep, checked)) {
+        return Failed(*side);
+      }
     }
     if (!(checks[0] == checks[1])) {
       row.same = false;
@@ -262,9 +271,12 @@ bool Runner::OpenClose() {
 
 bool Runner::Rebuild() {
   if (!Both([](BenchSide& s) { return s.Close() && s.OpenExclusive(); })) return false;
-  const bool measured =
-      Measure("key rebuild (BUILD / REINDEX)", records_.size(), 1, o_.repetitions, nullptr,
-              [&](BenchSide& side, int, Tally*) { return side.Rebuild(); });
+  // Every entry is built on both sides: LGR's file gets the records
+  // without keys first (untimed), SQLite's REINDEX drops and builds them.
+  const bool measured = Measure(
+      "key rebuild (BUILD / REINDEX)", records_.size(), 1, o_.repetitions,
+      [&](BenchSide& side, int, Tally*) { return side.PrepareRebuild(records_); },
+      [&](BenchSide& side, int, Tally*) { return side.Rebuild(); });
   return measured && Both([](BenchSide& s) { return s.Close() && s.Open(); });
 }
 
