@@ -15,9 +15,12 @@ using Key = std::vector<std::uint8_t>;
 Key CopyOf(std::span<const std::uint8_t> key) { return Key(key.begin(), key.end()); }
 
 // The key range a page must keep to: [lo, hi), hi open-ended when absent.
+// Both point into entries of the pages above it on the way down: index
+// pages, which the cache keeps while they are clean (and never trims while
+// they are changed), so no key is copied on the way.
 struct Bounds {
-  Key lo;
-  std::optional<Key> hi;
+  std::span<const std::uint8_t> lo;
+  std::optional<std::span<const std::uint8_t>> hi;
 };
 
 bool PageWithin(const LgrPageObject* page, const Bounds& b) {
@@ -33,8 +36,8 @@ bool PageWithin(const LgrPageObject* page, const Bounds& b) {
 int FetchChild(LgrBTreeFile& file, const LgrPageObject* parent, const LgrItem* entry,
                Bounds* bounds, LgrPageObject** out) {
   *out = nullptr;
-  Bounds child_bounds{CopyOf(entry->key()), bounds->hi};
-  if (const LgrItem* next = parent->tree.Next(entry)) child_bounds.hi = CopyOf(next->key());
+  Bounds child_bounds{entry->key(), bounds->hi};
+  if (const LgrItem* next = parent->tree.Next(entry)) child_bounds.hi = next->key();
   const std::int32_t address = entry->child_page;
   const std::uint8_t level = static_cast<std::uint8_t>(parent->level - 1);
   LgrPageObject* child = nullptr;
@@ -44,7 +47,7 @@ int FetchChild(LgrBTreeFile& file, const LgrPageObject* parent, const LgrItem* e
     if (!PageWithin(child, child_bounds)) return di::ErrInvalidDataFile;
     child->checked = true;
   }
-  *bounds = std::move(child_bounds);
+  *bounds = child_bounds;
   *out = child;
   return 0;
 }
@@ -63,11 +66,13 @@ void NoteRemoved(LgrBTreeFile& file, LgrPageObject* page, const LgrItem& record)
 
 int FixUp(LgrBTreeFile& file, LgrPageObject* child, const Key& entry_key);
 
+// The smallest record above `key` below `page`, and the leaf it lies in.
 int NextFrom(LgrBTreeFile& file, LgrPageObject* page, Bounds bounds,
-             std::span<const std::uint8_t> key, LgrItem** out) {
+             std::span<const std::uint8_t> key, LgrItem** out, LgrPageObject** leaf) {
   *out = nullptr;
   if (page->level == 0) {
     *out = page->tree.FindGreater(key);
+    *leaf = page;
     return 0;
   }
   LgrPagePin pin(page);
@@ -75,13 +80,13 @@ int NextFrom(LgrBTreeFile& file, LgrPageObject* page, Bounds bounds,
     Bounds b = bounds;
     LgrPageObject* child = nullptr;
     if (const int err = FetchChild(file, page, e, &b, &child); err != 0) return err;
-    if (const int err = NextFrom(file, child, std::move(b), key, out); err != 0) return err;
+    if (const int err = NextFrom(file, child, b, key, out, leaf); err != 0) return err;
     if (*out != nullptr) return 0;
   }
   if (const LgrItem* g = page->tree.FindGreater(key)) {
     LgrPageObject* child = nullptr;
     if (const int err = FetchChild(file, page, g, &bounds, &child); err != 0) return err;
-    return NextFrom(file, child, std::move(bounds), key, out);
+    return NextFrom(file, child, bounds, key, out, leaf);
   }
   return 0;
 }
@@ -147,8 +152,10 @@ int LgrFindExact(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem*
   return 0;
 }
 
-int LgrFindLastBelow(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out) {
+int LgrFindLastBelow(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out,
+                     LgrPageObject** leaf) {
   *out = nullptr;
+  if (leaf != nullptr) *leaf = nullptr;
   LgrPageObject* page = nullptr;
   if (const int err = LgrGetRoot(file, &page); err != 0 || page == nullptr) return err;
   Bounds bounds;
@@ -158,16 +165,24 @@ int LgrFindLastBelow(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrI
     if (const int err = FetchChild(file, page, e, &bounds, &page); err != 0) return err;
   }
   LgrItem* r = page->tree.FindLess(key);
-  if (r != nullptr && r->key_length != 0) *out = r;
+  if (r != nullptr && r->key_length != 0) {
+    *out = r;
+    if (leaf != nullptr) *leaf = page;
+  }
   return 0;
 }
 
-int LgrNextItem(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out) {
+int LgrNextItem(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out,
+                LgrPageObject** leaf) {
   *out = nullptr;
+  if (leaf != nullptr) *leaf = nullptr;
   const Key k = CopyOf(key);  // the key may lie in a page that a fetch evicts
   LgrPageObject* root = nullptr;
   if (const int err = LgrGetRoot(file, &root); err != 0 || root == nullptr) return err;
-  return NextFrom(file, root, Bounds{}, k, out);
+  LgrPageObject* found_in = nullptr;
+  const int err = NextFrom(file, root, Bounds{}, k, out, &found_in);
+  if (leaf != nullptr && *out != nullptr) *leaf = found_in;
+  return err;
 }
 
 int LgrNextItemAfter(LgrBTreeFile& file, const LgrItem* record, LgrItem** out) {

@@ -23,10 +23,14 @@ namespace lgr {
 
 // The record whose key equals `key`; *out null when none.
 int LgrFindExact(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out);
-// The greatest record whose key is below `key`; null when that is the sentinel.
-int LgrFindLastBelow(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out);
-// The smallest record whose key is above `key`; null when none.
-int LgrNextItem(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out);
+// The greatest record whose key is below `key`; null when that is the
+// sentinel. With `leaf`, the leaf page the record lies in (null when none).
+int LgrFindLastBelow(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out,
+                     LgrPageObject** leaf = nullptr);
+// The smallest record whose key is above `key`; null when none. With
+// `leaf`, the leaf page the record lies in (null when none).
+int LgrNextItem(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem** out,
+                LgrPageObject** leaf = nullptr);
 // The same after a record just handed out by this file: its successor in
 // its page is taken when the page is still cached, else the search runs
 // from the root.

@@ -67,6 +67,16 @@ void LgrClearCursor(LgrCursor* cursor) {
   cursor->saved.reset();
 }
 
+void LgrAttachCursor(LgrCursor* cursor, LgrPageObject* page, LgrItem* record) {
+  Attach(cursor, page, record);
+}
+
+LgrItem* LgrCursorNeighbour(const LgrCursor* cursor, bool backwards) {
+  if (cursor->page == nullptr) return nullptr;
+  const LgrPageTree& tree = cursor->page->tree;
+  return backwards ? tree.Previous(cursor->current) : tree.Next(cursor->current);
+}
+
 void LgrParkCursorsOfPage(LgrPageObject* page) {
   while (page->cursors != nullptr) Park(page->cursors);
 }

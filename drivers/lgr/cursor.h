@@ -55,6 +55,15 @@ int LgrDeleteAtCursor(LgrCursor* cursor);
 // record's data in place; the file's Dirty flag is left alone.
 void LgrTouchCursorPage(LgrCursor* cursor);
 
+// Attaches the cursor to `record` in the cached leaf `page`.
+void LgrAttachCursor(LgrCursor* cursor, LgrPageObject* page, LgrItem* record);
+// The record next to the attached cursor's (before it with `backwards`)
+// within the cursor's page, or null when the cursor is parked or its record
+// is the first or last of the page: a leaf holds a run of neighbouring
+// records, so a neighbour in the page is the neighbour in the tree. Neither
+// runs the access hook nor moves the cursor.
+LgrItem* LgrCursorNeighbour(const LgrCursor* cursor, bool backwards);
+
 // Parks every cursor attached to `page` on a copy of its record's key.
 void LgrParkCursorsOfPage(LgrPageObject* page);
 

@@ -121,7 +121,8 @@ int LgrLoadMemos(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash)
   LgrItem* chunk = nullptr;
   if (const int err = LgrNextItem(file, prefix, &chunk); err != 0) return err;
   while (HasPrefix(chunk, prefix)) {
-    MixChunk(&h, *chunk);
+    // Only WATCH asks for the hash: a plain read does not pay for it.
+    if (hash != nullptr) MixChunk(&h, *chunk);
     const std::size_t m = chunk->key_length == kMemoKeyBytes ? chunk->bytes()[9] : count;
     if (m < count) {
       LgrMemoDesc& memo = *table.memos[m];

@@ -7,8 +7,10 @@
 namespace lgr {
 namespace {
 
-std::size_t Bucket(std::int32_t address) {
-  return static_cast<std::uint32_t>(address) % kHashBuckets;
+constexpr std::size_t kFirstBuckets = 64;
+
+std::size_t Bucket(const LgrPageCache& c, std::int32_t address) {
+  return static_cast<std::uint32_t>(address) & (c.hash.size() - 1);
 }
 
 void ListAppend(LgrPageObject** head, std::uint32_t* count, LgrPageObject* p) {
@@ -37,26 +39,68 @@ void ListRemove(LgrPageObject** head, std::uint32_t* count, LgrPageObject* p) {
   --*count;
 }
 
-void HashInsert(LgrBTreeFile& file, LgrPageObject* p) {
-  LgrPageObject*& slot = file.cache.hash[Bucket(p->address)];
+void HashLink(LgrPageCache& c, LgrPageObject* p) {
+  LgrPageObject*& slot = c.hash[Bucket(c, p->address)];
   p->hash_next = slot;
   slot = p;
 }
 
+// Doubles the buckets when there are as many pages as buckets, so that a
+// chain stays about one page long however large the cache grows.
+void HashInsert(LgrBTreeFile& file, LgrPageObject* p) {
+  LgrPageCache& c = file.cache;
+  if (c.page_count >= c.hash.size()) {
+    std::vector<LgrPageObject*> old = std::move(c.hash);
+    c.hash.assign(old.empty() ? kFirstBuckets : old.size() * 2, nullptr);
+    for (LgrPageObject* chain : old) {
+      while (chain != nullptr) {
+        LgrPageObject* next = chain->hash_next;
+        HashLink(c, chain);
+        chain = next;
+      }
+    }
+  }
+  HashLink(c, p);
+  ++c.page_count;
+}
+
 void HashRemove(LgrBTreeFile& file, LgrPageObject* p) {
-  for (LgrPageObject** link = &file.cache.hash[Bucket(p->address)]; *link != nullptr;
+  LgrPageCache& c = file.cache;
+  for (LgrPageObject** link = &c.hash[Bucket(c, p->address)]; *link != nullptr;
        link = &(*link)->hash_next) {
     if (*link == p) {
       *link = p->hash_next;
       p->hash_next = nullptr;
+      --c.page_count;
       return;
     }
   }
 }
 
+// Puts a clean page at the recently used end of its list: index pages are
+// kept, leaf pages count in the budget.
 void AppendClean(LgrBTreeFile& file, LgrPageObject* p) {
-  ListAppend(&file.cache.clean_head, &file.cache.clean_count, p);
-  p->last_use = ++file.cache.clock;
+  LgrPageCache& c = file.cache;
+  p->kept_index = p->level > 0;
+  if (p->kept_index) {
+    ListAppend(&c.index_head, &c.index_count, p);
+    return;
+  }
+  p->cached_bytes = p->accounted_size;
+  c.clean_bytes += p->cached_bytes;
+  ListAppend(&c.clean_head, &c.clean_count, p);
+}
+
+void RemoveClean(LgrBTreeFile& file, LgrPageObject* p) {
+  LgrPageCache& c = file.cache;
+  if (p->kept_index) {
+    ListRemove(&c.index_head, &c.index_count, p);
+    p->kept_index = false;
+    return;
+  }
+  c.clean_bytes -= p->cached_bytes;
+  p->cached_bytes = 0;
+  ListRemove(&c.clean_head, &c.clean_count, p);
 }
 
 LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
@@ -64,7 +108,6 @@ LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
   p->owner = &file;
   p->address = address;
   HashInsert(file, p);
-  p->load_time = file.cache.clock;
   return p;
 }
 
@@ -100,14 +143,9 @@ int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
 
 void LgrTrimCache(LgrBTreeFile& file) {
   LgrPageCache& c = file.cache;
-  while (c.clean_count >= kTrimFloor) {
+  while (c.clean_head != nullptr && c.clean_bytes > c.clean_budget) {
     LgrPageObject* head = c.clean_head;
     if (head->pins != 0) return;
-    if (c.clean_count < kTrimCeiling &&
-        std::uint64_t{c.clock - head->last_use} <
-            4 * std::uint64_t{(c.clock - head->load_time) / c.clean_count}) {
-      return;
-    }
     LgrDropPage(head);
   }
 }
@@ -118,16 +156,14 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
   LgrPageObject* page = LgrFindCachedPage(file, address);
   if (page == nullptr) {
     page = CreatePage(file, address);
-    AppendClean(file, page);
-  }
-  if (!page->loaded) {
     if (const int err = ReadPage(file, page); err != 0) {
-      LgrDropPage(page);
+      HashRemove(file, page);
+      delete page;
       return err;
     }
-  }
-  if (!page->dirty) {
-    ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+    AppendClean(file, page);
+  } else if (!page->dirty) {
+    RemoveClean(file, page);
     AppendClean(file, page);
   }
   *out = page;
@@ -136,7 +172,6 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
 
 LgrPageObject* LgrNewPage(LgrBTreeFile& file, std::uint8_t level) {
   LgrPageObject* page = CreatePage(file, --file.temp_page_counter);
-  ++file.cache.clock;
   page->level = level;
   page->loaded = true;
   page->checked = true;
@@ -146,7 +181,9 @@ LgrPageObject* LgrNewPage(LgrBTreeFile& file, std::uint8_t level) {
 }
 
 LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address) {
-  for (LgrPageObject* p = file.cache.hash[Bucket(address)]; p != nullptr; p = p->hash_next) {
+  const LgrPageCache& c = file.cache;
+  if (c.hash.empty()) return nullptr;
+  for (LgrPageObject* p = c.hash[Bucket(c, address)]; p != nullptr; p = p->hash_next) {
     if (p->address == address) return p;
   }
   return nullptr;
@@ -155,9 +192,19 @@ LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address)
 void LgrMarkPageDirty(LgrPageObject* page) {
   if (page->dirty) return;
   LgrBTreeFile& file = *page->owner;
-  ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+  RemoveClean(file, page);
   ListAppend(&file.cache.dirty_head, &file.cache.dirty_count, page);
   page->dirty = true;
+}
+
+void LgrMarkPageClean(LgrPageObject* page) {
+  if (!page->dirty) return;
+  LgrBTreeFile& file = *page->owner;
+  ListRemove(&file.cache.dirty_head, &file.cache.dirty_count, page);
+  page->dirty = false;
+  page->serialised = false;
+  std::vector<std::uint8_t>().swap(page->image);
+  AppendClean(file, page);
 }
 
 void LgrDropPage(LgrPageObject* page) {
@@ -167,7 +214,7 @@ void LgrDropPage(LgrPageObject* page) {
   if (page->dirty) {
     ListRemove(&file.cache.dirty_head, &file.cache.dirty_count, page);
   } else {
-    ListRemove(&file.cache.clean_head, &file.cache.clean_count, page);
+    RemoveClean(file, page);
   }
   delete page;
 }
@@ -175,6 +222,7 @@ void LgrDropPage(LgrPageObject* page) {
 void LgrDropAllPages(LgrBTreeFile& file) {
   while (file.cache.dirty_head != nullptr) LgrDropPage(file.cache.dirty_head);
   while (file.cache.clean_head != nullptr) LgrDropPage(file.cache.clean_head);
+  while (file.cache.index_head != nullptr) LgrDropPage(file.cache.index_head);
   file.journal_map.clear();
   ++file.cache.generation;
 }

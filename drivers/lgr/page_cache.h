@@ -1,14 +1,16 @@
 #pragma once
-// The page cache of one LGR file: page objects in a 100-bucket hash, clean
-// pages in a least-recently-used list trimmed by an adaptive rule before
-// every fetch, changed pages in a dirty ring until the next write-out, and
+// The page cache of one LGR file: page objects in a hash that grows with
+// the number of cached pages; clean leaf pages in a least-recently-used
+// list trimmed to a byte budget before every fetch; clean index pages
+// (level above 0) kept while the file stays open, since every search runs
+// through them; changed pages in a dirty ring until the next write-out; and
 // temporary negative addresses for pages that have never been placed.
+// Nothing of this is stored: the file format does not depend on it.
 // The file owns its page objects; a page owns its records and its image.
 // A record pointer handed out by the tree stays valid only until the next
 // page fetch of the same file.
 // REQUIRES: one thread at a time (the run baton); no locks of its own.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +21,9 @@ namespace lgr {
 class LgrBTreeFile;
 class LgrCursor;
 
-inline constexpr int kHashBuckets = 100;
-inline constexpr std::uint32_t kTrimFloor = 20;    // fewer clean pages are never trimmed
-inline constexpr std::uint32_t kTrimCeiling = 100;  // more clean pages are never kept
+// The bytes of clean leaf pages a file keeps by default (their unpacked
+// size as the page account counts it).
+inline constexpr std::uint64_t kDefaultCleanBudget = 32ull << 20;
 
 struct LgrPageObject {
   explicit LgrPageObject(LgrItem* nil) : tree(nil) {}
@@ -35,10 +37,10 @@ struct LgrPageObject {
   LgrPageObject* hash_next = nullptr;
   LgrPageObject* next = nullptr;  // clean list or dirty ring
   LgrPageObject* previous = nullptr;
-  std::uint32_t last_use = 0;
-  std::uint32_t load_time = 0;
   std::uint32_t accounted_size = 13;
+  std::uint32_t cached_bytes = 0;  // what it counts in the clean budget
   bool dirty = false;
+  bool kept_index = false;  // in the list of clean index pages
   std::uint8_t level = 0;
   LgrCursor* cursors = nullptr;
 
@@ -50,10 +52,14 @@ struct LgrPageObject {
 };
 
 struct LgrPageCache {
-  std::array<LgrPageObject*, kHashBuckets> hash{};
-  std::uint32_t clock = 0;
+  std::vector<LgrPageObject*> hash;  // a power of two of buckets, or empty
+  std::uint32_t page_count = 0;      // pages in the hash
   LgrPageObject* clean_head = nullptr;  // least recently used first
   std::uint32_t clean_count = 0;
+  std::uint64_t clean_bytes = 0;
+  std::uint64_t clean_budget = kDefaultCleanBudget;
+  LgrPageObject* index_head = nullptr;  // clean index pages, never trimmed
+  std::uint32_t index_count = 0;
   LgrPageObject* dirty_head = nullptr;  // oldest change first
   std::uint32_t dirty_count = 0;
   // Counts the times every page was dropped at once, so that a caller
@@ -73,11 +79,15 @@ LgrPageObject* LgrNewPage(LgrBTreeFile& file, std::uint8_t level);
 LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address);
 // Puts a clean page into the dirty ring.
 void LgrMarkPageDirty(LgrPageObject* page);
+// Takes a written page out of the dirty ring: it now holds what the file
+// holds, and stays cached as a clean page.
+void LgrMarkPageClean(LgrPageObject* page);
 // Parks the page's cursors, frees its records and the page object.
 void LgrDropPage(LgrPageObject* page);
 // Drops every page, clean and dirty, and clears the journal map.
 void LgrDropAllPages(LgrBTreeFile& file);
-// Drops least recently used clean pages by the trim rule.
+// Drops least recently used clean leaf pages while they take more than the
+// budget (a pinned one stops the trim).
 void LgrTrimCache(LgrBTreeFile& file);
 // Gives a cached page another address (moves it in the hash).
 void LgrRehashPage(LgrPageObject* page, std::int32_t address);

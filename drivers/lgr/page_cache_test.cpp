@@ -1,4 +1,5 @@
-// The trim rule of the clean list, and dirty pages that are never trimmed.
+// The byte budget of clean leaf pages, index pages kept, dirty pages that
+// are never trimmed, and the growing hash.
 
 #include "drivers/lgr/page_cache.h"
 
@@ -40,72 +41,113 @@ LgrPageObject* Fetch(LgrBTreeFile& file, std::int32_t address) {
   return page;
 }
 
-// Makes every clean page look loaded long ago and used just now, so that
-// the age rule keeps them all.
-void Settle(LgrBTreeFile& file) {
-  if (LgrPageObject* head = file.cache.clean_head) {
-    LgrPageObject* p = head;
-    do {
-      p->load_time = 0;
-      p->last_use = file.cache.clock;
-      p = p->next;
-    } while (p != head);
+// The leaf pages among `pages`, each fetched once (index pages are kept
+// apart and never trimmed).
+std::vector<std::int32_t> Leaves(LgrBTreeFile& file, const std::vector<std::int32_t>& pages) {
+  std::vector<std::int32_t> leaves;
+  for (std::int32_t a : pages) {
+    if (Fetch(file, a)->level == 0) leaves.push_back(a);
   }
-  file.cache.clock += 1000000;
-  for (LgrPageObject* p = file.cache.clean_head; p && p->last_use < file.cache.clock;) {
-    p->last_use = file.cache.clock;
-    p = p->next;
-  }
+  LgrDropAllPages(file);
+  return leaves;
 }
 
-TEST(PageCacheTest, NineteenCleanPagesAreNeverTrimmed) {
-  testing::MemoryDisk disk;
-  const auto pages = ManyPages(disk);
-  ASSERT_GT(pages.size(), 110u);
-  auto file = disk.Open();
-  ASSERT_EQ(file->BeginAccess(), 0);
+// The budget that holds exactly the first `n` of `leaves`.
+std::uint64_t BudgetOf(LgrBTreeFile& file, const std::vector<std::int32_t>& leaves, int n) {
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < n; ++i) bytes += Fetch(file, leaves[i])->accounted_size;
+  LgrDropAllPages(file);
+  return bytes;
+}
+
+// A file of about 130 leaves under a few index pages, opened afresh with
+// nothing cached; `leaves` are its leaf pages.
+class PageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pages_ = ManyPages(disk_);
+    file_ = disk_.Open();
+    ASSERT_EQ(file_->BeginAccess(), 0);
+    leaves_ = Leaves(*file_, pages_);
+  }
+
+  // Makes the budget hold exactly the first `n` leaves.
+  void BudgetOfLeaves(int n) { file_->cache.clean_budget = BudgetOf(*file_, leaves_, n); }
+
+  testing::MemoryDisk disk_;
+  std::vector<std::int32_t> pages_;
+  std::unique_ptr<LgrBTreeFile> file_;
+  std::vector<std::int32_t> leaves_;
+};
+
+TEST_F(PageCacheTest, LeavesWithinTheBudgetAreNeverTrimmed) {
+  ASSERT_GT(pages_.size(), 110u);
+  ASSERT_GT(leaves_.size(), 100u);
+  BudgetOfLeaves(19);
   for (int round = 0; round < 30; ++round) {
-    for (int i = 0; i < 19; ++i) Fetch(*file, pages[(i * 7 + round) % 19]);
+    for (int i = 0; i < 19; ++i) Fetch(*file_, leaves_[(i * 7 + round) % 19]);
   }
-  EXPECT_EQ(file->cache.clean_count, 19u);
-  for (int i = 0; i < 19; ++i) EXPECT_NE(LgrFindCachedPage(*file, pages[i]), nullptr);
+  EXPECT_EQ(file_->cache.clean_count, 19u);
+  EXPECT_LE(file_->cache.clean_bytes, file_->cache.clean_budget);
+  for (int i = 0; i < 19; ++i) EXPECT_NE(LgrFindCachedPage(*file_, leaves_[i]), nullptr);
 }
 
-TEST(PageCacheTest, AtOneHundredTheLeastRecentlyUsedGoesBeforeEveryFetch) {
-  testing::MemoryDisk disk;
-  const auto pages = ManyPages(disk);
-  auto file = disk.Open();
-  ASSERT_EQ(file->BeginAccess(), 0);
-  for (int i = 0; i < 100; ++i) {
-    Settle(*file);
-    Fetch(*file, pages[i]);
-  }
-  ASSERT_EQ(file->cache.clean_count, 100u);
-  Settle(*file);
-  const std::int32_t lru = file->cache.clean_head->address;
-  Fetch(*file, pages[100]);  // a new page: the LRU makes room
-  EXPECT_EQ(file->cache.clean_count, 100u);
-  EXPECT_EQ(LgrFindCachedPage(*file, lru), nullptr);
-  const std::int32_t next_lru = file->cache.clean_head->address;
-  Fetch(*file, pages[50]);  // a cached page: still one goes first
-  EXPECT_EQ(file->cache.clean_count, 99u);
-  EXPECT_EQ(LgrFindCachedPage(*file, next_lru), nullptr);
+TEST_F(PageCacheTest, OverTheBudgetTheLeastRecentlyUsedLeafGoesFirst) {
+  BudgetOfLeaves(50);
+  for (int i = 0; i < 50; ++i) Fetch(*file_, leaves_[i]);
+  ASSERT_EQ(file_->cache.clean_count, 50u);
+  Fetch(*file_, leaves_[0]);   // used again: now the most recent
+  Fetch(*file_, leaves_[50]);  // over the budget now
+  LgrTrimCache(*file_);
+  EXPECT_LE(file_->cache.clean_bytes, file_->cache.clean_budget);
+  EXPECT_NE(LgrFindCachedPage(*file_, leaves_[0]), nullptr);
+  EXPECT_NE(LgrFindCachedPage(*file_, leaves_[50]), nullptr);
+  EXPECT_EQ(LgrFindCachedPage(*file_, leaves_[1]), nullptr);  // the least recently used
+  // The least recently used go first, and only until the rest fits.
+  int dropped = 1;
+  while (LgrFindCachedPage(*file_, leaves_[dropped + 1]) == nullptr) ++dropped;
+  for (int i = dropped + 1; i < 50; ++i) EXPECT_NE(LgrFindCachedPage(*file_, leaves_[i]), nullptr);
+  const std::uint64_t kept = file_->cache.clean_bytes;
+  EXPECT_GT(kept + Fetch(*file_, leaves_[dropped])->accounted_size, file_->cache.clean_budget);
 }
 
-TEST(PageCacheTest, DirtyPagesAreNeverTrimmed) {
-  testing::MemoryDisk disk;
-  const auto pages = ManyPages(disk);
-  auto file = disk.Open();
-  ASSERT_EQ(file->BeginAccess(), 0);
-  for (int i = 0; i < 30; ++i) LgrMarkPageDirty(Fetch(*file, pages[i]));
-  for (std::size_t i = 30; i < pages.size(); ++i) Fetch(*file, pages[i]);
-  EXPECT_EQ(file->DirtyCount(), 30u);
+TEST_F(PageCacheTest, IndexPagesAreKeptWhateverTheBudget) {
+  file_->cache.clean_budget = 0;
+  std::vector<std::int32_t> index_pages;
+  for (std::int32_t a : pages_) {
+    if (Fetch(*file_, a)->level > 0) index_pages.push_back(a);
+  }
+  ASSERT_FALSE(index_pages.empty());
+  EXPECT_EQ(file_->cache.index_count, index_pages.size());
+  for (std::int32_t a : index_pages) EXPECT_NE(LgrFindCachedPage(*file_, a), nullptr);
+  EXPECT_LE(file_->cache.clean_count, 1u);  // only the leaf fetched last
+}
+
+TEST_F(PageCacheTest, DirtyPagesAreNeverTrimmed) {
+  BudgetOfLeaves(20);
+  for (int i = 0; i < 30; ++i) LgrMarkPageDirty(Fetch(*file_, leaves_[i]));
+  for (std::size_t i = 30; i < leaves_.size(); ++i) Fetch(*file_, leaves_[i]);
+  EXPECT_EQ(file_->DirtyCount(), 30u);
   for (int i = 0; i < 30; ++i) {
-    LgrPageObject* p = LgrFindCachedPage(*file, pages[i]);
+    LgrPageObject* p = LgrFindCachedPage(*file_, leaves_[i]);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->dirty);
   }
-  EXPECT_LE(file->cache.clean_count, kTrimCeiling);
+  EXPECT_LE(file_->cache.clean_count, 21u);
+}
+
+TEST_F(PageCacheTest, TheHashFindsEveryPageOfALargeCache) {
+  for (std::int32_t a : pages_) Fetch(*file_, a);
+  EXPECT_GE(file_->cache.hash.size(), pages_.size());
+  for (std::int32_t a : pages_) {
+    LgrPageObject* p = LgrFindCachedPage(*file_, a);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->address, a);
+  }
+  for (std::size_t i = 0; i < pages_.size(); i += 2) LgrDropPage(LgrFindCachedPage(*file_, pages_[i]));
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    EXPECT_EQ(LgrFindCachedPage(*file_, pages_[i]) != nullptr, i % 2 == 1) << i;
+  }
 }
 
 }  // namespace

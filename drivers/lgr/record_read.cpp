@@ -8,6 +8,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/cursor.h"
 #include "drivers/lgr/elapsed_clock.h"
 #include "drivers/lgr/end_operation.h"
 #include "drivers/lgr/key_encoding.h"
@@ -49,22 +50,52 @@ bool IsEntryOf(const LgrItem* item, std::uint32_t table, const LgrKeyDesc& key) 
 
 std::uint32_t DataRecordNumber(const LgrItem& item) { return GetBigU32(item.bytes() + 5); }
 
+// The next greater (or last smaller) record than `from` in `tree`. When
+// the table's step cursor sits on `from` in a cached leaf, that is the
+// cursor's neighbour in the leaf, when it has one; else a search from the
+// root. The cursor then sits on what was found.
+int Step(LgrTableDesc& t, LgrBTreeFile& tree, std::span<const std::uint8_t> from, bool backwards,
+         LgrItem** out) {
+  *out = nullptr;
+  LgrCursor* cursor = t.step_cursor.get();
+  const bool kept = cursor != nullptr && cursor->file == &tree;
+  if (kept) {
+    if (const int err = tree.BeginAccess(); err != 0) return err;
+    if (cursor->attached() && std::ranges::equal(cursor->current->key(), from)) {
+      if (LgrItem* neighbour = LgrCursorNeighbour(cursor, backwards)) {
+        LgrAttachCursor(cursor, cursor->page, neighbour);
+        *out = neighbour;
+        return 0;
+      }
+    }
+  }
+  LgrPageObject* leaf = nullptr;
+  const int err = backwards ? LgrFindLastBelow(tree, from, out, &leaf)
+                            : LgrNextItem(tree, from, out, &leaf);
+  if (err != 0) return err;
+  if (kept) {
+    if (*out != nullptr && leaf != nullptr) {
+      LgrAttachCursor(cursor, leaf, *out);
+    } else {
+      LgrClearCursor(cursor);
+    }
+  }
+  return 0;
+}
+
 // One step from `key` in the direction: the next greater or last smaller
 // record, kept when it is a data record of the table.
 int StepData(LgrTableDesc& t, std::span<const std::uint8_t> key, bool backwards, Found* out) {
-  LgrBTreeFile& file = *t.btree_file;
   LgrItem* item = nullptr;
-  const int err = backwards ? LgrFindLastBelow(file, key, &item) : LgrNextItem(file, key, &item);
-  if (err != 0) return err;
+  if (const int err = Step(t, *t.btree_file, key, backwards, &item); err != 0) return err;
   if (IsDataOf(item, t.table_number)) *out = {LgrCopyItem(*item), false};
   return 0;
 }
 
 int StepEntry(LgrTableDesc& t, const LgrKeyDesc& key, std::span<const std::uint8_t> from,
               bool backwards, Found* out) {
-  LgrBTreeFile& tree = *key.tree;
   LgrItem* item = nullptr;
-  const int err = backwards ? LgrFindLastBelow(tree, from, &item) : LgrNextItem(tree, from, &item);
+  const int err = Step(t, *key.tree, from, backwards, &item);
   if (err != 0) return err;
   if (IsEntryOf(item, t.table_number, key)) *out = {LgrCopyItem(*item), true};
   return 0;

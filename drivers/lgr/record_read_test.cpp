@@ -154,6 +154,25 @@ TEST_F(SequenceTest, EverySetFormThenNextAndPrevious) {
   }
 }
 
+TEST_F(SequenceTest, NextAndPreviousMeetWhatAnotherInstanceChangedBetweenReads) {
+  di::FileInstance& other = Instance(DeclareSmall(), "seq");
+  Open(other);
+  DoKey(*file_, kName, di::OpSetKey);
+  Ok(*file_, di::OpNext);
+  EXPECT_EQ(Name(*file_), "A");
+  AddSmall(other, "AB", 1);  // lands right after the record just read
+  Ok(*file_, di::OpNext);
+  EXPECT_EQ(Name(*file_), "AB");
+  Ok(other, di::OpGet, {ptr_["B"]});
+  Ok(other, di::OpDelete);  // the record that would come next
+  Ok(*file_, di::OpNext);
+  EXPECT_EQ(Name(*file_), "C");
+  AddSmall(other, "BB", 1);  // behind the reader now
+  Ok(*file_, di::OpPrevious);
+  EXPECT_EQ(Name(*file_), "BB");
+  EXPECT_EQ(ReadNames(*file_, di::OpPrevious), (std::vector<std::string>{"AB", "A"}));
+}
+
 TEST_F(SequenceTest, EofAndBofAnswerWithoutMoving) {
   Ok(*file_, di::OpSet);
   EXPECT_EQ(Ok(*file_, di::OpBof).value, 0);

@@ -23,6 +23,7 @@ LgrTableDesc::~LgrTableDesc() {
   // with the key descriptors; the table's own cursors first.
   count_cursor.reset();
   append_cursor.reset();
+  step_cursor.reset();
   for (auto& memo : memos) memo->cursor.reset();
   for (auto& key : keys) {
     key->meta_cursor.reset();

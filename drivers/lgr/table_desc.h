@@ -165,6 +165,10 @@ struct LgrTableDesc : di::DriverFileState {
   LgrBTreeFile* btree_file = nullptr;
   std::unique_ptr<LgrCursor> count_cursor;
   std::unique_ptr<LgrCursor> append_cursor;
+  // On the record last found by a read in the table's file, so that the
+  // next NEXT or PREVIOUS takes its neighbour in the cached leaf instead of
+  // searching from the root.
+  std::unique_ptr<LgrCursor> step_cursor;
 
   std::vector<std::unique_ptr<LgrFieldDesc>> fields;
   std::vector<std::unique_ptr<LgrKeyDesc>> keys;

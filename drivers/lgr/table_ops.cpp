@@ -37,6 +37,7 @@ void ParkOnMeta(LgrCursor& cursor, std::uint32_t table, std::uint8_t kind) {
 void MakeCursors(LgrTableDesc& t) {
   t.count_cursor = std::make_unique<LgrCursor>(t.btree_file);
   t.append_cursor = std::make_unique<LgrCursor>(t.btree_file);
+  t.step_cursor = std::make_unique<LgrCursor>(t.btree_file);
   for (auto& key : t.keys) {
     key->meta_cursor.reset();
     if (key->dynamic()) {
@@ -54,6 +55,7 @@ void MakeCursors(LgrTableDesc& t) {
 void FreeCursors(LgrTableDesc& t) {
   t.count_cursor.reset();
   t.append_cursor.reset();
+  t.step_cursor.reset();
   for (auto& key : t.keys) {
     key->meta_cursor.reset();
     key->own_tree.reset();
