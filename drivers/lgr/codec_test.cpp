@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "drivers/lgr/header.h"
 #include "drivers/lgr/pack.h"
@@ -179,6 +180,56 @@ TEST(CodecTest, PackEndsWithEmptyLiteralGroupAfterTrailingRun) {
   ASSERT_EQ(LgrUnpack(packed.data(), packed.size() - 1, out.data(), out.size()), 0);
   EXPECT_EQ(out, in);
   EXPECT_FALSE(LgrPack(in.data(), 5, &packed));  // no run of 4
+}
+
+// The packing rule written plainly, byte by byte: every maximal run of 4
+// or more equal bytes ends a group.
+bool PackPlainly(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>* out) {
+  const auto put = [out](std::size_t v) {
+    for (; v >= 0x80; v >>= 7) out->push_back(static_cast<std::uint8_t>(v | 0x80));
+    out->push_back(static_cast<std::uint8_t>(v));
+  };
+  out->clear();
+  std::size_t group_start = 0;
+  bool any_run = false;
+  for (std::size_t i = 0, j = 0; i < in.size(); i = j) {
+    for (j = i + 1; j < in.size() && in[j] == in[i];) ++j;
+    if (j - i < 4) continue;
+    put(i + 1 - group_start);
+    out->insert(out->end(), in.begin() + group_start, in.begin() + i + 1);
+    put(j - i - 1);
+    group_start = j;
+    any_run = true;
+  }
+  if (!any_run) return false;
+  put(in.size() - group_start);
+  out->insert(out->end(), in.begin() + group_start, in.end());
+  return true;
+}
+
+TEST(CodecTest, PackMatchesThePlainRuleOnRunsAtEveryAlignment) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3000; ++round) {
+    // Runs of 1 to 300 bytes from a small alphabet, so that runs of 3, 4
+    // and 5 meet word boundaries at every offset.
+    std::vector<std::uint8_t> in;
+    const std::size_t size = rng() % (round < 2000 ? 40 : 20000);
+    while (in.size() < size) {
+      const std::size_t run = rng() % 8 == 0 ? 1 + rng() % 300 : 1 + rng() % 6;
+      in.insert(in.end(), std::min(run, size - in.size()), static_cast<std::uint8_t>(rng() % 3));
+    }
+    std::vector<std::uint8_t> packed, expected;
+    const bool packs = LgrPack(in.data(), in.size(), &packed);
+    ASSERT_EQ(packs, PackPlainly(in, &expected)) << round;
+    if (!packs) {
+      EXPECT_TRUE(packed.empty());
+      continue;
+    }
+    ASSERT_EQ(packed, expected) << round;
+    std::vector<std::uint8_t> out(in.size());
+    ASSERT_EQ(LgrUnpack(packed.data(), packed.size(), out.data(), out.size()), 0);
+    EXPECT_EQ(out, in) << round;
+  }
 }
 
 TEST(CodecTest, LastNumberCarriesAndStopsBeforeFE) {

@@ -149,9 +149,12 @@ int Phase0(LgrBTreeFile& file) {
   std::memcpy(a.seen.data(), marked_bytes, kHeaderBytes);
   a.seen_valid = true;
 
+  // Written where they belong: kept as clean pages, since the next
+  // statement would read most of them back (the root, the leaves just
+  // changed).
   for (std::uint32_t address : written_home) {
     if (LgrPageObject* p = LgrFindCachedPage(file, static_cast<std::int32_t>(address))) {
-      LgrDropPage(p);
+      LgrMarkPageClean(p);
     }
   }
   file.header = w.header;
@@ -179,7 +182,7 @@ int Phase1(LgrBTreeFile& file) {
   if (err == 0) err = LgrClearJournal(file.physical, bytes);
   if (err != 0) return FailAfterCommitPoint(file, err, new_count, marked);
 
-  for (LgrPageObject* p : LgrDirtyPages(file)) LgrDropPage(p);
+  for (LgrPageObject* p : LgrDirtyPages(file)) LgrMarkPageClean(p);
   LgrFileHeader h;
   if (LgrDecodeDiskHeader(bytes, &h) != 0) {
     return FailAfterCommitPoint(file, di::ErrInvalidDataFile, new_count, marked);

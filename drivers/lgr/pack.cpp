@@ -1,17 +1,109 @@
 #include "drivers/lgr/pack.h"
 
+#include <bit>
+#include <cstring>
+
 #include "drivers/lgr/format.h"
 
 namespace lgr {
 namespace {
 
-void PutVarint(std::size_t v, std::vector<std::uint8_t>* out) {
+std::uint8_t* PutVarint(std::size_t v, std::uint8_t* out) {
   while (v >= 0x80) {
-    out->push_back(static_cast<std::uint8_t>(v | 0x80));
+    *out++ = static_cast<std::uint8_t>(v | 0x80);
     v >>= 7;
   }
-  out->push_back(static_cast<std::uint8_t>(v));
+  *out++ = static_cast<std::uint8_t>(v);
+  return out;
 }
+
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first position at or after `i` where 4 equal bytes begin, or `n`.
+// Eight bytes at a time: in d = w ^ (w >> 8) a zero byte m says bytes m and
+// m+1 of w are equal, so three zero bytes from m on say that a run of 4
+// begins at m (checked for m = 0..4, whose bytes all lie in w).
+std::size_t FindRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kStarts = 0x0000008080808080ull;  // bytes 0..4
+  while (i + 8 <= n) {
+    const std::uint64_t w = Load64(in + i);
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t d = w ^ (w >> 8);
+      const std::uint64_t zero = ~(((d & kLow7) + kLow7) | d | kLow7);  // 0x80 per zero byte
+      const std::uint64_t runs = zero & (zero >> 8) & (zero >> 16) & kStarts;
+      if (runs != 0) return i + static_cast<std::size_t>(std::countr_zero(runs) / 8);
+      i += 5;
+    } else {
+      break;
+    }
+  }
+  for (; i + 4 <= n; ++i) {
+    if (in[i] == in[i + 1] && in[i] == in[i + 2] && in[i] == in[i + 3]) return i;
+  }
+  return n;
+}
+
+// The end of the run of in[i] that begins at `i`.
+std::size_t RunEnd(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  const std::uint64_t splat = in[i] * 0x0101010101010101ull;
+  std::size_t j = i + 1;
+  while (j + 8 <= n) {
+    const std::uint64_t diff = Load64(in + j) ^ splat;
+    if (diff != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return j + static_cast<std::size_t>(std::countr_zero(diff) / 8);
+      } else {
+        break;
+      }
+    }
+    j += 8;
+  }
+  while (j < n && in[j] == in[i]) ++j;
+  return j;
+}
+
+}  // namespace
+
+bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* out) {
+  // Written into a buffer of the thread's that only grows, with room for
+  // every byte as a literal and both counts of every group (a group takes
+  // at least 4 input bytes; no count exceeds n); the result is then copied
+  // out once.
+  thread_local std::vector<std::uint8_t> scratch;
+  const std::size_t count_bytes = (static_cast<std::size_t>(std::bit_width(n)) + 6) / 7 + 1;
+  const std::size_t room = n + 2 * count_bytes * (n / 4 + 1);
+  if (scratch.size() < room) scratch.resize(room);
+  std::uint8_t* o = scratch.data();
+  std::size_t group_start = 0;
+  bool any_run = false;
+  for (std::size_t i = FindRun(in, 0, n); i < n; i = FindRun(in, i, n)) {
+    const std::size_t j = RunEnd(in, i, n);
+    // Literals up to and including the run's first byte, then the repeats.
+    o = PutVarint(i + 1 - group_start, o);
+    std::memcpy(o, in + group_start, i + 1 - group_start);
+    o += i + 1 - group_start;
+    o = PutVarint(j - i - 1, o);
+    group_start = j;
+    any_run = true;
+    i = j;
+  }
+  if (!any_run) {
+    out->clear();
+    return false;
+  }
+  o = PutVarint(n - group_start, o);
+  std::memcpy(o, in + group_start, n - group_start);
+  o += n - group_start;
+  out->assign(scratch.data(), o);
+  return true;
+}
+
+namespace {
 
 // Reads a variable-length number of at most 32 bits; false when malformed.
 bool GetVarint(const std::uint8_t* in, std::size_t len, std::size_t* pos, std::uint32_t* v) {
@@ -30,33 +122,6 @@ bool GetVarint(const std::uint8_t* in, std::size_t len, std::size_t* pos, std::u
 }
 
 }  // namespace
-
-bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* out) {
-  out->clear();
-  std::size_t group_start = 0;
-  bool any_run = false;
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t j = i + 1;
-    while (j < n && in[j] == in[i]) ++j;
-    if (j - i >= 4) {
-      // Literals up to and including the run's first byte, then the repeats.
-      PutVarint(i + 1 - group_start, out);
-      out->insert(out->end(), in + group_start, in + i + 1);
-      PutVarint(j - i - 1, out);
-      group_start = j;
-      any_run = true;
-    }
-    i = j;
-  }
-  if (!any_run) {
-    out->clear();
-    return false;
-  }
-  PutVarint(n - group_start, out);
-  out->insert(out->end(), in + group_start, in + n);
-  return true;
-}
 
 int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out,
               std::size_t out_len) {

@@ -76,11 +76,15 @@ int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records
                      std::uint32_t accounted_size, std::vector<std::uint8_t>* image) {
   const std::size_t children = level > 0 ? records.size() : 0;
   const std::size_t stream_start = kPageHeaderBytes + 4 * children;
-  std::vector<std::uint8_t> stream;
+  // Scratch of the thread's, so that serialising a page allocates nothing
+  // once the buffers have grown.
+  thread_local std::vector<std::uint8_t> stream;
+  thread_local std::vector<std::uint8_t> packed;
+  stream.clear();
+  stream.reserve(accounted_size);
   LgrEncodeRecordStream(records, &stream);
   const std::size_t full = stream_start + stream.size();
   if (full > accounted_size) return 1659;
-  std::vector<std::uint8_t> packed;
   std::size_t stored = full;
   const bool pack = LgrPack(stream.data(), stream.size(), &packed) &&
                     LgrSizeClass(stream_start + packed.size()) < LgrSizeClass(full);
