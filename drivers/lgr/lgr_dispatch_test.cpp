@@ -6,6 +6,7 @@
 #include <map>
 
 #include "drivers/lgr/dispatch_fixture_for_test.h"
+#include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/lgr_engine.h"
 
 namespace lgr::testing {
@@ -124,6 +125,19 @@ TEST_F(DispatchTest, NameAnswersTheDeclaredThenTheOpenedName) {
   Create(file);
   Open(file);
   EXPECT_EQ(Ok(file, di::OpName).text, folder_ / "named.LGR");
+}
+
+TEST_F(DispatchTest, AFileKeepsTheCleanPagesItsEngineAllows) {
+  engine2_.set_clean_cache_megabytes(3);
+  di::FileDeclaration& decl = DeclareSmall();
+  di::FileInstance& a = Instance(decl, "budget");
+  di::FileInstance& b = Instance(decl, "budget2", &engine2_);
+  Create(a);
+  Create(b);
+  Open(a);
+  Open(b);
+  EXPECT_EQ(LgrTableDescOf(a.block())->btree_file->cache.clean_budget, kDefaultCleanBudget);
+  EXPECT_EQ(LgrTableDescOf(b.block())->btree_file->cache.clean_budget, 3u << 20);
 }
 
 TEST_F(DispatchTest, SendOptions) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drivers/lgr/blob_registry.h"
+#include "drivers/lgr/page_cache.h"
 #include "os/file_layer.h"
 
 namespace lgr {
@@ -106,8 +107,16 @@ class LgrEngine {
   // disk file of the engine asks at recovery.
   LgrControlFileCheck& control_check() { return *control_check_; }
 
+  // The bytes of clean leaf pages each file this engine opens from now on
+  // may keep cached (page_cache.h); set in megabytes.
+  std::uint64_t clean_cache_bytes() const { return clean_cache_bytes_; }
+  void set_clean_cache_megabytes(std::uint32_t megabytes) {
+    clean_cache_bytes_ = std::uint64_t{megabytes} << 20;
+  }
+
  private:
   os::FileLayer* layer_;
+  std::uint64_t clean_cache_bytes_ = kDefaultCleanBudget;
   LgrSharedFileList shared_files_;
   LgrTransactionSet transactions_;
   LgrBlobRegistry blobs_;

@@ -65,6 +65,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       fresh->id = id;
       fresh->open_mode = mode;
       fresh->file = std::make_unique<LgrBTreeFile>(std::move(os_file), (mode & 3) == 0);
+      fresh->file->cache.clean_budget = engine.clean_cache_bytes();
       if (!owner.empty()) fresh->file->physical.SetCipher(std::make_unique<LgrOwnerCipher>(owner));
       LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
       fresh->file->access.transaction_check = &engine.control_check();
