@@ -61,6 +61,12 @@ void WindowRegistry::closed(WindowRole role) {
   // Freed from the event loop: the window may still be inside its own call.
   QTimer::singleShot(0, &guard_, [this] { closedWindows_.clear(); });
   if (onChange) onChange();
+  if (role == WindowRole::ButtonSetup) {
+    if (RegisteredWindow* chooser = window(WindowRole::IconChooser)) {
+      chooser->requestClose(false);
+      closed(WindowRole::IconChooser);
+    }
+  }
 }
 
 CloseResult WindowRegistry::closeSetupWindows(bool fromUser) {

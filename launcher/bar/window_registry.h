@@ -21,7 +21,13 @@ namespace pegrl32 {
 class ButtonSetupHooks;
 
 enum class WindowRole {
-  About, Options, ButtonSetup, SectionEditor, CommandLine, Import, IconChooser,
+  About,
+  Options,
+  ButtonSetup,
+  SectionEditor,
+  CommandLine,
+  Import,
+  IconChooser,
 };
 
 // The setup windows, whose close may ask to save.
@@ -30,10 +36,11 @@ bool isSetupRole(WindowRole role);
 enum class CloseResult { Closed, Cancelled };
 
 struct OpenRequest {
-  int button = 0;       // button setup: the button to select
-  QString section;      // section editor: the section
+  int button = 0;          // button setup: the button to select
+  QString section;         // section editor: the section
   bool minimized = false;  // command line
-  int callingForm = 0;  // import
+  int callingForm = 0;     // import
+  QString iconFile;        // icon chooser: the file whose icons are shown
 };
 
 class RegisteredWindow {

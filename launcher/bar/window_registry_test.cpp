@@ -59,8 +59,8 @@ TEST_F(WindowRegistryTest, CloseAllAsksSetupWindowsNewestFirst) {
   registry_.open(WindowRole::About);
   registry_.open(WindowRole::SectionEditor);
   EXPECT_EQ(registry_.closeAll(true), CloseResult::Closed);
-  EXPECT_EQ(log_.mid(3), QStringList({"section close user", "buttons close user",
-                                      "about close user"}));
+  EXPECT_EQ(log_.mid(3),
+            QStringList({"section close user", "buttons close user", "about close user"}));
   EXPECT_FALSE(registry_.anyOpen());
 }
 
@@ -88,6 +88,30 @@ TEST_F(WindowRegistryTest, ButtonSetupHooksOnlyWhileItIsOpen) {
   EXPECT_EQ(registry_.buttonSetup(), &hooks);
   registry_.closeSetupWindows(true);
   EXPECT_EQ(registry_.buttonSetup(), nullptr);
+}
+
+TEST_F(WindowRegistryTest, TheIconChooserClosesWithButtonSetup) {
+  FakeRegisteredWindow* chooser = nullptr;
+  registerFakeWindow(registry_, WindowRole::IconChooser, "chooser", &log_, &chooser);
+  // However button setup goes: its own close, or the bar's round.
+  for (bool ownClose : {true, false}) {
+    SCOPED_TRACE(ownClose);
+    registry_.open(WindowRole::ButtonSetup);
+    registry_.open(WindowRole::IconChooser);
+    if (ownClose) {
+      buttons_->closeByUser();
+    } else {
+      EXPECT_EQ(registry_.closeSetupWindows(true), CloseResult::Closed);
+    }
+    EXPECT_FALSE(registry_.isOpen(WindowRole::IconChooser));
+    EXPECT_TRUE(log_.contains("chooser close program"));
+    log_.clear();
+  }
+  // Other windows leave it open.
+  registry_.open(WindowRole::IconChooser);
+  registry_.open(WindowRole::SectionEditor);
+  section_->closeByUser();
+  EXPECT_TRUE(registry_.isOpen(WindowRole::IconChooser));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "launcher/platform/xcb_key_state.h"
 #include "launcher/platform/xcb_window_port.h"
 #include "launcher/platform/xdg_dirs.h"
+#include "launcher/setup/icon_source.h"
+#include "launcher/setup/setup_windows.h"
 
 namespace {
 
@@ -74,10 +76,12 @@ int main(int argc, char** argv) {
   XcbKeyState keys;
   OsSystemFigures figures;
 
-  Bar bar(BarPorts{state, config, prompts, help, busy, starter, opener, windows, watch,
-                   screenSaver, session, clock, keys, figures});
+  Bar bar(BarPorts{state, config, prompts, help, busy, starter, opener, windows, watch, screenSaver,
+                   session, clock, keys, figures});
   bar.setProgramDir(QCoreApplication::applicationDirPath());
   bar.setConfigHome(XdgDirs::fromEnvironment().configHome);
+  LibraryIconSource icons;
+  registerSetupWindows(bar, icons);
   connectWriteFailures(bar.context());
   QObject::connect(&bar, &Bar::unloadedBar, &app, &QCoreApplication::quit);
 

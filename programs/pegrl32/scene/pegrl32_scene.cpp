@@ -3,8 +3,10 @@
 // configuration in a temporary folder; it opens SCENE and writes a PNG of
 // the whole screen. Test code only.
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -17,7 +19,9 @@
 #include "launcher/bar/menu_placement.h"
 #include "launcher/bar/tip_window.h"
 #include "launcher/platform/qt_prompts.h"
+#include "launcher/setup/setup_windows.h"
 #include "launcher/testkit/bar_rig.h"
+#include "launcher/testkit/fake_icon_source.h"
 #include "launcher/testkit/x11_session.h"
 
 namespace pegrl32 {
@@ -45,9 +49,10 @@ void writeIcons(const QString& folder) {
 }
 
 QByteArray fixture(int location) {
-  QByteArray text = "[Options]\nNum_Buttons=12\nNumberOfButtonsDisplayed=8\n"
-                    "FloatX=160\nFloatY=120\nLocation=" +
-                    QByteArray::number(location) + "\n";
+  QByteArray text =
+      "[Options]\nNum_Buttons=12\nNumberOfButtonsDisplayed=8\n"
+      "FloatX=160\nFloatY=120\nLocation=" +
+      QByteArray::number(location) + "\n";
   for (int i = 1; i <= 12; ++i) {
     text += QStringLiteral("[Button_%1]\nIcon=icon%2.png,0,Program %2\nLeft=P%2,program%2\n")
                 .arg(i, 2, 10, QLatin1Char('0'))
@@ -88,15 +93,16 @@ int main(int argc, char** argv) {
       "[Button_04]\nIcon=Free Memory\n[Button_05]\nIcon=Date-Time:ddd~hh:nn\n"
       "[Button_06]\nIcon=Disk Space:/\n[Button_07]\nIcon=Text:Mail~Box\n";
   const std::map<QString, int> barScenes = {
-      {"bar-top", 1},     {"bar-right", 2},   {"bar-bottom", 3},
-      {"bar-left", 4},    {"bar-float-h", 5}, {"bar-float-v", 6},
+      {"bar-top", 1},  {"bar-right", 2},   {"bar-bottom", 3},
+      {"bar-left", 4}, {"bar-float-h", 5}, {"bar-float-v", 6},
   };
   auto found = barScenes.find(scene);
   const bool mainMenuScene = scene == u"main-menu";
   const bool tipScene = scene == u"tip";
   const bool splashScene = scene == u"splash";
+  const bool iconChooserScene = scene == u"icon-chooser";
   if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene && !tipScene &&
-      !splashScene) {
+      !splashScene && !iconChooserScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -110,10 +116,12 @@ int main(int argc, char** argv) {
     rig.figures.load = 37;
     rig.figures.free[QStringLiteral("/")] = 512ull << 20;
     rig.bar.setTips(nullptr);  // the real tip and splash window
-    const QByteArray text = found != barScenes.end()   ? fixture(found->second)
-                            : mainMenuScene            ? fixture(kLocationBottom)
-                            : tipScene || splashScene  ? fixture(kLocationTop)
-                                                       : specialIcons;
+    testkit::FakeIconSource icons;
+    registerSetupWindows(rig.bar, icons);
+    const QByteArray text = found != barScenes.end()                      ? fixture(found->second)
+                            : mainMenuScene                               ? fixture(kLocationBottom)
+                            : tipScene || splashScene || iconChooserScene ? fixture(kLocationTop)
+                                                                          : specialIcons;
     if (!rig.start(text)) {
       code = 1;
     } else {
@@ -123,6 +131,26 @@ int main(int argc, char** argv) {
         // The cursor rests on button 3: timer 2 shows its tip.
         rig.cursor = rig.bar.mapToGlobal(rig.bar.buttonCentre(3).value());
         rig.clock.advance(Bar::kTipFirstMs);
+        settle(800);
+      }
+      if (iconChooserScene) {
+        // A library of twelve icons, scrolled by two, the fourth selected.
+        const QString library = QStringLiteral("/usr/share/rookstep/twelve-icons.icl");
+        icons.add(library, 12);
+        OpenRequest request;
+        request.iconFile = library;
+        rig.bar.registry().open(WindowRole::IconChooser, request);
+        if (QWidget* w = rig.bar.registry().window(WindowRole::IconChooser)->widget()) {
+          if (auto* scroll = w->findChild<QAbstractSlider*>(QStringLiteral("hscBrowseIcons"))) {
+            scroll->setValue(2);
+          }
+          if (QWidget* preview = w->findChild<QWidget*>(QStringLiteral("imgPreview_1"))) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4),
+                              preview->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(preview, &press);
+          }
+        }
         settle(800);
       }
       if (splashScene) {

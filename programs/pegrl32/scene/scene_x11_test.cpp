@@ -27,9 +27,8 @@ QImage runScene(const QString& scene) {
   QFile::remove(png);
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 800x600x24"), QStringLiteral(PEGRL32_SCENE),
-                 scene, png});
+  p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
+                 QStringLiteral(PEGRL32_SCENE), scene, png});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
   return QImage(png);
 }
@@ -121,6 +120,23 @@ TEST(TipsScreenshotX11, TipAndSplash) {
   const QImage splash = runScene(QStringLiteral("splash"));
   ASSERT_FALSE(splash.isNull());
   EXPECT_GT(qGray(splash.pixel(400, (600 - 71) / 3 + 35)), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SectionEditorScreenshotX11, IconChooser) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // The chooser one button width from the left, centred down: its white
+  // preview box holds coloured icons.
+  const QImage image = runScene(QStringLiteral("icon-chooser"));
+  ASSERT_FALSE(image.isNull());
+  int most = 0;
+  for (int y = 200; y < 400; ++y) most = std::max(most, coloursAlong(image, y, 36, 500));
+  EXPECT_GT(most, 8);
 }
 
 }  // namespace
