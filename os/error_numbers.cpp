@@ -28,6 +28,9 @@ int ErrorNumberFromErrno(int err, std::string_view path) {
     case ENOENT:
       return (!path.empty() && !ParentFolderExists(path)) ? kErrPathNotFound : kErrFileNotFound;
     case ENOTDIR:
+    case ELOOP:   // a loop of symbolic links: the path leads nowhere
+    case ENXIO:   // a device file whose device is gone
+    case ENODEV:
       return kErrPathNotFound;
     case EMFILE:
     case ENFILE:
@@ -36,11 +39,21 @@ int ErrorNumberFromErrno(int err, std::string_view path) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    // The file is there but in use or in a state that refuses the call.
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:
+    case EDEADLK:
+    case EXDEV:
+    case EMLINK:
+    case ENOTEMPTY:
       return kErrAccessDenied;
     case ENOMEM:
+    case ENOLCK:  // the system's lock table is full
       return kErrNotEnoughMemory;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the file cannot grow any further
       return kErrDiskFull;
     case EEXIST:
       return kErrAlreadyExists;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -31,10 +33,20 @@ TEST(ErrorNumbersTest, ErrnoTable) {
       {EDQUOT, kErrDiskFull},
       {EEXIST, kErrAlreadyExists},
       {ENAMETOOLONG, kErrFilenameTooLong},
+      {ELOOP, kErrPathNotFound},
+      {ENXIO, kErrPathNotFound},
+      {ENODEV, kErrPathNotFound},
+      {ETXTBSY, kErrAccessDenied},
+      {EBUSY, kErrAccessDenied},
+      {EAGAIN, kErrAccessDenied},
+      {EDEADLK, kErrAccessDenied},
+      {EXDEV, kErrAccessDenied},
+      {EMLINK, kErrAccessDenied},
+      {ENOTEMPTY, kErrAccessDenied},
+      {ENOLCK, kErrNotEnoughMemory},
+      {EFBIG, kErrDiskFull},
       {EIO, kErrGeneric},
       {EINVAL, kErrGeneric},
-      {EAGAIN, kErrGeneric},
-      {EXDEV, kErrGeneric},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, ErrorNumberFromErrno(c.err)) << "errno " << c.err;
@@ -74,6 +86,19 @@ TEST(ErrorNumbersTest, MissingFileIsTwoAndMissingFolderThree) {
   std::unique_ptr<File> f;
   EXPECT_EQ(kErrPathNotFound,
             FileLayer::Default()->CreateOrEmpty(folder / "nofolder/new.dat", Share::kDenyNone, &f));
+}
+
+TEST(ErrorNumbersTest, SymbolicLinkLoopIsPathNotFound) {
+  TestTempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string loop = folder / "loop.dat";
+  ASSERT_EQ(0, ::symlink(loop.c_str(), loop.c_str()));
+  std::unique_ptr<File> f;
+  EXPECT_EQ(kErrPathNotFound, FileLayer::Default()->Open(loop, Access::kRead, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrPathNotFound,
+            FileLayer::Default()->CreateOrOpen(loop, Access::kReadWrite, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrPathNotFound, FileLayer::Default()->Open(folder / "loop.dat/x", Access::kRead,
+                                                         Share::kDenyNone, &f));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ constexpr CodeText kTexts[] = {
     {7, "Memory Corrupted"},
     {8, "Insufficient Memory"},
     {30, "Entry Not Found"},
+    // The system's numbers that the drivers pass on as they are and that
+    // have no record-access meaning of their own (os/error_numbers.h).
+    {31, "General Failure"},
     {32, "File Is Already Locked"},
     {33, "Record Not Available"},
     {35, "Record Not Found"},
@@ -54,6 +57,9 @@ constexpr CodeText kTexts[] = {
     {81, "Unknown Error Posted"},
     {88, "Invalid Key Length"},
     {89, "Record Changed By Another Station"},
+    {158, "Segment Already Unlocked"},
+    {183, "File Already Exists"},
+    {206, "Filename Too Long"},
     // System error numbers, under 300 + n (see os/error_numbers.h).
     {302, "File Not Found"},
     {303, "Path Not Found"},

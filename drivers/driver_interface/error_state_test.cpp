@@ -64,6 +64,19 @@ TEST_F(ErrorStateTest, EverySystemErrorNumberHasAText) {
   EXPECT_EQ(*ErrorText(391), "Unknown Error");
 }
 
+// The drivers pass a system number on as the code itself; each reads as
+// what happened. A full disk (112) keeps the unknown-code text with its
+// number, and a sharing violation (32) is always posted as 5.
+TEST_F(ErrorStateTest, EverySystemNumberPostedAsItIsReadsAsAText) {
+  for (int n : os::kAllErrorNumbers) {
+    if (n == os::kErrDiskFull || n == os::kErrSharingViolation) continue;
+    NoteSystemError(0);
+    SetErrorCode(n);
+    EXPECT_EQ(ErrorMessage().find("Unknown Error Posted"), std::string::npos)
+        << n << ": " << ErrorMessage();
+  }
+}
+
 TEST_F(ErrorStateTest, LongTextIsCutTo79BytesNeverInsideUtf8) {
   // 78 ASCII bytes, then a two-byte sequence that would straddle byte 79.
   const std::string long_text = "   " + std::string(78, 'x') + "\xC3\xA9" + "tail";
