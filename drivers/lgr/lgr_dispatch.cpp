@@ -1,6 +1,7 @@
 #include "drivers/lgr/lgr_dispatch.h"
 
 #include <climits>
+#include <set>
 #include <string>
 
 #include "drivers/driver_interface/call_skeleton.h"
@@ -98,9 +99,15 @@ int Count(LgrCursor* cursor, std::intptr_t* result) {
   return 0;
 }
 
+// The blocks of this thread whose last statement was an OPEN that found
+// no table (2). A program creates a missing table with the CREATE that
+// follows; when another station created it meanwhile, that CREATE takes
+// the table instead of replacing it.
+thread_local std::set<const di::FileBlock*> t_found_no_table;
+
 int Open(LgrTableDesc& t, std::intptr_t mode) {
   return di::OpenCommon(t, mode, kTransactionSteps, [&]() -> std::int32_t {
-    const int err = LgrAttachTable(t, mode, false);
+    const int err = LgrAttachTable(t, mode | kOpenWaitForShare, false);
     if (err != 0) LgrCloseTable(t);
     return err;
   });
@@ -120,12 +127,14 @@ int Close(LgrTableDesc& t, di::FileBlock& block) {
   return err;
 }
 
-int Create(LgrTableDesc& t) {
+int Create(LgrTableDesc& t, bool found_no_table) {
   if (const int err = di::CreateCommon(t); err != 0) return err;
   // The close commits the new table; when the attach failed, what it had
   // changed must not be committed by the close. Either failure leaves the
   // file as it was, and CREATE says so.
-  const int err = LgrAttachTable(t, kModeCreateTable, true);
+  const std::intptr_t mode =
+      kModeCreateTable | kOpenWaitForShare | (found_no_table ? kOpenKeepTable : 0);
+  const int err = LgrAttachTable(t, mode, true);
   if (err != 0 && t.btree_file != nullptr) LgrDiscardChanges(*t.btree_file);
   const int close = LgrCloseTable(t);
   return err != 0 ? err : close;
@@ -230,6 +239,7 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
                         (call.code >= di::OpSetProperty && call.code <= di::OpViewHandler);
   if (!answered) return di::ErrUnsupportedFileDriverFunction;
   if (NeedsFile(call.code) && t.btree_file == nullptr) return di::ErrFileNotOpen;
+  const bool found_no_table = t_found_no_table.erase(&block) != 0;
   const auto read = [&](const std::function<int()>& attempt) { return LgrHoldWait(t, attempt); };
   switch (call.code) {
     case di::OpAdd:
@@ -365,12 +375,15 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
       return 0;
 
     case di::OpOpen:
-    case di::OpShare:
-      return Open(t, call.Arg(0));
+    case di::OpShare: {
+      const int err = Open(t, call.Arg(0));
+      if (err == di::ErrFileNotFound) t_found_no_table.insert(&block);
+      return err;
+    }
     case di::OpClose:
       return Close(t, block);
     case di::OpCreate:
-      return Create(t);
+      return Create(t, found_no_table);
     case di::OpCopy:
       return LgrCopyTable(t, call.text1, false);
     case di::OpRename:

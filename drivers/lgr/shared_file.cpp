@@ -1,5 +1,6 @@
 #include "drivers/lgr/shared_file.h"
 
+#include "drivers/driver_interface/clock.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree_file.h"
@@ -29,13 +30,43 @@ LgrShareMode ShareModeOf(std::intptr_t mode) {
   return LgrShareMode::kExclusive;
 }
 
+// One attempt; a sharing violation stays 32.
+int OpenOnce(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
+             std::unique_ptr<os::File>* out) {
+  return (mode & kOpenCreate)
+             ? layer.CreateOrOpen(path, os::Access::kReadWrite, os::Share::kDenyAll, out)
+             : layer.Open(path, AccessOf(mode), ShareOf(mode), out);
+}
+
+// Opens for `*mode`, waiting out other stations' shares when the mode asks
+// for it. A create that keeps tables falls back to the shared open, and
+// `*mode` then tells which open was made.
+int OpenWaiting(os::FileLayer& layer, const std::string& path, std::intptr_t* mode,
+                std::unique_ptr<os::File>* out) {
+  const std::uint32_t start = di::GetTickHundredths();
+  for (;;) {
+    int err = OpenOnce(layer, path, *mode, out);
+    if (err == os::kErrSharingViolation && (*mode & kOpenCreate) && (*mode & kOpenKeepTable)) {
+      const std::intptr_t shared = (*mode & ~(kOpenCreate | 0x30)) | 0x40;
+      err = OpenOnce(layer, path, shared, out);
+      if (err == 0) *mode = shared;
+      // Gone again meanwhile: the next round creates it.
+      if (err == os::kErrFileNotFound) err = os::kErrSharingViolation;
+    }
+    if (err != os::kErrSharingViolation) return err;
+    if (!(*mode & kOpenWaitForShare) ||
+        static_cast<std::uint32_t>(di::GetTickHundredths() - start) >= kShareWaitHundredths) {
+      return di::ErrAccessDenied;
+    }
+    di::WaitBetweenAttempts();
+  }
+}
+
 }  // namespace
 
 int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
                   std::unique_ptr<os::File>* out) {
-  int err = (mode & kOpenCreate)
-                ? layer.CreateOrOpen(path, os::Access::kReadWrite, os::Share::kDenyAll, out)
-                : layer.Open(path, AccessOf(mode), ShareOf(mode), out);
+  int err = OpenOnce(layer, path, mode, out);
   if (err == os::kErrSharingViolation) err = di::ErrAccessDenied;
   return err;
 }
@@ -56,7 +87,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
   }
   if (node == nullptr) {
     std::unique_ptr<os::File> os_file;
-    if (const int err = LgrOpenOsFile(engine.layer(), path, mode, &os_file); err != 0) return err;
+    if (const int err = OpenWaiting(engine.layer(), path, &mode, &os_file); err != 0) return err;
     id = os_file->Id();
     node = list.Find(id);  // a layer that cannot identify by path
     if (node == nullptr) {

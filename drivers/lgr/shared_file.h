@@ -21,12 +21,23 @@
 namespace lgr {
 
 inline constexpr std::intptr_t kOpenCreate = 0x100;
+// A disk open that another station's share refuses is tried again through
+// the wait hook for up to kShareWaitHundredths: a station that starts while
+// another creates the file waits for it instead of failing.
+inline constexpr std::intptr_t kOpenWaitForShare = 0x200;
+// With kOpenCreate: when the file cannot be had alone because others use
+// it, it is opened shared (read/write, deny none) instead. A CREATE that
+// follows an OPEN which found no table uses it, so that a table another
+// station created meanwhile is taken, never replaced (table_ops.h).
+inline constexpr std::intptr_t kOpenKeepTable = 0x400;
+inline constexpr std::uint32_t kShareWaitHundredths = 500;
 inline constexpr std::intptr_t kModeCreateTable = 0x142;  // create, read/write, deny none
 inline constexpr std::intptr_t kModeReadWriteShared = 0x42;
 inline constexpr std::intptr_t kModeBuild = 0x22;  // read/write, deny write
 
-// Opens the disk file `path` for `mode` through `layer`. Returns 0 or the
-// layer's number, a sharing violation given as 5.
+// Opens the disk file `path` for `mode` through `layer`, once (the wait
+// bits are not looked at). Returns 0 or the layer's number, a sharing
+// violation given as 5.
 int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
                   std::unique_ptr<os::File>* out);
 

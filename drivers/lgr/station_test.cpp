@@ -83,6 +83,28 @@ TEST(LgrStationSlow, TwoStationsTakeTheTableLockInTurns) {
   }
 }
 
+// Two programs start at the same moment on a folder without their file:
+// both find no table, and the one that does not create waits for the other
+// and takes its table. Neither fails, and a third start finds every record
+// in one table. LGR_START_ROUNDS makes longer runs.
+TEST(LgrStationSlow, TwoStationsStartingTogetherOnAMissingFileShareOneTable) {
+  os::TestTempFolder dir;
+  const std::size_t rounds = EnvOr("LGR_START_ROUNDS", 20);
+  Station a("a");
+  Station b("b");
+  for (std::size_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string path = dir / ("start" + std::to_string(round) + ".lgr");
+    a.Send("start " + path + " a");
+    b.Send("start " + path + " b");
+    const std::string answers[2] = {a.Read(), b.Read()};
+    for (const std::string& answer : answers) {
+      EXPECT_TRUE(answer == "ok 1" || answer == "ok 2") << answer;
+    }
+    EXPECT_EQ(a.Ask("start " + path + " c"), "ok 3");
+  }
+}
+
 TEST(LgrStationSlow, KilledCommitterLosesNothingItReported) {
   os::TestTempFolder dir;
   const std::string path = dir / "kill.lgr";

@@ -148,15 +148,20 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
   LgrItem* found = nullptr;
   if (const int err = LgrFindExact(file, name_key, &found); err != 0) return err;
   const bool exists = found != nullptr && found->data().size() >= 4;
+  // A table another station created since this one found none is taken
+  // as it is: replacing it would drop what that station has written.
+  const bool keep = exists && (mode & kOpenKeepTable) != 0;
   std::uint32_t old_number = 0;
   if (exists) {
     old_number = GetBigU32(found->data().data());
     t.table_number = old_number;
-    if (delete_name) {
+    if (delete_name && !keep) {
       if (const int err = LgrDeleteItem(file, found); err != 0) return err;
     }
   }
-  if (mode & kOpenCreate) {
+  if (keep) {
+    // Its definition is compared by the OPEN that follows.
+  } else if (mode & kOpenCreate) {
     if (exists) {
       if (const int err = LgrEmptyTableRecords(file, old_number); err != 0) return err;
     }

@@ -28,6 +28,8 @@ struct LgrMetaCounts {
 // create); `ErrInvalidRecordDeclaration` (47) when the stored definition
 // differs in structure (the table stays attached so that the caller can close
 // it); or the tree's error. On every outcome the caller closes the table.
+// With kOpenKeepTable (shared_file.h) in a create mode, an existing table
+// is kept as it is instead of replaced.
 int LgrAttachTable(LgrTableDesc& table, std::intptr_t mode, bool delete_name);
 
 // `LgrCloseTable`: commits, cuts the file behind its page area (not from a

@@ -21,6 +21,10 @@
 //   turns <seconds> <lock seconds> <n> <prefix> -> for that long: LOCK table n
 //                                           (timed), put a key, commit, UNLOCK;
 //                                           "turns <commits> <refusals (32)>"
+//   start <path> <name>                  -> as a program starting on a table: OPEN,
+//                                           after 2 CREATE and OPEN again; then ADD a
+//                                           record <name> and CLOSE: "ok <records>"
+//                                           or "err <statement> <n>"
 //   quit
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,9 +36,14 @@
 #include <sstream>
 #include <string>
 
+#include "drivers/driver_interface/blocks.h"
+#include "drivers/driver_interface/declaration.h"
+#include "drivers/driver_interface/error_state.h"
+#include "drivers/driver_interface/op_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/commit.h"
+#include "drivers/lgr/lgr_dispatch.h"
 #include "drivers/lgr/lock_area.h"
 #include "drivers/lgr/refresh.h"
 
@@ -68,6 +77,37 @@ int Put(LgrBTreeFile& f, const std::string& key, const std::string& data) {
 }
 
 std::string Ok(int n) { return "ok " + std::to_string(n); }
+
+// The start of a program on a table of one NAME STRING(10) with a unique
+// key: the file-open check's statements, then one record of its own.
+std::string Start(const std::string& path, const std::string& name) {
+  di::FileDeclaration decl("T");
+  decl.Driver(&lgr::LgrDispatch).NameVariable(255, "").Attributes(di::AttrCreate);
+  decl.Key("K_NAME", {decl.String("NAME", 10)});
+  std::unique_ptr<di::FileInstance> file = decl.NewInstance();
+  file->SetName(path);
+  di::FileBlock* block = &file->block();
+  const auto failed = [](const char* statement) -> std::string {
+    const std::int32_t code = di::ErrorCode();
+    return code == 0 ? "" : std::string("err ") + statement + " " + std::to_string(code);
+  };
+  di::FileStatementCall(di::OpOpen, block, std::intptr_t{0x42});
+  if (di::ErrorCode() == di::ErrFileNotFound) {
+    di::FileStatementCall(di::OpCreate, block);
+    if (std::string e = failed("create"); !e.empty()) return e;
+    di::FileStatementCall(di::OpOpen, block, std::intptr_t{0x42});
+  }
+  if (std::string e = failed("open"); !e.empty()) return e;
+  std::string padded = name;
+  padded.resize(10, ' ');
+  std::copy(padded.begin(), padded.end(), file->record());
+  di::FileStatementCall(di::OpAdd, block);
+  if (std::string e = failed("add"); !e.empty()) return e;
+  const std::intptr_t records = di::FileStatementCall(di::OpRecords, block);
+  di::FileStatementCall(di::OpClose, block);
+  if (std::string e = failed("close"); !e.empty()) return e;
+  return "ok " + std::to_string(records);
+}
 
 }  // namespace
 
@@ -106,6 +146,10 @@ int main() {
         lgr::LgrUseRefreshRule(*file, m);
       }
       answer = err == 0 ? "ok" : "err " + std::to_string(err);
+    } else if (command == "start") {
+      std::string path, name;
+      in >> path >> name;
+      answer = Start(path, name);
     } else if (file == nullptr) {
       answer = "err 37";
     } else if (command == "begin") {
