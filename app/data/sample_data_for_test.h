@@ -213,25 +213,29 @@ inline SampleData SampleDatabase() {
 
 // Every record of `file` in record order: its position (hex), each field
 // (text without trailing blanks, control bytes as \xNN; numbers as
-// numbers) and the memo. REQUIRES: as for seeding; the file exists.
-inline std::string DumpFile(const GlobalFile& file) {
+// numbers) and the memo. Read through `instance` when given (one made by
+// file.NewInstance(), for example under another engine), else through the
+// thread's own. REQUIRES: as for seeding; the file exists.
+inline std::string DumpFile(const GlobalFile& file, records::FileInstance* instance = nullptr) {
   std::string out;
-  records::FileOpen(file, 0x40);  // read only, deny none
+  const records::FileRef ref = instance != nullptr ? records::FileRef(*instance)
+                                                   : records::FileRef(file);
+  records::FileOpen(ref, 0x40);  // read only, deny none
   if (di::ErrorCode() != 0) {
     ADD_FAILURE() << "dumping " << file.label() << ": " << di::ErrorMessage();
     return out;
   }
-  records::FileSet(file);
+  records::FileSet(ref);
   const std::vector<di::LayoutEntry>& entries = file.declaration().layout().entries;
   for (;;) {
-    records::FileNext(file);
+    records::FileNext(ref);
     if (di::ErrorCode() == di::ErrRecordNotAvailable) break;
     if (di::ErrorCode() != 0) {
       ADD_FAILURE() << "dumping " << file.label() << ": " << di::ErrorMessage();
       break;
     }
-    out += "@" + sample_internal::Hex(records::FileGetPosition(file)) + "\n";
-    const char* record = records::ThisThreadFiles().For(file).record();
+    out += "@" + sample_internal::Hex(records::FileGetPosition(ref)) + "\n";
+    const char* record = ref.Resolve().record();
     for (std::size_t i = 1; i < entries.size(); ++i) {
       const di::LayoutEntry& e = entries[i];
       const char* at = record + e.offset;
@@ -251,11 +255,11 @@ inline std::string DumpFile(const GlobalFile& file) {
       out += "  " + e.label + " = " + value + "\n";
     }
     if (!file.memo_name().empty()) {
-      const std::string memo = MemoText(file);
-      out += "  memo = " + sample_internal::Shown(memo.data(), memo.size()) + "\n";
+      const di::MemoBlock& memo = ref.Resolve().memo(0);
+      out += "  memo = " + sample_internal::Shown(memo.Buffer, memo.MaxSize) + "\n";
     }
   }
-  records::FileClose(file);
+  records::FileClose(ref);
   return out;
 }
 
