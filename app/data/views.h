@@ -11,6 +11,12 @@
 
 namespace sitlog {
 
+// The filter of the category lists that a location is filed from: every
+// category but the two pseudo-categories, which only carry the page's
+// opening and closing snippets, whatever their capitals.
+inline constexpr std::string_view kFilingCategoriesFilter =
+    "UPPER(CAT:Category) <> '_BEFORE ALL' AND UPPER(CAT:Category) <> '_AFTER ALL'";
+
 const records::ViewDecl& SelectCategoriesView();
 const records::ViewDecl& BrowseSITLOGView();
 const records::ViewDecl& UpdateSITLOGCategoryView();

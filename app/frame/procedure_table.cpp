@@ -8,6 +8,7 @@
 #include "app/tools/monitor_clipboard.h"
 #include "app/reports/print_report.h"
 #include "app/export/export_main.h"
+#include "app/forms/update_sitlog.h"
 #include "app/frame/splash_about.h"
 
 namespace sitlog {
@@ -62,6 +63,7 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kExportMain] = ExportMain;
   table[ProcedureId::kSplash] = Splash;
   table[ProcedureId::kAbout] = About;
+  table.update_sitlog = UpdateSITLOG;
   return table;
 }
 

@@ -111,8 +111,9 @@ void FillHistoryList(records::View& view, std::string_view type, windows::Window
 }
 
 void FillCategoryList(records::View& view, windows::WindowModel& window, int field,
-                      windows::TableSource& rows) {
-  Fill(view, {&Categories(), "", CAT().Category.bytes(), "Categories", false}, window, field, rows);
+                      windows::TableSource& rows, std::string_view filter) {
+  Fill(view, {&Categories(), std::string(filter), CAT().Category.bytes(), "Categories", false},
+       window, field, rows);
 }
 
 }  // namespace sitlog

@@ -37,10 +37,10 @@ void AddToHistory(std::string_view type, std::string_view name);
 void FillHistoryList(records::View& view, std::string_view type, windows::WindowModel& window,
                      int field, windows::TableSource& rows);
 
-// The same over `view` of Categories with CAT:Category: every category,
-// sorted; a blank CAT:Category selects no row; a read error names
-// "Categories".
+// The same over `view` of Categories with CAT:Category: every category
+// that passes `filter` (filter text of the view; empty: all), sorted; a
+// blank CAT:Category selects no row; a read error names "Categories".
 void FillCategoryList(records::View& view, windows::WindowModel& window, int field,
-                      windows::TableSource& rows);
+                      windows::TableSource& rows, std::string_view filter = {});
 
 }  // namespace sitlog
