@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include "app/data/sample_data_for_test.h"
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
+#include "app/forms/update_sitlog.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_main.h"
 #include "platform/runtime/runtime.h"
@@ -34,6 +36,18 @@ struct SeenAction {
   bool enabled = false;
   std::string status_tip;
 };
+
+// Runs the program on `backend` while `poll` watches it, then takes the
+// backend out; answers the exit code.
+int RunProgram(windows::qt::QtBackend& backend, QTimer& poll) {
+  poll.start(20);
+  ProgramOptions options;
+  options.gui = &backend;
+  const int code = ProgramMain(options);
+  poll.stop();
+  windows::InstallBackend(nullptr);
+  return code;
+}
 
 TEST(SitlogQt, FrameShowsItsMenusAndExitEndsWithZero) {
   testing::TestEnvironment env;
@@ -163,13 +177,7 @@ TEST(SitlogQt, TheLocationBrowseShowsItsColumnsTabsAndButtons) {
       if (sheet && sheet->selected == 3 && runtime::Runtime::Current()->AllThreadsIdle()) stage = 2;
     }
   });
-  poll.start(20);
-
-  ProgramOptions options;
-  options.gui = &backend;
-  const int code = ProgramMain(options);
-  poll.stop();
-  windows::InstallBackend(nullptr);
+  const int code = RunProgram(backend, poll);
 
   EXPECT_EQ(code, 0);
   EXPECT_EQ(rows, 9);  // a page of the dozen locations
@@ -179,6 +187,85 @@ TEST(SitlogQt, TheLocationBrowseShowsItsColumnsTabsAndButtons) {
             (std::vector<std::string>{"Description", "Location", "Category", "Rating", "Keyword"}));
   EXPECT_FALSE(select_on_description);
   EXPECT_TRUE(select_on_category);
+}
+
+// The location form over the browse: both tabs, the categories in the
+// drop list, the rating's spin box; leaving the location entry of a new
+// location fills its blank keyword with the scheme.
+TEST(SitlogQt, TheLocationFormShowsItsTabsListAndSpinBox) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  windows::qt::QtBackend backend;
+  windows::InstallBackend(&backend);
+  namespace f = update_sitlog_field;
+
+  std::vector<std::string> tabs, categories;
+  std::string caption, keyword;
+  bool spin = false;
+  int stage = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    windows::qt::GuiWindow* frame = backend.frame();
+    if (stage == 4) return;
+    windows::qt::GuiWindow* browse = nullptr;
+    windows::qt::GuiWindow* form = nullptr;
+    for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
+      if (info.label == "BROWSESITLOG$QUICKWINDOW") browse = backend.window(info.id);
+      if (info.label == "UPDATESITLOG$QUICKWINDOW") form = backend.window(info.id);
+    }
+    const bool idle = runtime::Runtime::Current()->AllThreadsIdle();
+    if (elapsed.elapsed() > 60000 || stage == 3) {
+      stage = 4;
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+      return;
+    }
+    if (stage == 0 && browse && idle) {
+      auto* list = qobject_cast<windows::qt::ListControl*>(browse->widget(1));
+      if (!list || list->rows()->rowCount() == 0) return;
+      windows::RawInput click;
+      click.kind = windows::RawInput::Kind::kClick;
+      click.field = 4;  // "&Insert"
+      windows::Deliver(browse->id(), click);
+      stage = 1;
+    } else if (stage == 1 && form && idle) {
+      auto* combo = qobject_cast<QComboBox*>(form->widget(f::kCategory));
+      if (!combo || combo->count() == 0) return;
+      caption = form->host()->windowTitle().toStdString();
+      for (int i = 0; i < combo->count(); ++i) categories.push_back(combo->itemText(i).toStdString());
+      auto* sheet = qobject_cast<windows::qt::SheetWidget*>(form->widget(f::kSheet));
+      if (sheet) {
+        for (int t = 0; t < sheet->tabs()->count(); ++t) {
+          tabs.push_back(sheet->tabs()->tabText(t).toStdString());
+        }
+      }
+      spin = qobject_cast<windows::qt::SpinEntry*>(form->widget(f::kRating)) != nullptr;
+      windows::RawInput type;
+      type.kind = windows::RawInput::Kind::kType;
+      type.field = f::kLocation;
+      type.text = "http://x";
+      windows::Deliver(form->id(), type);
+      windows::RawInput leave;
+      leave.kind = windows::RawInput::Kind::kAccept;
+      leave.field = f::kLocation;
+      windows::Deliver(form->id(), leave);
+      stage = 2;
+    } else if (stage == 2 && form && idle) {
+      const windows::ControlView* entry = form->control(f::kKeyword);
+      if (!entry || entry->screen.empty()) return;
+      keyword = entry->screen;
+      stage = 3;
+    }
+  });
+  const int code = RunProgram(backend, poll);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(caption, "Adding Location");
+  EXPECT_EQ(tabs, (std::vector<std::string>{"General", "Site Info"}));
+  EXPECT_EQ(categories, (std::vector<std::string>{"Mail", "News", "Software"}));
+  EXPECT_TRUE(spin);
+  EXPECT_EQ(keyword, "http");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 constexpr const char* kBrowse = "BROWSESITLOG$QUICKWINDOW";
 constexpr const char* kPicker = "SELECTCATEGORIES$QUICKWINDOW";
 
-// The browse the frame opened, its list filled.
+}  // namespace
+
 void WaitForFilledBrowse(Screens& s) {
   s.WaitForWindow(kBrowse);
   s.WaitUntil("the browse lists locations", [](Screens& script) {
@@ -18,8 +19,6 @@ void WaitForFilledBrowse(Screens& s) {
     return list != nullptr && !list->rows.empty();
   });
 }
-
-}  // namespace
 
 void BrowseLocationsRoute(Screens& s) {
   WaitForFilledBrowse(s);

@@ -19,6 +19,7 @@ const std::vector<Route>& Routes() {
       {"export", ExportRoute},
       {"splash", SplashRoute},
       {"about", AboutRoute},
+      {"location-form", LocationFormRoute},
   };
   return routes;
 }

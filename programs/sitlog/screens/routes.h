@@ -11,6 +11,8 @@ void FrameRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
+// A step the routes share: the browse the frame opened, its list filled.
+void WaitForFilledBrowse(Screens& s);   // browse_routes.cpp
 void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 
 void PreviewGridRoute(Screens& s);  // report_routes.cpp
@@ -20,5 +22,6 @@ void PreviewDisplayRoute(Screens& s);
 void ExportRoute(Screens& s);  // export_routes.cpp
 void SplashRoute(Screens& s);  // splash_routes.cpp
 void AboutRoute(Screens& s);   // splash_routes.cpp
+void LocationFormRoute(Screens& s);  // forms_routes.cpp
 
 }  // namespace sitlog::screens
