@@ -244,10 +244,12 @@ void Bar::changeActiveIndicators(bool active, bool force) {
   }
 }
 
-void Bar::forceTotalRedraw() {
+void Bar::forceTotalRedraw() { relayout(ports_.state.barLayout.location); }
+
+void Bar::relayout(int previousLocation) {
   drawing_.initialize(ports_.state.barLayout, palette());
   loadPictures();
-  placeBar(ports_.state.barLayout.location);
+  placeBar(previousLocation);
 }
 
 void Bar::paintEvent(QPaintEvent*) {

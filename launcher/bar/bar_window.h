@@ -68,6 +68,7 @@ class Bar : public QWidget, public BarHost {
   void setTips(TipWindow* tips);
   // The window caption's height (size type TitleBar); the style's by default.
   void setCaptionHeight(std::function<int()> height) { captionHeight_ = std::move(height); }
+  int captionHeight() const { return captionHeight_(); }
   // The cursor in screen coordinates; QCursor::pos by default.
   void setCursorSource(std::function<QPoint()> source) { cursor_ = std::move(source); }
   // The program's folder (made current at each start, searched first).
@@ -126,6 +127,9 @@ class Bar : public QWidget, public BarHost {
 
   void changeActiveIndicators(bool active, bool force);
   void forceTotalRedraw();
+  // After a change of the layout's options: the drawing's metrics, the
+  // pictures and the placement, coming from previousLocation.
+  void relayout(int previousLocation);
   void hideToolTips();
   // Redraws the bar's image and the window.
   void repaintBar();

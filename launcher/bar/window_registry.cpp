@@ -37,6 +37,11 @@ ButtonSetupHooks* WindowRegistry::buttonSetup() const {
   return w ? w->buttonSetupHooks() : nullptr;
 }
 
+CommandLineHooks* WindowRegistry::commandLine() const {
+  RegisteredWindow* w = window(WindowRole::CommandLine);
+  return w ? w->commandLineHooks() : nullptr;
+}
+
 bool WindowRegistry::open(WindowRole role, const OpenRequest& request) {
   if (RegisteredWindow* w = window(role)) {
     w->raise(request);

@@ -19,6 +19,7 @@ class QWidget;
 namespace pegrl32 {
 
 class ButtonSetupHooks;
+class CommandLineHooks;
 
 enum class WindowRole {
   About,
@@ -61,6 +62,8 @@ class RegisteredWindow {
   virtual CloseResult requestClose(bool fromUser) = 0;
   // The bar's hooks into button setup; null for other windows.
   virtual ButtonSetupHooks* buttonSetupHooks() { return nullptr; }
+  // The command-line window's hooks; null for other windows.
+  virtual CommandLineHooks* commandLineHooks() { return nullptr; }
   virtual QWidget* widget() { return nullptr; }
 };
 
@@ -85,6 +88,8 @@ class WindowRegistry {
   RegisteredWindow* window(WindowRole role) const;
   // Button setup's hooks while it is open, else null.
   ButtonSetupHooks* buttonSetup() const;
+  // The command-line window's hooks while it is open, else null.
+  CommandLineHooks* commandLine() const;
   // True while any window is open.
   bool anyOpen() const { return !open_.empty(); }
 

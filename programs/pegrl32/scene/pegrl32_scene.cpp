@@ -23,6 +23,7 @@
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/fake_icon_source.h"
 #include "launcher/testkit/x11_session.h"
+#include "setup_scenes.h"
 
 namespace pegrl32 {
 namespace {
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
   const bool tipScene = scene == u"tip";
   const bool splashScene = scene == u"splash";
   const bool iconChooserScene = scene == u"icon-chooser";
+  const std::optional<SetupScene> setupScene = findSetupScene(scene);
   if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene && !tipScene &&
-      !splashScene && !iconChooserScene) {
+      !splashScene && !iconChooserScene && !setupScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -118,7 +120,8 @@ int main(int argc, char** argv) {
     rig.bar.setTips(nullptr);  // the real tip and splash window
     testkit::FakeIconSource icons;
     registerSetupWindows(rig.bar, icons);
-    const QByteArray text = found != barScenes.end()                      ? fixture(found->second)
+    const QByteArray text = setupScene                                    ? setupScene->fixture
+                            : found != barScenes.end()                    ? fixture(found->second)
                             : mainMenuScene                               ? fixture(kLocationBottom)
                             : tipScene || splashScene || iconChooserScene ? fixture(kLocationTop)
                                                                           : specialIcons;
@@ -127,6 +130,10 @@ int main(int argc, char** argv) {
     } else {
       settle(1500);
       QScreen* screen = QGuiApplication::primaryScreen();
+      if (setupScene) {
+        setupScene->open(rig);
+        settle(1000);
+      }
       if (tipScene) {
         // The cursor rests on button 3: timer 2 shows its tip.
         rig.cursor = rig.bar.mapToGlobal(rig.bar.buttonCentre(3).value());

@@ -140,3 +140,23 @@ TEST(SectionEditorScreenshotX11, IconChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsScreenshotX11, EachPageOfTheDialog) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  for (const char* page :
+       {"general", "viewer", "startup", "appearance", "confirmation", "colours"}) {
+    SCOPED_TRACE(page);
+    const QImage image = runScene(QStringLiteral("options-") + QString::fromLatin1(page));
+    ASSERT_FALSE(image.isNull());
+    // The dialog covers the middle of the black desktop.
+    int lit = 0;
+    for (int x = 300; x < 500; ++x) lit += qGray(image.pixel(x, 300)) > 100;
+    EXPECT_GT(lit, 100);
+  }
+}
+
+}  // namespace
