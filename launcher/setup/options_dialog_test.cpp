@@ -349,11 +349,18 @@ TEST_F(OptionsDialogTest, BarExitAsksAndCancelKeepsBoth) {
 
 TEST_F(OptionsDialogTest, ConfigFileClosesBeforeTheEditStarts) {
   open();
-  bool openAtEdit = true;
-  rig_.opener.onOpen = [&](const QString&) { openAtEdit = dialog() != nullptr; };
+  // How many files the opener had opened when the dialog left the registry.
+  WindowRegistry& registry = rig_.bar.registry();
+  std::optional<std::size_t> opensAtClose;
+  registry.onChange = [&, previous = registry.onChange] {
+    if (!opensAtClose && !registry.isOpen(WindowRole::Options)) {
+      opensAtClose = rig_.opener.calls().size();
+    }
+    previous();
+  };
   rig_.prompts.expectMessage("Press OK to Restart Pegrail", Answer::Cancel);
   press(OptionsDialog::ConfigFile);
-  EXPECT_FALSE(openAtEdit);
+  EXPECT_EQ(opensAtClose, std::optional<std::size_t>(0));
   EXPECT_EQ(rig_.opener.calls().size(), 1u);
 }
 

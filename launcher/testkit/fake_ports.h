@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,13 +61,9 @@ class FakeShellOpener : public ShellOpener {
     answers_.push_back(std::move(result));
     return *this;
   }
-  // Called inside every open, so a test can see what else holds then.
-  std::function<void(const QString& name)> onOpen;
-
   OpenResult open(const QString& name, const QStringList& arguments,
                   const QString& folder) override {
     calls_.push_back({name, arguments, folder});
-    if (onOpen) onOpen(name);
     if (answers_.empty()) return {OpenResult::NoAssociation, 0, {}};
     OpenResult r = answers_.front();
     answers_.pop_front();
