@@ -280,4 +280,25 @@ OsError WriteProfileSection(const std::string& file, std::string_view section,
   return Rewrite(file, [&](ProfileDocument* doc) { doc->ReplaceSection(section, clean); });
 }
 
+OsError ApplyProfileEdits(const std::string& file, const std::vector<ProfileEdit>& edits) {
+  std::vector<ProfileEdit> clean;
+  clean.reserve(edits.size());
+  for (const ProfileEdit& e : edits) {
+    if (!ValidSectionName(e.section)) return kErrInvalidProfileName;
+    if (e.kind != ProfileEdit::Kind::kDeleteSection && !ValidKeyName(e.key)) {
+      return kErrInvalidProfileName;
+    }
+    clean.push_back({e.kind, e.section, e.key, StripLineBreaks(e.value)});
+  }
+  return Rewrite(file, [&](ProfileDocument* doc) {
+    for (const ProfileEdit& e : clean) {
+      switch (e.kind) {
+        case ProfileEdit::Kind::kSetValue: doc->SetValue(e.section, e.key, e.value); break;
+        case ProfileEdit::Kind::kDeleteKey: doc->DeleteKey(e.section, e.key); break;
+        case ProfileEdit::Kind::kDeleteSection: doc->DeleteSection(e.section); break;
+      }
+    }
+  });
+}
+
 }  // namespace os

@@ -302,6 +302,35 @@ TEST_F(ProfileTest, InjectedFailuresAreReportedAndLeaveTheFileIntact) {
   }
 }
 
+TEST_F(ProfileTest, EditListLandsWholeOrNotAtAll) {
+  using K = ProfileEdit::Kind;
+  const std::string before = "; mine\n[A]\nk=1\nx=2\n[B]\nk=3\n[C]\nk=4\n";
+  const std::vector<ProfileEdit> edits = {
+      {K::kDeleteSection, "C", "", ""}, {K::kSetValue, "A", "k", "one"},
+      {K::kDeleteKey, "A", "x", ""},    {K::kSetValue, "D", "new", "v\nw"},
+  };
+  Spit(ini_, before);
+  EXPECT_EQ(ApplyProfileEdits(ini_, edits), 0);
+  EXPECT_EQ(Slurp(ini_), "; mine\n[A]\nk=one\n[B]\nk=3\n\n[D]\nnew=vw\n");
+  // A failure anywhere in the one replace leaves the file as it was.
+  for (const Failure& f : kFailures) {
+    SCOPED_TRACE(f.name);
+    Spit(ini_, before);
+    FailingFileLayer failing;
+    SetCurrentFileLayer(&failing);
+    failing.FailNth(f.call, 1, f.error);
+    EXPECT_EQ(ApplyProfileEdits(ini_, edits), f.error);
+    SetCurrentFileLayer(nullptr);
+    EXPECT_EQ(Slurp(ini_), before);
+    EXPECT_EQ(FolderEntries(), (Lines{"TEST.INI"}));
+  }
+  // One bad name refuses the whole list.
+  std::vector<ProfileEdit> bad = edits;
+  bad.push_back({K::kSetValue, "A]", "k", "v"});
+  EXPECT_EQ(ApplyProfileEdits(ini_, bad), kErrInvalidProfileName);
+  EXPECT_EQ(Slurp(ini_), before);
+}
+
 TEST_F(ProfileTest, ShortWriteIsReported) {
   Spit(ini_, "[S]\nk=old\n");
   FailingFileLayer failing;

@@ -132,6 +132,24 @@ bool ConfigFile::deleteKey(QStringView section, QStringView key) {
 
 bool ConfigFile::flushConfig() { return true; }
 
+bool ConfigFile::applyEdits(const std::vector<ConfigEdit>& edits) {
+  std::vector<os::ProfileEdit> out;
+  out.reserve(edits.size());
+  for (const ConfigEdit& e : edits) {
+    if (!isValidSectionName(e.section)) return false;
+    if (e.kind != ConfigEdit::DeleteSection && !isValidKeyName(e.key)) return false;
+    os::ProfileEdit edit;
+    edit.kind = e.kind == ConfigEdit::SetValue    ? os::ProfileEdit::Kind::kSetValue
+                : e.kind == ConfigEdit::DeleteKey ? os::ProfileEdit::Kind::kDeleteKey
+                                                  : os::ProfileEdit::Kind::kDeleteSection;
+    edit.section = utf8(e.section);
+    edit.key = utf8(e.key);
+    edit.value = oneLine(e.value);
+    out.push_back(std::move(edit));
+  }
+  return landed(os::ApplyProfileEdits(utf8(path()), out));
+}
+
 bool ConfigFile::writeSectionLines(QStringView section, const QStringList& lines) {
   if (!isValidSectionName(section)) return false;
   std::vector<std::string> out;

@@ -22,6 +22,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "launcher/config/settings.h"
 
@@ -38,6 +39,15 @@ struct AppendResult {
   QString key;          // the key that received the entry (Appended)
   QString message;      // the text to show the user (Full)
   int helpContext = 0;  // its help context (Full)
+};
+
+// One change of ConfigFile::applyEdits.
+struct ConfigEdit {
+  enum Kind { SetValue, DeleteKey, DeleteSection };
+  Kind kind = SetValue;
+  QString section;
+  QString key;    // SetValue, DeleteKey
+  QString value;  // SetValue
 };
 
 class ConfigFile {
@@ -84,6 +94,11 @@ class ConfigFile {
   // Replaces a line section by its non-empty entries numbered from 00.
   // More than kMaxSectionLines entries are refused (false, not reported).
   bool writeLineSection(QStringView section, const QStringList& entries);
+  // Applies the edits in order in one atomic replace of the file: all land
+  // or none does. A name the file cannot hold refuses the whole list
+  // (false, not reported).
+  bool applyEdits(const std::vector<ConfigEdit>& edits);
+
   // Puts entry under the first key 00 .. 115 whose value is empty or
   // missing; Full, with the message and help context for the caller to
   // report, when there is none.

@@ -175,6 +175,30 @@ TEST_F(ConfigFileTest, FailingFileLayerWriteIsReportedAndFileKept) {
   EXPECT_EQ(configBytes(), "[Options]\nVerbose=2\n");
 }
 
+TEST_F(ConfigFileTest, EditListIsOneWriteThatLandsWholeOrNotAtAll) {
+  const QByteArray before = "[Options]\nNum_Buttons=3\n[Button_02]\nLeft=a,b\n[Button_03]\nLeft=c,d\n";
+  const std::vector<ConfigEdit> edits = {
+      {ConfigEdit::DeleteSection, "Button_03", {}, {}},
+      {ConfigEdit::SetValue, "Options", "Num_Buttons", "2"},
+      {ConfigEdit::DeleteKey, "Button_02", "Left", {}},
+  };
+  writeConfig(before);
+  os::FailingFileLayer failing;
+  os::FileLayer* previous = os::SetCurrentFileLayer(&failing);
+  failing.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
+  int reports = 0;
+  config_.setWriteFailureHandler([&](const QString&, const QString&) { ++reports; });
+  EXPECT_FALSE(config_.applyEdits(edits));
+  os::SetCurrentFileLayer(previous);
+  EXPECT_EQ(configBytes(), before);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(config_.applyEdits(edits));
+  EXPECT_EQ(configBytes(), "[Options]\nNum_Buttons=2\n[Button_02]\n");
+  // A name the file cannot hold refuses the list, unreported.
+  EXPECT_FALSE(config_.applyEdits({{ConfigEdit::SetValue, "a]b", "k", "v"}}));
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(ConfigFileTest, LineSectionsReadValuesInFileOrder) {
   writeConfig("[Tools]\n05=b\n01=a\nx\n01=a=b\n03 = spaced \n");
   EXPECT_EQ(config_.readSection(u"TOOLS"), QStringList({"b", "a", "x", "a=b", "spaced"}));
