@@ -583,7 +583,7 @@ int BrowseList::ThumbOfRecord() const {
 void BrowseList::ShowThumb() { w_.Set(s_.list, Prop::kVScrollPos, thumb_); }
 
 void BrowseList::EndOfRange() {
-  if (!s_.range || !sort().ranged) return;
+  if (!s_.range || !sort().ranged || !s_.range->end_sets_source) return;
   RecordField(*s_.range->source, s_.range->source_field).SetText(range_value_.view());
 }
 

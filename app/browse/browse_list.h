@@ -64,6 +64,11 @@ struct BrowseRange {
   int field = 0;           // the range field of the primary record
   const GlobalFile* source = nullptr;  // the file whose record holds the value
   int source_field = 0;
+  // A read that reaches the end of the range puts the range value back
+  // into the source. A form that edits the source (the category form's
+  // name) turns this off: the lists follow the edited name at the next
+  // redisplay instead of overwriting it.
+  bool end_sets_source = true;
 };
 
 struct BrowseListSettings {
