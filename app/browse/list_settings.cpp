@@ -22,6 +22,15 @@ const std::vector<std::pair<int, int>> kUpdateListKeys = {
 
 }  // namespace
 
+void SetUpdateButtons(BrowseListSettings& s, std::function<void()> update, int insert_button,
+                      int change_button, int delete_button) {
+  s.update = std::move(update);
+  s.insert_button = insert_button;
+  s.change_button = change_button;
+  s.delete_button = delete_button;
+  s.alert_keys = kUpdateListKeys;
+}
+
 BrowseListSettings BrowseSITLOGListSettings(std::function<void()> update) {
   namespace f = browse_sitlog_field;
   const int location = Url("Location");
@@ -45,11 +54,7 @@ BrowseListSettings BrowseSITLOGListSettings(std::function<void()> update) {
       {URL_K_Keyword(), "", keyword, {description, location}, BrowseSteps::kNone, false},
   };
   s.range = BrowseRange{kBrowseSITLOGRangeName, category, &Categories(), Cat("Category")};
-  s.update = std::move(update);
-  s.insert_button = f::kInsert;
-  s.change_button = f::kChange;
-  s.delete_button = f::kDelete;
-  s.alert_keys = kUpdateListKeys;
+  SetUpdateButtons(s, std::move(update), f::kInsert, f::kChange, f::kDelete);
   s.label = "SITLOG";
   return s;
 }
@@ -68,6 +73,40 @@ BrowseListSettings SelectCategoriesListSettings() {
   s.alert_keys = {{252, windows::key::DoubleClick}};
   s.picker = true;
   s.label = "Categories";
+  return s;
+}
+
+BrowseListSettings BrowseCategoriesListSettings(std::function<void()> update) {
+  namespace f = browse_categories_field;
+  BrowseListSettings s;
+  s.view = &BrowseCategoriesView();
+  s.file = &Categories();
+  s.columns = {Cat("Category")};
+  s.memo = true;
+  s.list = f::kList;
+  s.sheet = f::kSheet;  // one tab: the sort is always 1
+  s.sorts = {{CAT_K_Category(), "", Cat("Category"), {}, BrowseSteps::kText, false}};
+  SetUpdateButtons(s, std::move(update), f::kInsert, f::kChange, f::kDelete);
+  s.label = "Categories";
+  return s;
+}
+
+BrowseListSettings BrowseURLByCategoryListSettings(std::function<void()> update) {
+  namespace f = browse_url_by_category_field;
+  const int description = Url("Description");
+  const int category = Url("Category");
+  const std::string range_filter =
+      std::string("UPPER(URL:Category) = UPPER(") + kBrowseURLByCategoryRangeName + ")";
+  BrowseListSettings s;
+  s.view = &BrowseURLView();
+  s.file = &SITLOG();
+  s.columns = {Url("Location"), description, category, Url("Rating"), Url("Keyword")};
+  s.list = f::kList;
+  s.sheet = f::kSheet;
+  s.sorts = {{URL_K_Category(), range_filter, description, {}, BrowseSteps::kText, true}};
+  s.range = BrowseRange{kBrowseURLByCategoryRangeName, category, &Categories(), Cat("Category")};
+  SetUpdateButtons(s, std::move(update), f::kInsert, f::kChange, f::kDelete);
+  s.label = "SITLOG";
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/browse/browse_categories.h"
 #include "app/browse/browse_sitlog.h"
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
@@ -51,6 +52,7 @@ ProcedureTable BuiltProcedures() {
   ProcedureTable table;
   // A procedure is entered here once it is built.
   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
+  table[ProcedureId::kBrowseCategories] = BrowseCategories;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
   table[ProcedureId::kPrintByDescription] = PrintURL_K_Description;

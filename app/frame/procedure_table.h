@@ -55,6 +55,10 @@ struct ProcedureTable {
   // Delete (request in CallRequest, answer in CallResponse). Empty until
   // the form is built: the lists then keep the three disabled.
   std::function<void()> update_sitlog;
+  // The category form behind the category browse's Insert, Change and
+  // Delete, by the same protocol. Empty until the form is built: the
+  // browse then keeps the three disabled.
+  std::function<void()> update_categories;
 
   ProcedureEntry& operator[](ProcedureId id) { return entries[static_cast<std::size_t>(id)]; }
   const ProcedureEntry& operator[](ProcedureId id) const {

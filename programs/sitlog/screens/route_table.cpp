@@ -12,6 +12,8 @@ const std::vector<Route>& Routes() {
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},
       {"clipboard-monitor", ClipboardMonitorRoute},
+      {"browse-categories", BrowseCategoriesRoute},
+      {"locations-of-category", LocationsOfCategoryRoute},
       {"preview-grid", PreviewGridRoute},
       {"preview-zoom", PreviewZoomRoute},
       {"preview-jump", PreviewJumpRoute},

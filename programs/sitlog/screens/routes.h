@@ -14,6 +14,8 @@ void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
 // A step the routes share: the browse the frame opened, its list filled.
 void WaitForFilledBrowse(Screens& s);   // browse_routes.cpp
 void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
+void BrowseCategoriesRoute(Screens& s);     // category_routes.cpp
+void LocationsOfCategoryRoute(Screens& s);  // category_routes.cpp
 
 void PreviewGridRoute(Screens& s);  // report_routes.cpp
 void PreviewZoomRoute(Screens& s);
