@@ -196,15 +196,21 @@ class WriterLock {
 // it over `path`. On failure the temporary file is removed and `path` is
 // left as it was.
 OsError ReplaceWhole(const std::string& path, const std::string& bytes) {
+  // Only meaningful for files on disk; elsewhere stat fails quietly.
+  struct stat st {};
+  const bool on_disk = ::stat(path.c_str(), &st) == 0;
+  // A file its user made read-only stays as it is. The rename would get
+  // round the permission (it needs only the folder's), and even root gets
+  // the refusal, as it would from an editor.
+  if (on_disk && (st.st_mode & S_IWUSR) == 0) return kErrAccessDenied;
   FileLayer* layer = CurrentFileLayer();
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   std::unique_ptr<File> out;
   OsError err = layer->CreateOrEmpty(temp, Share::kDenyAll, &out);
   if (err != 0) return err;
   // The new file takes the old one's permissions (a private file stays
-  // private). Only meaningful for files on disk; elsewhere it fails quietly.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  // private).
+  if (on_disk) ::chmod(temp.c_str(), st.st_mode & 07777);
   err = out->WriteAt(0, bytes.data(), bytes.size());
   if (err == 0) err = out->Flush();
   out.reset();

@@ -10,7 +10,8 @@
 // as with the Win32 profile functions; a name with a folder part is taken
 // against the current folder. Lines starting with ";" or "#" are comments.
 // A read of a file that cannot be read gives the default, as for a missing
-// one; a write never replaces a file it could not read.
+// one; a write never replaces a file it could not read, nor one its user
+// made read-only (`kErrAccessDenied` (5), also for root).
 // REQUIRES: safe to call from several threads and processes at once.
 
 #include <string>

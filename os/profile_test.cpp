@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -239,6 +240,32 @@ TEST_F(ProfileTest, ReplacingKeepsPermissionsAndFollowsLinks) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A settings file its user made read-only is refused by every write, and
+// nothing of it changes, neither its contents nor its mode.
+TEST_F(ProfileTest, ReadOnlyFileIsNotRewritten) {
+  const std::string before = "[S]\nk=1\n";
+  const std::vector<std::pair<const char*, std::function<OsError()>>> writes = {
+      {"write a value", [&] { return WriteProfileString(ini_, "S", "k", "2"); }},
+      {"add a value", [&] { return WriteProfileString(ini_, "T", "k", "2"); }},
+      {"delete a key", [&] { return DeleteProfileKey(ini_, "S", "k"); }},
+      {"delete a section", [&] { return DeleteProfileSection(ini_, "S"); }},
+      {"write a section", [&] { return WriteProfileSection(ini_, "S", {"a=b"}); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    Spit(ini_, before);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0444), 0);
+    EXPECT_EQ(write(), kErrAccessDenied);
+    EXPECT_EQ(Slurp(ini_), before);
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+    struct stat st {};
+    ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(FolderEntries(), (Lines{"TEST.INI"}));
+    ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
+  }
 }
 
 TEST_F(ProfileTest, BareNameLivesInTheWindowsDirectory) {
