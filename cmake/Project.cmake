@@ -24,6 +24,17 @@ if(SITELOFT_TSAN)
   target_link_options(siteloft_options INTERFACE -fsanitize=thread)
 endif()
 
+# Tests and quick benchmark runs get a home folder of their own inside the
+# build folder, so that a test run writes nothing into the user's (Qt's
+# settings, openbox's log, SITLOG.INI by default).
+set(SITELOFT_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${SITELOFT_TEST_HOME})
+set(SITELOFT_TEST_ENV
+  "HOME=${SITELOFT_TEST_HOME}"
+  "XDG_CONFIG_HOME=${SITELOFT_TEST_HOME}/.config"
+  "XDG_CACHE_HOME=${SITELOFT_TEST_HOME}/.cache"
+  "XDG_DATA_HOME=${SITELOFT_TEST_HOME}/.local/share")
+
 # siteloft_library(<target> [DEPS <targets>...] [TEST_DEPS ...] [LABELS ...]
 #                   [NO_GTEST_MAIN] [X11])
 # Builds every .cpp of the current folder but the *_test.cpp files into a
@@ -81,7 +92,7 @@ function(siteloft_test name)
   # Tests find files of the source tree (golden files, screenshot folder)
   # through SITELOFT_SOURCE_DIR rather than __FILE__, which the compiler
   # cache may have made relative.
-  set(source_env "SITELOFT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(source_env "SITELOFT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${SITELOFT_TEST_ENV})
   add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Slow.*:*X11.*)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
