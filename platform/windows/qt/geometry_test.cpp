@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "platform/windows/qt/qt_test_fixture.h"
 
@@ -132,6 +134,67 @@ TEST_F(GeometryTest, ArrangeIconsLinesUpIconizedChildrenAtTheBottom) {
   backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kCascade);
   Pump(50);
   EXPECT_FALSE(Gui("TWO")->sub()->isMinimized());
+}
+
+TEST_F(GeometryTest, CascadeKeepsEachChildsSizeAndTileFillsTheArea) {
+  OpenFrameWith({ChildDecl("ONE", {10, 10, 160, 90}), ChildDecl("TWO", {30, 30, 120, 70}),
+                 ChildDecl("THREE", {50, 50, 140, 80})});
+  std::vector<QMdiSubWindow*> subs = {Gui("ONE")->sub(), Gui("TWO")->sub(), Gui("THREE")->sub()};
+  std::vector<QSize> sizes;
+  for (QMdiSubWindow* sub : subs) sizes.push_back(sub->size());
+  QMdiArea* area = subs[0]->mdiArea();
+  const QRect space(QPoint(0, 0), area->viewport()->size());
+
+  backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kCascade);
+  Pump(50);
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(stack.size(), 3);
+  const int step = stack[1]->y() - stack[0]->y();
+  EXPECT_GE(step, stack[0]->contentsMargins().top()) << "a title bar's height apart";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(stack[i]->windowTitle().toStdString());
+    EXPECT_EQ(stack[i]->pos(), QPoint(i * step, i * step));
+    const auto at = std::find(subs.begin(), subs.end(), stack[i]) - subs.begin();
+    EXPECT_EQ(stack[i]->size(), sizes[static_cast<std::size_t>(at)]) << "its size is kept";
+  }
+  // The model follows what the user sees.
+  const DialogUnits& du = Gui("ONE")->units();
+  ASSERT_TRUE(PumpUntil([&] { return ModelGeometry(0).x == du.DuX(subs[0]->x()); }));
+  EXPECT_EQ(ModelGeometry(0).width, 160);
+
+  backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kTile);
+  Pump(50);
+  QRect covered;
+  long long area_sum = 0;
+  for (QMdiSubWindow* sub : subs) {
+    EXPECT_TRUE(space.contains(sub->geometry())) << sub->windowTitle().toStdString();
+    covered |= sub->geometry();
+    area_sum += static_cast<long long>(sub->width()) * sub->height();
+  }
+  EXPECT_EQ(covered, space);
+  EXPECT_GE(area_sum, static_cast<long long>(space.width()) * space.height());
+}
+
+// A child too wide for the rest of the area from its place is narrowed to
+// fit; the one below it keeps its size.
+TEST_F(GeometryTest, CascadeShrinksOnlyWhatDoesNotFit) {
+  OpenFrameWith({ChildDecl("SMALL", {20, 20, 100, 60}), ChildDecl("WIDE", {0, 0, 300, 60})});
+  QMdiSubWindow* small = Gui("SMALL")->sub();
+  QMdiSubWindow* wide = Gui("WIDE")->sub();
+  QMdiArea* area = wide->mdiArea();
+  const QSize small_size = small->size();
+  const QSize space = area->viewport()->size();
+  wide->resize(space.width(), wide->height());
+  area->setActiveSubWindow(wide);
+  Pump(50);
+  const int wide_height = wide->height();
+  backend_->DoStandardAction(Gui("FRAME")->id(), StandardAction::kCascade);
+  Pump(50);
+  EXPECT_EQ(small->pos(), QPoint(0, 0));
+  EXPECT_EQ(small->size(), small_size);
+  EXPECT_GT(wide->x(), 0);
+  EXPECT_EQ(wide->geometry().right() + 1, space.width());
+  EXPECT_EQ(wide->height(), wide_height);
 }
 
 TEST_F(GeometryTest, WindowBelowItsThreadsTopIsDisabledButMovable) {

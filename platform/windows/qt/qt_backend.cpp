@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/windows/qt/gui_window.h"
+#include "platform/windows/qt/mdi_arrange.h"
 #include "platform/windows/window_system.h"
 
 namespace windows::qt {
@@ -153,29 +154,11 @@ void QtBackend::DoStandardAction(WindowId frame_id, StandardAction action) {
     if (!f || !f->mdi_area()) return;
     switch (action) {
       case StandardAction::kTile: f->mdi_area()->tileSubWindows(); break;
-      case StandardAction::kCascade: f->mdi_area()->cascadeSubWindows(); break;
+      case StandardAction::kCascade: Cascade(f->mdi_area()); break;
       case StandardAction::kArrangeIcons: ArrangeIcons(f->mdi_area()); break;
       default: break;
     }
   });
-}
-
-// Qt has no such action: the iconized children go in a row along the
-// bottom edge of the area, left to right, wrapping upwards.
-void QtBackend::ArrangeIcons(QMdiArea* area) {
-  const QSize space = area->viewport()->size();
-  int x = 0;
-  int y = space.height();
-  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
-    if (!sub->isMinimized() || !sub->isVisible()) continue;
-    const QSize s = sub->size();
-    if (x > 0 && x + s.width() > space.width()) {
-      x = 0;
-      y -= s.height();
-    }
-    sub->move(x, y - s.height());
-    x += s.width();
-  }
 }
 
 void QtBackend::SetClipboard(std::string text) {

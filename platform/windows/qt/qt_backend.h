@@ -86,7 +86,6 @@ class QtBackend final : public Backend, public runtime::WindowBackend, public Wi
   void ShowRequest(RequestId id, WindowId window, const ModalRequest& request);
   void Answer(RequestId id, ModalAnswer answer);
   void OnFocusChanged(QWidget* old_widget, QWidget* now);
-  void ArrangeIcons(QMdiArea* area);
   QWidget* ParentFor(WindowId window) const;
 
   QObject* gui_;  // a Gui on the GUI thread; queued calls go through it
