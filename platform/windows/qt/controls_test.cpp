@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -38,7 +39,7 @@ const WindowDecl& FormDecl() {
       .kind = WindowKind::kTopLevel,
       .resizable = true,
       .status_bar = true,
-      .menu_bar = {{.field = 90, .text = "&File", .items = {
+      .menu_bar = {{.field = 90, .text = "&File", .msg = "File commands", .items = {
                         {.field = 91, .text = "&Open", .msg = "Open a thing"},
                         {.separator = true},
                         {.field = 92, .text = "&Wide", .check_item = true},
@@ -262,6 +263,31 @@ TEST_F(ControlsTest, FocusGivesSelectedAndTheStatusMessage) {
   W<QLineEdit>(3)->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Selected, 3); }));
   EXPECT_EQ(gui_->status_bar()->currentMessage(), QStringLiteral("Type a name"));
+}
+
+// A menu title's message goes when the pointer leaves the menu bar or the
+// title's menu closes, as an item's does when the pointer leaves the item.
+TEST_F(ControlsTest, MenuTitleMessageGoesWhenThePointerLeavesOrTheMenuCloses) {
+  OpenForm();
+  QMenuBar* bar = gui_->host()->menuBar();
+  QAction* title = gui_->action(90);
+  ASSERT_NE(title, nullptr);
+  QStatusBar* status = gui_->status_bar();
+  // What the menu bar does when the pointer rests on the title.
+  const auto hover = [&] {
+    title->showStatusText(bar);
+    ASSERT_EQ(status->currentMessage(), QStringLiteral("File commands"));
+  };
+  hover();
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(bar, &leave);
+  EXPECT_EQ(status->currentMessage(), QString());
+
+  hover();
+  title->menu()->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
+  ASSERT_TRUE(PumpUntil([&] { return title->menu()->isVisible(); }));
+  title->menu()->hide();
+  EXPECT_EQ(status->currentMessage(), QString());
 }
 
 // The kinds the form above does not hold: a tool-bar button, a group box,

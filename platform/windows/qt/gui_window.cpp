@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -81,6 +82,7 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
   }
   if (!decl_.icon.empty()) host_->setWindowIcon(IconFor(decl_.icon));
   BuildMenus(nullptr, decl_.menu_bar);
+  if (!decl_.menu_bar.empty()) host_->menuBar()->installEventFilter(this);
   BuildStatusBar();
   if (child && mdi) {
     parent_area_ = mdi;
@@ -134,6 +136,9 @@ void GuiWindow::BuildMenus(QMenu* parent_menu, const std::vector<MenuDecl>& item
       QMenu* menu = parent_menu ? parent_menu->addMenu(Q(m.text))
                                 : host_->menuBar()->addMenu(Q(m.text));
       menu->menuAction()->setStatusTip(Q(m.msg));
+      // A title's message stays until something clears it; an item's goes
+      // when the pointer leaves the item (Qt's own).
+      if (!parent_menu) connect(menu, &QMenu::aboutToHide, this, [this] { ClearMenuMessage(); });
       if (m.field) actions_[m.field] = menu->menuAction();
       BuildMenus(menu, m.items);
       continue;
@@ -154,6 +159,14 @@ void GuiWindow::BuildMenus(QMenu* parent_menu, const std::vector<MenuDecl>& item
       Send(std::move(in));
     });
   }
+}
+
+// The menu bar's message goes to the status bar that showed it: the
+// window's own, else the frame's.
+void GuiWindow::ClearMenuMessage() {
+  if (closing_ || !host_ || !host_->menuWidget()) return;
+  QStatusTipEvent none{QString()};
+  QCoreApplication::sendEvent(host_->menuWidget(), &none);
 }
 
 void GuiWindow::BuildStatusBar() {
@@ -211,10 +224,14 @@ void GuiWindow::Open(const WindowView& view, const std::vector<ControlView>& con
   if (sub_) {
     sub_->setWindowTitle(Q(view_.caption));
     sub_->show();
+    ApplyGeometry();
   } else {
+    // Placed before it is shown: it appears at its place and size at once,
+    // and children opened right after it are centred in its real area, not
+    // in the default size a top-level window is shown at.
+    ApplyGeometry();
     host_->show();
   }
-  ApplyGeometry();
   opened_ = true;
   Update(view);
   if (sub_) {
@@ -459,10 +476,14 @@ Geometry GuiWindow::ShownGeometry() const {
     g.width = du_.DuX(sub_->width() - m.left() - m.right());
     g.height = du_.DuY(sub_->height() - m.top() - m.bottom() - MenuHeight());
   } else {
-    g.x = du_.DuX(host_->x());
-    g.y = du_.DuY(host_->y());
-    g.width = du_.DuX(host_->width());
-    g.height = du_.DuY(host_->height() - MenuHeight());
+    // The client rectangle, the one ApplyGeometry places: the window
+    // manager's frame around it is not known before the window is shown,
+    // so a corner that included it would creep at every start.
+    const QRect client = host_->geometry();
+    g.x = du_.DuX(client.x());
+    g.y = du_.DuY(client.y());
+    g.width = du_.DuX(client.width());
+    g.height = du_.DuY(client.height() - MenuHeight());
   }
   return g;
 }
@@ -474,8 +495,16 @@ void GuiWindow::ApplyGeometry() {
   if (want.x != 0 || want.y != 0) centred_ = false;
   QRect px = du_.Px(want);
   px.setHeight(px.height() + MenuHeight());
+  // The rectangle with its title bar: a sub-window's frame is its own and
+  // its corner is the position; a top-level window's position is its
+  // client's, with the window manager's title bar above it.
   QMargins frame;
-  if (sub_) frame = sub_->contentsMargins();
+  if (sub_) {
+    frame = sub_->contentsMargins();
+  } else {
+    frame.setTop(TitleHeight());
+    px.translate(0, -frame.top());
+  }
   QRect outer_rect(px.topLeft(), QSize(px.width() + frame.left() + frame.right(),
                                        px.height() + frame.top() + frame.bottom()));
   const std::vector<QRect> areas = Areas();
@@ -492,8 +521,7 @@ void GuiWindow::ApplyGeometry() {
   if (sub_) {
     sub_->setGeometry(fitted);
   } else {
-    host_->resize(fitted.size());
-    host_->move(fitted.topLeft());
+    host_->setGeometry(fitted.adjusted(0, frame.top(), 0, 0));
   }
   applying_ = false;
   if (fitted != outer_rect) {
@@ -542,6 +570,11 @@ void GuiWindow::ReportGeometry() {
 bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
   // While the widgets go, nothing is reported (and they are not touched).
   if (closing_) return false;
+  // menuWidget(), not menuBar(): the latter makes a bar where there is none.
+  if (host_ && watched == host_->menuWidget()) {
+    if (event->type() == QEvent::Leave) ClearMenuMessage();
+    return false;
+  }
   QWidget* const outer_widget = outer();
   if (watched == outer_widget) {
     switch (event->type()) {

@@ -87,6 +87,7 @@ class GuiWindow final : public QObject {
 
   void BuildMenus(QMenu* parent_menu, const std::vector<MenuDecl>& items);
   void BuildStatusBar();
+  void ClearMenuMessage();
   QWidget* Create(const ControlView& v);
   void Apply(Control& c);
   void Place(Control& c);

@@ -1,13 +1,68 @@
-// The frame as it opens over the data folder.
+// The frame as it opens over the data folder, and where it stands.
+
+#include <QMdiSubWindow>
+#include <QRect>
+#include <cstdio>
 
 #include "app/frame/splash_about.h"
+#include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
 
 namespace sitlog::screens {
+namespace {
 
-void FrameRoute(Screens& s) {
+constexpr const char* kBrowse = "BROWSESITLOG$QUICKWINDOW";
+
+void WaitForFrameAndBrowse(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
   s.WaitUntilGone(kSplashWindowLabel);
+  s.WaitForWindow(kBrowse);
+}
+
+void PrintRect(const char* name, const QRect& r) {
+  std::printf(" %s %d %d %d %d", name, r.x(), r.y(), r.width(), r.height());
+}
+
+// One line on standard output, in pixels: the frame's client rectangle, the
+// frame with the window manager's decoration, and the browse's sub-window
+// inside the frame's area.
+void PrintPlacement(Screens& s) {
+  QWidget* host = s.frame()->host();
+  windows::qt::GuiWindow* browse = s.Window(kBrowse);
+  std::printf("placement");
+  PrintRect("client", host->geometry());
+  PrintRect("outer", host->frameGeometry());
+  PrintRect("child", browse != nullptr && browse->sub() ? browse->sub()->geometry() : QRect());
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void FrameRoute(Screens& s) {
+  WaitForFrameAndBrowse(s);
+  s.Capture();
+}
+
+void FramePlacementRoute(Screens& s) {
+  WaitForFrameAndBrowse(s);
+  s.Do("print the placement", PrintPlacement);
+  s.Capture();
+}
+
+// The user drags the frame by its title bar until half of it is above the
+// screen, and ends the program there.
+void FrameDraggedUpRoute(Screens& s) {
+  WaitForFrameAndBrowse(s);
+  s.Do("drag the frame above the screen", [](Screens& script) {
+    QWidget* host = script.frame()->host();
+    const QRect outer = host->frameGeometry();
+    host->move(outer.x(), -outer.height() / 2);  // the corner of the decoration
+  });
+  s.WaitUntil("the frame stands above the screen", [](Screens& script) {
+    return script.frame()->host()->frameGeometry().top() < 0;
+  });
+  s.Do("print the placement", PrintPlacement);
   s.Capture();
 }
 

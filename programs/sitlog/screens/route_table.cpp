@@ -8,6 +8,8 @@ namespace sitlog::screens {
 const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = {
       {"frame", FrameRoute},
+      {"frame-placement", FramePlacementRoute},
+      {"frame-dragged-up", FrameDraggedUpRoute},
       {"import", ImportRoute},
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},

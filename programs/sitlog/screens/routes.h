@@ -8,6 +8,8 @@
 namespace sitlog::screens {
 
 void FrameRoute(Screens& s);  // frame_routes.cpp
+void FramePlacementRoute(Screens& s);  // frame_routes.cpp
+void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp

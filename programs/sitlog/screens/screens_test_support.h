@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -26,18 +27,18 @@ inline QString PictureOf(const std::string& route) {
          QString::fromStdString(route) + QStringLiteral(".png");
 }
 
-// Runs the route and returns its picture (null when none was written).
-inline QImage TakeScreenshot(const std::string& route) {
+// Runs the route, its picture going to `png`; returns what it printed on
+// standard output (its messages go to the test's standard error).
+inline QByteArray RunRoute(const std::string& route, const QString& png) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   EXPECT_FALSE(xvfb.isEmpty()) << "xvfb-run is not installed";
   if (xvfb.isEmpty()) return {};
-  const QString png = PictureOf(route);
   QFile::remove(png);
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // SITLOG_INI_DIR too
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // A screen of its own, larger than the frame's designed size, and a
   // window manager as on a desktop.
   child.start(
@@ -49,6 +50,13 @@ inline QImage TakeScreenshot(const std::string& route) {
   EXPECT_TRUE(child.waitForFinished(180000)) << route;
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << route;
   EXPECT_EQ(child.exitCode(), 0) << route;
+  return child.readAllStandardOutput();
+}
+
+// Runs the route and returns its picture (null when none was written).
+inline QImage TakeScreenshot(const std::string& route) {
+  const QString png = PictureOf(route);
+  RunRoute(route, png);
   return QImage(png);
 }
 
