@@ -34,9 +34,29 @@ std::optional<MenuAction> MenuActionOf(int field);
 inline constexpr std::int64_t kSmallStack = 25000;
 inline constexpr std::int64_t kLargeStack = 50000;
 
-// Menu fields with standard actions.
+// The frame's menu fields, numbered as its window structure numbers them.
+inline constexpr int kImportItem = -1;
+inline constexpr int kClipboardMonitorItem = -2;
+inline constexpr int kExportItem = -3;
+inline constexpr int kMergeItem = -4;
 inline constexpr int kPrintSetupItem = -5;
 inline constexpr int kExitItem = -6;
+inline constexpr int kBrowseLocationsItem = -7;
+inline constexpr int kBrowseCategoriesItem = -8;
+inline constexpr int kReportsMenu = -9;
+inline constexpr int kLocationReportsMenu = -10;
+inline constexpr int kPrintByDescriptionItem = -11;
+inline constexpr int kPrintByLocationItem = -12;
+inline constexpr int kPrintByCategoryItem = -13;
+inline constexpr int kPrintByRatingItem = -14;
+inline constexpr int kPrintByKeywordItem = -15;
+inline constexpr int kPrintCategoriesItem = -16;
+inline constexpr int kTileItem = -17;
+inline constexpr int kCascadeItem = -18;
+inline constexpr int kArrangeIconsItem = -19;
+inline constexpr int kReadMeItem = -20;
+inline constexpr int kWhatsNewItem = -21;
+inline constexpr int kAboutItem = -22;
 
 // The procedure of the frame, on the thread of the program's main
 // procedure, with the procedures of Procedures().
