@@ -21,7 +21,14 @@
 namespace pegrl32 {
 namespace {
 
+// Help contexts of the help file, one per message the runner shows.
 constexpr int kTutorialContext = 20000;
+constexpr int kEditIniFileHelp = 31970;
+constexpr int kNoFileHelp = 31982;
+constexpr int kOpenFailedHelp = 31978;
+constexpr int kFileNotFoundHelp = 31977;
+constexpr int kNoAssociationHelp = 31976;
+constexpr int kViewerFailedHelp = 31975;
 
 // Where "Move Pegrail:" puts the bar; 0 for an unknown word.
 int locationOf(const QString& where) {
@@ -40,8 +47,8 @@ WatchPlan planFor(int size, const QRect& rect, int launchType, bool keep) {
   WatchPlan plan;
   plan.startState = size;
   if (size == 4) plan.rect = rect;
-  plan.hide = launchType == 1;
-  plan.onTop = launchType == 2;
+  plan.hide = launchType == LaunchHidden;
+  plan.onTop = launchType == LaunchOnTop;
   plan.keepWindow = keep;
   return plan;
 }
@@ -91,7 +98,7 @@ void CommandRunner::runStartup() {
 bool CommandRunner::run(LaunchEntry entry, const QStringList& dropped, EntryHandle stored) {
   const QString cmd = entry.command.trimmed();
   if (cmd.isEmpty()) {
-    return warnUser(ctx_, QStringLiteral("No file specified on command line."), 31982);
+    return warnUser(ctx_, QStringLiteral("No file specified on command line."), kNoFileHelp);
   }
   if (startsWithText(cmd, u"/I ")) {
     entry.command = QStringLiteral("Load Ini File:");
@@ -232,7 +239,7 @@ void CommandRunner::editIniFile() {
   ask.title = QString::fromUtf16(kApplicationTitle);
   ask.icon = MessageIcon::Information;
   ask.buttons = MessageButtons::OkCancel;
-  ask.helpContext = 31970;
+  ask.helpContext = kEditIniFileHelp;
   if (ctx_.prompts.messageBox(ask) == Answer::Ok) requestLoad(QStringLiteral("Current"), false);
 }
 
@@ -281,7 +288,7 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
 
   QStringList argv = splitProgramText(program, [](const QString& p) { return fileExists(p); });
   if (argv.isEmpty()) {
-    return warnUser(ctx_, QStringLiteral("No file specified on command line."), 31982);
+    return warnUser(ctx_, QStringLiteral("No file specified on command line."), kNoFileHelp);
   }
   argv += splitCommandText(arguments);
   argv += dropped;
@@ -311,7 +318,7 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
     if (opened.pid > 0) watchStarted(opened.pid, plan);
     return false;
   }
-  if (opened.status == OpenResult::Failed) return warnUser(ctx_, opened.reason, 31978);
+  if (opened.status == OpenResult::Failed) return warnUser(ctx_, opened.reason, kOpenFailedHelp);
 
   const QString& document = argv.front();
   if (!fileExists(document)) {
@@ -320,11 +327,11 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
                         QStringLiteral(" (or one of its components); check to ensure the path "
                                        "and filename are correct and that all required "
                                        "libraries are available."),
-                    31977);
+                    kFileNotFoundHelp);
   }
   const LaunchEntry& viewer = ctx_.state.fileViewer;
   if (!sameText(viewer.name, u"YES")) {
-    return warnUser(ctx_, QStringLiteral("No application is associated with this file."), 31976);
+    return warnUser(ctx_, QStringLiteral("No application is associated with this file."), kNoAssociationHelp);
   }
   QStringList viewerArgv =
       splitProgramText(viewer.command, [](const QString& p) { return fileExists(p); });
@@ -336,11 +343,11 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
   }
   if (!viewed.started()) {
     return warnUser(ctx_, QStringLiteral("Unable to start file with default file viewer."),
-                    31975);
+                    kViewerFailedHelp);
   }
   const int viewerStyle = viewer.size >= 1 && viewer.size <= 4 ? viewer.size : 1;
   watchStarted(viewed.pid,
-               planFor(viewerStyle, QRect(viewer.x, viewer.y, viewer.width, viewer.height), 0,
+               planFor(viewerStyle, QRect(viewer.x, viewer.y, viewer.width, viewer.height), LaunchNormal,
                        keep));
   return false;
 }

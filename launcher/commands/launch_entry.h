@@ -11,6 +11,9 @@
 
 namespace pegrl32 {
 
+// The values of LaunchEntry::launchType.
+enum LaunchType : std::int16_t { LaunchNormal = 0, LaunchHidden = 1, LaunchOnTop = 2 };
+
 struct LaunchEntry {
   QString name;        // menu caption, may hold "&"
   QString command;     // program, document or built-in command
@@ -18,7 +21,7 @@ struct LaunchEntry {
   std::int16_t size = 1;  // 1 normal, 2 minimized, 3 maximized, 4 custom
   QString parameters;  // arguments, or the built-in command's argument
   std::int16_t x = 0, y = 0, width = 0, height = 0;  // size 4 only
-  std::int16_t launchType = 0;  // 0 none, 1 hidden, 2 on top
+  std::int16_t launchType = LaunchNormal;  // a LaunchType
   bool taskSwitch = false;
   std::uint64_t window = 0;  // the instance started last; memory only, 0 none
 
