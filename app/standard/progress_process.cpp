@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/data/globals.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
@@ -31,7 +32,7 @@ std::string PercentShown::Update(std::int64_t done, std::int64_t total) {
 
 const windows::WindowDecl& ProgressWindowDecl() {
   using windows::ControlKind;
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "ProgressWindow",
       .caption = "Progress...",
       .rect = {{}, {}, 144, 60},
@@ -48,7 +49,7 @@ const windows::WindowDecl& ProgressWindowDecl() {
                .rect = {52, 44, 40, 14}},
           },
   };
-  return *decl;
+  return decl;
 }
 
 namespace {
@@ -73,7 +74,7 @@ class ProgressRun {
           if (!ended_) OnTimer();
           break;
         case windows::event::Accepted:
-          if (window_.Field() == kProgressCancel && !ended_) End(kResponseCancelledHere);
+          if (window_.Field() == kProgressCancel && !ended_) End(kResponseCancelled);
           break;
         default:
           break;
@@ -86,15 +87,12 @@ class ProgressRun {
   }
 
  private:
-  static constexpr std::int32_t kResponseCompletedHere = 1;
-  static constexpr std::int32_t kResponseCancelledHere = 2;
-
   void OnOpen() {
     begun_ = true;
     const StepResult r = work_.Begin();
     ShowProgress();
     // Nothing to read, or the run could not start: nothing was completed.
-    if (r != StepResult::kMore) End(kResponseCancelledHere);
+    if (r != StepResult::kMore) End(kResponseCancelled);
   }
 
   void OnTimer() {
@@ -103,9 +101,9 @@ class ProgressRun {
     if (r == StepResult::kDone) {
       window_.SetText(kProgressLowerText, windows::Prop::kText, "Process Completed");
       window_.Display();
-      End(kResponseCompletedHere);
+      End(kResponseCompleted);
     } else if (r == StepResult::kFailed) {
-      End(kResponseCancelledHere);
+      End(kResponseCancelled);
     }
   }
 
@@ -127,7 +125,7 @@ class ProgressRun {
   windows::WindowModel window_;
   std::int64_t budget_;
   PercentShown percent_;
-  std::int32_t response_ = kResponseCancelledHere;
+  std::int32_t response_ = kResponseCancelled;
   bool begun_ = false;
   bool ended_ = false;
 };
