@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/data/files.h"
 #include "app/data/settings.h"
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/table_name.h"
@@ -12,11 +13,15 @@
 namespace sitlog {
 namespace {
 
+// The data files are the files declared with a fixed name (all LGR
+// tables); the others take theirs from a variable the user sets.
 std::vector<std::string> ProgramFiles() {
   std::vector<std::string> paths;
-  for (const char* name : {"URL_L", "URL_C", "URL_H", "URL_Y", "SITLOG", "CATEGORI", "CATHTML"}) {
+  for (std::size_t i = 0; i < kGlobalFileCount; ++i) {
+    const records::NameSource& name = FileOf(static_cast<FileId>(i)).name();
+    if (name.shared()) continue;
     std::string full;
-    if (lgr::LgrExpandDiskName(name, &full) == 0) paths.push_back(full);
+    if (lgr::LgrExpandDiskName(name.fixed(), &full) == 0) paths.push_back(full);
   }
   paths.push_back(os::FullPath(lgr::LgrCurrentEngine().transactions().control_path));
   paths.push_back(runtime::SettingsFile(std::string(settings::kFileName)).Path());
