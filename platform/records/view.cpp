@@ -142,29 +142,22 @@ Position View::GetPosition() {
   return di::PopString();
 }
 
-void View::Reset(std::string_view position) {
-  runtime::AssertBatonHeld();
-  di::ClearError();
-  if (RefuseClosed()) return;
-  FileInstance& file = Primary();
-  di::PushString(position);
-  if (order_key_ >= 0) {
-    DispatchKey(di::OpResetKey, &file.key(order_key_));
-  } else {
-    Dispatch(di::OpReset, &file.block());
-  }
-}
+void View::Reset(std::string_view position) { ToPosition(position, di::OpResetKey, di::OpReset); }
 
-void View::Reget(std::string_view position) {
+void View::Reget(std::string_view position) { ToPosition(position, di::OpRegetKey, di::OpReget); }
+
+// Reset and Reget differ only in their operation: by the order key when
+// the view has one, else by record position.
+void View::ToPosition(std::string_view position, std::int32_t key_op, std::int32_t file_op) {
   runtime::AssertBatonHeld();
   di::ClearError();
   if (RefuseClosed()) return;
   FileInstance& file = Primary();
   di::PushString(position);
   if (order_key_ >= 0) {
-    DispatchKey(di::OpRegetKey, &file.key(order_key_));
+    DispatchKey(key_op, &file.key(order_key_));
   } else {
-    Dispatch(di::OpReget, &file.block());
+    Dispatch(file_op, &file.block());
   }
 }
 

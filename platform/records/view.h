@@ -80,6 +80,7 @@ class View {
   FileInstance& Primary() const { return primary_.Resolve(); }
   bool RefuseClosed();
   void Read(std::int32_t code);
+  void ToPosition(std::string_view position, std::int32_t key_op, std::int32_t file_op);
   bool CompileFilter();
 
   ViewDecl decl_;
