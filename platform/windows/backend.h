@@ -143,15 +143,25 @@ class Backend {
   Backend& operator=(const Backend&) = delete;
   virtual ~Backend() = default;
 
+  // A window opens with its controls. Called once per id; ids are never
+  // reused, and every later call about the window names this id.
   virtual void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
                           const std::vector<ControlView>& controls) = 0;
+  // The window's own state changed (caption, geometry, state, blocked,
+  // status texts, focus). Only between OpenWindow and CloseWindow.
   virtual void UpdateWindow(WindowId id, const WindowView& view) = 0;
-  // Creates the control when the backend does not know it yet.
+  // One control changed; creates the control when the backend does not know
+  // it yet. Only between OpenWindow and CloseWindow.
   virtual void UpdateControl(WindowId id, const ControlView& view) = 0;
-  // A list over a whole queue: rows added at its end since the last update.
+  // A list over a whole queue: rows added at its end since the last update
+  // of that control. Only for a list the backend knows.
   virtual void AppendRows(WindowId id, int field,
                           std::vector<std::vector<std::string>> rows) = 0;
+  // The control goes (made at run time, or destroyed by the procedure). No
+  // call names the field afterwards unless UpdateControl makes it anew.
   virtual void RemoveControl(WindowId id, int field) = 0;
+  // The window goes, with its controls. The model has already left it, so
+  // input still reported for it is dropped; no call names the id after it.
   virtual void CloseWindow(WindowId id) = 0;
 
   // A modal request of `window`'s thread (window 0: the thread has none).
@@ -160,8 +170,13 @@ class Backend {
   // The request will not be waited for any more (halt, end of the program).
   virtual void Withdraw(RequestId id) = 0;
 
+  // Tile, Cascade or Arrange Icons over the children of the frame `frame`
+  // (the model handles the other actions). A backend without a frame
+  // ignores it.
   virtual void DoStandardAction(WindowId frame, StandardAction action) = 0;
+  // The clipboard takes `text` now; no answer (a read is a modal request).
   virtual void SetClipboard(std::string text) = 0;
+  // A short sound; nothing to answer, nothing to fail.
   virtual void Beep() = 0;
   // The program halts with this text (may be empty).
   virtual void Halting(std::string text) = 0;
