@@ -25,6 +25,9 @@ class LocationSource {
  public:
   enum class Read { kLocation, kEnd, kError };
 
+  LocationSource() = default;
+  LocationSource(const LocationSource&) = delete;
+  LocationSource& operator=(const LocationSource&) = delete;
   virtual ~LocationSource() = default;
   // Prepares the walk in record order; returns the bytes it will read in
   // all (taken now, before the first read).
@@ -55,6 +58,9 @@ struct Snippet {
 
 class SnippetLookup {
  public:
+  SnippetLookup() = default;
+  SnippetLookup(const SnippetLookup&) = delete;
+  SnippetLookup& operator=(const SnippetLookup&) = delete;
   virtual ~SnippetLookup() = default;
   // The snippet of `category` and `kind` (the key ignores case), "" when
   // there is none.
@@ -67,6 +73,9 @@ class SnippetLookup {
 // One page being written.
 class LineSink {
  public:
+  LineSink() = default;
+  LineSink(const LineSink&) = delete;
+  LineSink& operator=(const LineSink&) = delete;
   virtual ~LineSink() = default;
   // Adds one line (without its line end). Returns "" or the error text.
   virtual std::string Add(std::string_view line) = 0;
@@ -77,6 +86,9 @@ class LineSink {
 
 class LineSinks {
  public:
+  LineSinks() = default;
+  LineSinks(const LineSinks&) = delete;
+  LineSinks& operator=(const LineSinks&) = delete;
   virtual ~LineSinks() = default;
   // Opens page `path` empty, replacing what was there. Returns the sink,
   // or null with *error set (the user has been told).

@@ -16,6 +16,9 @@ enum class StepResult {
 
 class ProcessWork {
  public:
+  ProcessWork() = default;
+  ProcessWork(const ProcessWork&) = delete;
+  ProcessWork& operator=(const ProcessWork&) = delete;
   virtual ~ProcessWork() = default;
 
   // At the window's opening: prepares the run and reads the first item.

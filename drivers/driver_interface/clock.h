@@ -12,6 +12,9 @@ namespace di {
 
 class TickClock {
  public:
+  TickClock() = default;
+  TickClock(const TickClock&) = delete;
+  TickClock& operator=(const TickClock&) = delete;
   virtual ~TickClock() = default;
   // Hundredths of a second since an arbitrary start; wraps around.
   // REQUIRES: thread-safe.
@@ -20,6 +23,9 @@ class TickClock {
 
 class WaitHook {
  public:
+  WaitHook() = default;
+  WaitHook(const WaitHook&) = delete;
+  WaitHook& operator=(const WaitHook&) = delete;
   virtual ~WaitHook() = default;
   // Waits a little before the next attempt. Never spins, never pumps events.
   // REQUIRES: thread-safe.

@@ -73,6 +73,9 @@ class ThreadContext {
   friend class Runtime;
 
   struct HolderBase {
+    HolderBase() = default;
+    HolderBase(const HolderBase&) = delete;
+    HolderBase& operator=(const HolderBase&) = delete;
     virtual ~HolderBase() = default;
   };
   template <class T>

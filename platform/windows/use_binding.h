@@ -70,6 +70,9 @@ class Use {
 // REQUIRES: read only by the window's thread under the run baton.
 class RowSource {
  public:
+  RowSource() = default;
+  RowSource(const RowSource&) = delete;
+  RowSource& operator=(const RowSource&) = delete;
   virtual ~RowSource() = default;
   virtual std::size_t RowCount() const = 0;
   // The value of a cell (0-based row and column) before its picture.
