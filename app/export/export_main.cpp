@@ -238,8 +238,7 @@ class ExportWindow {
 }  // namespace
 
 const windows::WindowDecl& ExportWindowDecl() {
-  static const windows::WindowDecl* decl =
-      new windows::WindowDecl{
+  static const windows::WindowDecl decl{
           .label = kExportWindowLabel,
           .caption = "Export",
           .font = {"MS Sans Serif", 8},
@@ -350,7 +349,7 @@ const windows::WindowDecl& ExportWindowDecl() {
                    .icon = "HELP"},
               },
       };
-  return *decl;
+  return decl;
 }
 
 void ExportMain() {

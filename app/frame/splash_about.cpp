@@ -59,7 +59,7 @@ std::vector<ControlDecl> Face(int version_field, int height) {
 std::string VersionLine() { return "Version " + Globals().ProgramVersion.str(); }
 
 const windows::WindowDecl& SplashWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = kSplashWindowLabel,
       .font = {"MS Sans Serif", 8},
       .rect = {{}, {}, 250, 96},
@@ -67,12 +67,12 @@ const windows::WindowDecl& SplashWindowDecl() {
       .timer = kSplashTime,
       .controls = Face(kSplashVersion, 96),
   };
-  return *decl;
+  return decl;
 }
 
 const windows::WindowDecl& AboutWindowDecl() {
-  static const windows::WindowDecl* decl = [] {
-    auto* d = new windows::WindowDecl{
+  static const windows::WindowDecl decl = [] {
+    windows::WindowDecl d{
         .label = kAboutWindowLabel,
         .caption = "About",
         .font = {"MS Sans Serif", 8},
@@ -80,14 +80,14 @@ const windows::WindowDecl& AboutWindowDecl() {
         .kind = windows::WindowKind::kTopLevel,
         .controls = Face(kAboutVersion, 96),
     };
-    d->controls.push_back({.field = kAboutOk,
+    d.controls.push_back({.field = kAboutOk,
                            .kind = ControlKind::kButton,
                            .text = "&OK",
                            .rect = {188, 74, 50, 14},
                            .attrs = windows::attr::Default});
     return d;
   }();
-  return *decl;
+  return decl;
 }
 
 void Splash() {

@@ -334,7 +334,7 @@ class Preview {
 }  // namespace
 
 const windows::WindowDecl& PreviewWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "Preview:Window",
       .caption = "Report Preview",
       .font = {"MS Sans Serif", 10},
@@ -398,11 +398,11 @@ const windows::WindowDecl& PreviewWindowDecl() {
                .in_toolbar = true},
           },
   };
-  return *decl;
+  return decl;
 }
 
 const windows::WindowDecl& JumpWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "JumpWindow",
       .caption = "Jump to a Report Page",
       .rect = {{}, {}, 120, 52},
@@ -418,11 +418,11 @@ const windows::WindowDecl& JumpWindowDecl() {
                .msg = "Cancel this selection"},
           },
   };
-  return *decl;
+  return decl;
 }
 
 const windows::WindowDecl& SelectWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "SelectWindow",
       .caption = "Change the Report Display",
       .rect = {{}, {}, 132, 76},
@@ -439,7 +439,7 @@ const windows::WindowDecl& SelectWindowDecl() {
                .attrs = windows::attr::Default},
           },
   };
-  return *decl;
+  return decl;
 }
 
 std::int32_t ReportPreview(const std::vector<std::string>& pages) {
