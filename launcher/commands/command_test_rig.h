@@ -10,7 +10,7 @@
 
 #include "launcher/commands/command_context.h"
 #include "launcher/commands/command_runner.h"
-#include "launcher/testkit/fake_bar_host.h"
+#include "launcher/commands/fake_bar_host.h"
 #include "launcher/testkit/fake_desktop.h"
 #include "launcher/testkit/printers.h"
 
