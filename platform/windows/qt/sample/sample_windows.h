@@ -1,7 +1,8 @@
 #pragma once
-// The sample program's procedures: a frame with the program's menus and two
-// MDI children laid out like the location browse and the location form,
-// over rows kept in memory.
+// The sample program's procedures: windows of its own that show what the
+// backend does, a frame with the standard actions and two MDI children (a
+// list with tabs and a form with most kinds of control) over rows kept in
+// memory.
 
 namespace windows::qt::sample {
 
