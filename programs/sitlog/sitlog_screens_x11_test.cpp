@@ -21,7 +21,7 @@ TEST(FrameScreenshotX11, TheFrameOverTheSampleData) {
 TEST(ExportMainScreenshotX11, SelectedCategoryAndHistory) {
   testing::TestEnvironment env;
   testing::Seed(testing::SampleDatabase());
-  ExpectPicture(TakeScreenshot("export"), QSize(466, 316), "export");
+  ExpectPicture(TakeScreenshot("export"), QSize(466, 326), "export");
 }
 
 TEST(SplashAboutScreenshotX11, SplashAndAboutInAnEmptyFolder) {

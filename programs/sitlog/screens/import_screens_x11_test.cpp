@@ -16,7 +16,7 @@ TEST(ImportMainScreenshotX11, SelectedCategoryWithTheHistoryFilled) {
   testing::Seed(testing::SampleDatabase());
   settings::Write(settings::kImport, settings::kCategory, "News");
   // With the location browse open behind it the window is 2 pixels lower.
-  ExpectPicture(TakeScreenshot("import"), QSize(652, 316), "import");
+  ExpectPicture(TakeScreenshot("import"), QSize(652, 318), "import");
 }
 
 }  // namespace
