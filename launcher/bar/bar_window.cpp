@@ -152,6 +152,13 @@ PictureStyle Bar::pictureStyle() const {
 
 void Bar::loadPictures() { pictures_->loadAll(buttons_, pictureStyle()); }
 
+QImage Bar::loadPicture(const IconValue& icon) {
+  ButtonTable one(2);
+  one[1].icon = icon;
+  pictures_->loadAll(one, pictureStyle());
+  return one[1].picture;
+}
+
 void Bar::placeBar(int previousLocation) {
   saveFloatPosition(previousLocation);
   BarLayout& layout = ports_.state.barLayout;

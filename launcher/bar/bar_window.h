@@ -127,6 +127,9 @@ class Bar : public QWidget, public BarHost {
 
   void changeActiveIndicators(bool active, bool force);
   void forceTotalRedraw();
+  // The picture of icon as the bar would show it; null (the loader having
+  // reported why) when it cannot be made.
+  QImage loadPicture(const IconValue& icon);
   // After a change of the layout's options: the drawing's metrics, the
   // pictures and the placement, coming from previousLocation.
   void relayout(int previousLocation);

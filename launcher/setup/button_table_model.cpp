@@ -32,8 +32,14 @@ QString commaField(const LaunchEntry& e) {
 }  // namespace
 
 void rewriteMoveCommand(LaunchEntry& entry) {
-  static const char* const places[] = {"Top",  "Bottom", "Left", "Right", "Float Horizontal",
-                                       "Float Vertical", "Fixed Horizontal", "Fixed Vertical"};
+  static const char* const places[] = {"Top",
+                                       "Bottom",
+                                       "Left",
+                                       "Right",
+                                       "Float Horizontal",
+                                       "Float Vertical",
+                                       "Fixed Horizontal",
+                                       "Fixed Vertical"};
   for (const char* place : places) {
     const QString command = QStringLiteral("Move Pegrail ") + QString::fromLatin1(place);
     if (sameText(entry.command, command)) {
@@ -45,7 +51,9 @@ void rewriteMoveCommand(LaunchEntry& entry) {
 }
 
 ButtonTableModel::ButtonTableModel(LauncherState& state, ButtonTable& buttons)
-    : state_(state), buttons_(buttons), working_(buttons),
+    : state_(state),
+      buttons_(buttons),
+      working_(buttons),
       originalCount_(state.barLayout.numButtons) {
   if (working_.empty()) working_.resize(1);
 }
@@ -87,10 +95,11 @@ Repaint ButtonTableModel::repaintAfterCountChange(bool scrollerShown, bool wasSh
 EditResult ButtonTableModel::grow(bool scrollerShown, bool atSelection) {
   if (atSelection && !valid(selected_)) return {};
   if (count() + 1 > kMaxButtons) {
-    return {Repaint::Nothing,
-            SetupWarning{QStringLiteral("Cannot add another button. Upper limit reached (%1).")
-                             .arg(kMaxButtons),
-                         kButtonLimitHelp}};
+    return {
+        Repaint::Nothing,
+        SetupWarning{
+            QStringLiteral("Cannot add another button. Upper limit reached (%1).").arg(kMaxButtons),
+            kButtonLimitHelp}};
   }
   BarLayout& layout = state_.barLayout;
   if (atSelection) {
@@ -269,7 +278,8 @@ void ButtonTableModel::cutEntries() {
 }
 
 void ButtonTableModel::pasteEntries() {
-  if (programClipboard_ && valid(selected_)) working_[selected_].entries = programClipboard_->entries;
+  if (programClipboard_ && valid(selected_))
+    working_[selected_].entries = programClipboard_->entries;
 }
 
 // ---- saving ------------------------------------------------------------------
@@ -280,7 +290,8 @@ bool ButtonTableModel::changed() const {
     if (!(working_[n].icon == buttons_[n].icon)) return true;
     for (int shift = 0; shift < kShiftStates; ++shift) {
       for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
-        if (!working_[n].entry(shift, mouse).sameFields(buttons_[n].entry(shift, mouse))) return true;
+        if (!working_[n].entry(shift, mouse).sameFields(buttons_[n].entry(shift, mouse)))
+          return true;
       }
     }
   }

@@ -25,7 +25,7 @@ enum class Repaint {
   Selected,             // the selected button, framed
   PreviousAndSelected,  // the one selected before unframed, the selected framed
   WholeBar,
-  PlaceBar,             // the bar is placed again (its scroller may come or go)
+  PlaceBar,  // the bar is placed again (its scroller may come or go)
 };
 
 // A refusal to show the user.

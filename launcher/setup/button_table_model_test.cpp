@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "os/failing_file_layer.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/printers.h"
+#include "os/failing_file_layer.h"
 
 namespace pegrl32 {
 namespace {
@@ -84,9 +84,21 @@ TEST_F(ButtonTableModelTest, AddStopsAtTheLimit) {
 
 TEST_F(ButtonTableModelTest, InsertMoveAndSwapOrders) {
   const std::vector<std::pair<const char*, std::function<void(ButtonTableModel&)>>> cases = {
-      {"T1  T2 T3 T4 T5", [](ButtonTableModel& m) { m.select(2); m.insert(true); }},
-      {"T1 T5 T2 T3 T4", [](ButtonTableModel& m) { m.select(5); m.move(2); }},
-      {"T1 T5 T3 T4 T2", [](ButtonTableModel& m) { m.select(5); m.swap(2); }},
+      {"T1  T2 T3 T4 T5",
+       [](ButtonTableModel& m) {
+         m.select(2);
+         m.insert(true);
+       }},
+      {"T1 T5 T2 T3 T4",
+       [](ButtonTableModel& m) {
+         m.select(5);
+         m.move(2);
+       }},
+      {"T1 T5 T3 T4 T2",
+       [](ButtonTableModel& m) {
+         m.select(5);
+         m.swap(2);
+       }},
   };
   for (const auto& [order, edit] : cases) {
     SCOPED_TRACE(order);
@@ -167,8 +179,19 @@ TEST_F(ButtonTableModelTest, ResetBringsBackTheOrderAndTheCount) {
 
 TEST_F(ButtonTableModelTest, HandlersWithoutTheirPreconditionsDoNothing) {
   const std::vector<std::pair<const char*, std::function<void(ButtonTableModel&)>>> cases = {
-      {"restore added", [](ButtonTableModel& m) { m.add(true); m.restoreButton(); m.restoreIcon(); m.restoreEntry(); m.restoreEntries(); }},
-      {"paste button", [](ButtonTableModel& m) { m.overwritePaste(); m.insertPaste(true); }},
+      {"restore added",
+       [](ButtonTableModel& m) {
+         m.add(true);
+         m.restoreButton();
+         m.restoreIcon();
+         m.restoreEntry();
+         m.restoreEntries();
+       }},
+      {"paste button",
+       [](ButtonTableModel& m) {
+         m.overwritePaste();
+         m.insertPaste(true);
+       }},
       {"paste icon", [](ButtonTableModel& m) { m.pasteIcon(); }},
       {"paste entries", [](ButtonTableModel& m) { m.pasteEntries(); }},
   };

@@ -5,7 +5,8 @@
 namespace pegrl32 {
 
 void warnComma(CommandContext& ctx, const QString& text) {
-  warnUser(ctx, QStringLiteral("Cannot store a comma in this field:\n\n") + text, kCommaHelpContext);
+  warnUser(ctx, QStringLiteral("Cannot store a comma in this field:\n\n") + text,
+           kCommaHelpContext);
 }
 
 }  // namespace pegrl32

@@ -19,7 +19,11 @@ const ControlHelp* findControlHelp(std::span<const ControlHelp> table, const QSt
 
 FormHelp::FormHelp(QWidget* form, QLabel* status, const Confirmations& confirmations,
                    HelpPort& help, std::span<const ControlHelp> table)
-    : QObject(form), form_(form), status_(status), confirmations_(confirmations), help_(help),
+    : QObject(form),
+      form_(form),
+      status_(status),
+      confirmations_(confirmations),
+      help_(help),
       table_(table) {
   for (QWidget* w : form->findChildren<QWidget*>()) {
     if (findControlHelp(table, w->objectName()) != nullptr) w->installEventFilter(this);

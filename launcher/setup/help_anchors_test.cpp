@@ -6,13 +6,15 @@
 #include <span>
 
 #include "launcher/platform/help_viewer.h"
+#include "launcher/setup/button_setup_controls.h"
 #include "launcher/setup/options_controls.h"
 
 namespace pegrl32 {
 namespace {
 
 QString shippedHelp() {
-  QFile f(qEnvironmentVariable("SITELOFT_SOURCE_DIR") + QStringLiteral("/launcher/help/pegrl32.html"));
+  QFile f(qEnvironmentVariable("SITELOFT_SOURCE_DIR") +
+          QStringLiteral("/launcher/help/pegrl32.html"));
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -22,6 +24,7 @@ TEST(HelpAnchors, EveryControlOfEverySetupWindowHasATopic) {
   const QSet<QString> anchors = htmlAnchors(html);
   const std::pair<const char*, std::span<const ControlHelp>> windows[] = {
       {"options", optionsControls()},
+      {"button setup", buttonSetupControls()},
   };
   for (const auto& [window, controls] : windows) {
     for (const ControlHelp& c : controls) {

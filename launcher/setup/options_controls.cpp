@@ -7,8 +7,6 @@ namespace {
 
 constexpr char16_t kSpeed[] = u"Set delay for the button scroller on the button bar.";
 constexpr char16_t kHistory[] = u"Set the number of command line entries to save.";
-constexpr char16_t kCommand[] = u"The application to be launched.";
-constexpr char16_t kParameters[] = u"Any additional information needed by your application.";
 constexpr char16_t kShown[] = u"Set the number of visible buttons (page size).";
 constexpr char16_t kSize[] = u"Set the button size.";
 constexpr char16_t kBorder[] = u"Set the button border size.";
@@ -17,10 +15,6 @@ constexpr char16_t kLocation[] = u"Set the location of the button bar.";
 constexpr char16_t kAlignment[] =
     u"Set the alignment of the button bar with respect to screen borders.";
 constexpr char16_t kVerbosity[] = u"Set the type of warning messages to be issued.";
-constexpr char16_t kX[] = u"Co-ordinate of the left side of the application's window.";
-constexpr char16_t kY[] = u"Co-ordinate of the top of the application's window.";
-constexpr char16_t kWidth[] = u"Width of the application's window.";
-constexpr char16_t kHeight[] = u"Height of the application's window.";
 
 constexpr ControlHelp kControls[] = {
     // The dialog's buttons.
@@ -47,25 +41,23 @@ constexpr ControlHelp kControls[] = {
     // File viewer.
     {u"chkAll_7", 12201,
      u"Use the file viewer for data files with no default association (toggle)."},
-    {u"lblAll_12", kEntryCommandHelp, kCommand},
-    {u"txtFViewer_0", kEntryCommandHelp, kCommand},
-    {u"lblAll_13", kEntryParametersHelp, kParameters},
-    {u"txtFViewer_1", kEntryParametersHelp, kParameters},
-    {u"lblAll_14", kEntrySizeHelp, u"The initial launch size of the application."},
-    {u"optFileViewerSize_1", kEntrySizeNormalHelp,
-     u"Application will be launched normally, without any special sizing operations."},
-    {u"optFileViewerSize_2", kEntrySizeNormalHelp + 1, u"Application will be launched as an icon."},
-    {u"optFileViewerSize_3", kEntrySizeNormalHelp + 2, u"Application will be launched full screen."},
-    {u"optFileViewerSize_4", kEntrySizeNormalHelp + 3,
-     u"Application will be started at a location and size of your choosing."},
-    {u"lblSizePosition_0", kEntryXHelp, kX},
-    {u"txtSizePosition_0", kEntryXHelp, kX},
-    {u"lblSizePosition_1", kEntryXHelp + 1, kY},
-    {u"txtSizePosition_1", kEntryXHelp + 1, kY},
-    {u"lblSizePosition_2", kEntryXHelp + 2, kWidth},
-    {u"txtSizePosition_2", kEntryXHelp + 2, kWidth},
-    {u"lblSizePosition_3", kEntryXHelp + 3, kHeight},
-    {u"txtSizePosition_3", kEntryXHelp + 3, kHeight},
+    {u"lblAll_12", kEntryCommandHelp, kEntryCommandText},
+    {u"txtFViewer_0", kEntryCommandHelp, kEntryCommandText},
+    {u"lblAll_13", kEntryParametersHelp, kEntryParametersText},
+    {u"txtFViewer_1", kEntryParametersHelp, kEntryParametersText},
+    {u"lblAll_14", kEntrySizeHelp, kEntrySizeText},
+    {u"optFileViewerSize_1", kEntrySizeNormalHelp, kEntrySizeTexts[0]},
+    {u"optFileViewerSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
+    {u"optFileViewerSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
+    {u"optFileViewerSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
+    {u"lblSizePosition_0", kEntryXHelp, kEntryRectTexts[0]},
+    {u"txtSizePosition_0", kEntryXHelp, kEntryRectTexts[0]},
+    {u"lblSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
+    {u"txtSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
+    {u"lblSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
+    {u"txtSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
+    {u"lblSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
+    {u"txtSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
     {u"btnAll_2", 12202, u"Open the browse window to let you select a file."},
     {u"btnAll_5", 12203, u"Import an existing item from the application menu."},
     // Start-up.

@@ -37,10 +37,14 @@ constexpr int kGreyedChecks[] = {2, 8, 16};
 
 const QStringList& locationNames() {
   static const QStringList names = {
-      QStringLiteral("Top"),        QStringLiteral("Right"),
-      QStringLiteral("Bottom"),     QStringLiteral("Left"),
-      QStringLiteral("Float Horizontal"), QStringLiteral("Float Vertical"),
-      QStringLiteral("Fixed Horizontal"), QStringLiteral("Fixed Vertical"),
+      QStringLiteral("Top"),
+      QStringLiteral("Right"),
+      QStringLiteral("Bottom"),
+      QStringLiteral("Left"),
+      QStringLiteral("Float Horizontal"),
+      QStringLiteral("Float Vertical"),
+      QStringLiteral("Fixed Horizontal"),
+      QStringLiteral("Fixed Vertical"),
   };
   return names;
 }
@@ -55,7 +59,10 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent) {
 
 OptionsDialog::OptionsDialog(const SetupPorts& ports, OptionsBar& bar,
                              WindowRegistry::ClosedFn closed)
-    : QDialog(nullptr), ports_(ports), bar_(bar), model_(ports.ctx.state, ports.ctx.config, bar),
+    : QDialog(nullptr),
+      ports_(ports),
+      bar_(bar),
+      model_(ports.ctx.state, ports.ctx.config, bar),
       closed_(std::move(closed)) {
   setObjectName(QStringLiteral("frmBarSetup"));
   setWindowTitle(QStringLiteral("Configure Pegrail"));
@@ -126,18 +133,20 @@ QWidget* OptionsDialog::buildGeneral() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   int row = 0;
-  for (auto [index, text] : {std::pair{10, "Show ToolTips"}, std::pair{13, "Show StatusBars"},
-                             std::pair{14, "'Configure Button...' in Menus"},
-                             std::pair{9, "Show Mouse-Keys in Menus"},
-                             std::pair{5, "Right-Click for Menus"}, std::pair{6, "Always on Top"},
-                             std::pair{4, "Use HotKey"}}) {
+  for (auto [index, text] :
+       {std::pair{10, "Show ToolTips"}, std::pair{13, "Show StatusBars"},
+        std::pair{14, "'Configure Button...' in Menus"}, std::pair{9, "Show Mouse-Keys in Menus"},
+        std::pair{5, "Right-Click for Menus"}, std::pair{6, "Always on Top"},
+        std::pair{4, "Use HotKey"}}) {
     grid->addWidget(check(index, QString::fromLatin1(text)), row++, 0, 1, 2);
   }
   grid->addWidget(spin(ScrollerDelaySpin), row, 0);
-  grid->addWidget(caption(QStringLiteral("lblAll_2"), QStringLiteral("Scroller Delay"), page), row++, 1);
-  grid->addWidget(spin(HistoryEntriesSpin), row, 0);
-  grid->addWidget(caption(QStringLiteral("lblAll_1"), QStringLiteral("Command History Entries"), page),
+  grid->addWidget(caption(QStringLiteral("lblAll_2"), QStringLiteral("Scroller Delay"), page),
                   row++, 1);
+  grid->addWidget(spin(HistoryEntriesSpin), row, 0);
+  grid->addWidget(
+      caption(QStringLiteral("lblAll_1"), QStringLiteral("Command History Entries"), page), row++,
+      1);
   auto* clear = new QPushButton(QStringLiteral("Clear History List"), page);
   clear->setObjectName(QStringLiteral("btnAll_8"));
   clear->setAutoDefault(false);
@@ -230,7 +239,8 @@ QWidget* OptionsDialog::buildAppearance() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->addWidget(spin(ButtonsDisplayedSpin), 0, 0);
-  grid->addWidget(caption(QStringLiteral("lblAll_0"), QStringLiteral("Buttons Displayed"), page), 0, 1);
+  grid->addWidget(caption(QStringLiteral("lblAll_0"), QStringLiteral("Buttons Displayed"), page), 0,
+                  1);
 
   auto* frame = new QGroupBox(QStringLiteral("Button Size"), page);
   frame->setObjectName(QStringLiteral("fraButtonSize"));
@@ -238,7 +248,8 @@ QWidget* OptionsDialog::buildAppearance() {
   sizeType_ = new QComboBox(frame);
   sizeType_->setObjectName(QStringLiteral("cmbButtonSize"));
   sizeType_->addItems({QStringLiteral("Tiny"), QStringLiteral("Small"), QStringLiteral("TitleBar"),
-                       QStringLiteral("Normal"), QStringLiteral("Large"), QStringLiteral("Custom")});
+                       QStringLiteral("Normal"), QStringLiteral("Large"),
+                       QStringLiteral("Custom")});
   connect(sizeType_, &QComboBox::activated, this, [this](int type) { sizeTypeChosen(type); });
   inner->addWidget(sizeType_, 0, 0, 1, 2);
   inner->addWidget(spin(BorderSizeSpin), 1, 0);
@@ -270,10 +281,10 @@ QWidget* OptionsDialog::buildConfirmation() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   int row = 0;
-  for (auto [index, text] : {std::pair{1, "Exiting Pegrail"}, std::pair{0, "Logging off Windows"},
-                             std::pair{3, "Restarting Pegrail"},
-                             std::pair{2, "Shutting Down Windows"},
-                             std::pair{16, "Rebooting System"}}) {
+  for (auto [index, text] :
+       {std::pair{1, "Exiting Pegrail"}, std::pair{0, "Logging off Windows"},
+        std::pair{3, "Restarting Pegrail"}, std::pair{2, "Shutting Down Windows"},
+        std::pair{16, "Rebooting System"}}) {
     grid->addWidget(check(index, QString::fromLatin1(text)), row++, 0);
   }
   auto* frame = new QGroupBox(QStringLiteral("Verbosity"), page);
@@ -322,7 +333,9 @@ QWidget* OptionsDialog::buildColours() {
 // ---- values ----------------------------------------------------------------
 
 void OptionsDialog::fill(const OptionValues& v) {
-  auto set = [this](int index, bool on) { checks_[index]->setCheckState(on ? Qt::Checked : Qt::Unchecked); };
+  auto set = [this](int index, bool on) {
+    checks_[index]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  };
   set(10, v.properties.toolTips);
   set(13, v.showStatusBars);
   set(14, v.properties.configInMenus);
@@ -403,8 +416,9 @@ OptionValues OptionsDialog::shownValues() const {
 }
 
 void OptionsDialog::sizeTypeChosen(int type) {
-  const SizePreset p = sizePreset(type, bar_.captionHeight(),
-                                  {spins_[BorderSizeSpin]->value(), spins_[ImageSizeSpin]->value()});
+  const SizePreset p =
+      sizePreset(type, bar_.captionHeight(),
+                 {spins_[BorderSizeSpin]->value(), spins_[ImageSizeSpin]->value()});
   spins_[BorderSizeSpin]->setValue(p.border);
   spins_[ImageSizeSpin]->setValue(p.image);
   spins_[BorderSizeSpin]->setArrowsVisible(type == CustomSize);
@@ -440,7 +454,8 @@ void OptionsDialog::setColour(int index, StoredColour colour) {
 }
 
 void OptionsDialog::chooseColour(int index) {
-  if (const std::optional<StoredColour> c = ports_.ctx.prompts.colourDialog(colours_[index], kColourHelp)) {
+  if (const std::optional<StoredColour> c =
+          ports_.ctx.prompts.colourDialog(colours_[index], kColourHelp)) {
     setColour(index, *c);
   }
 }
@@ -481,8 +496,11 @@ CloseResult OptionsDialog::clickButton(int index) {
     case Ok:
       if (save()) unload();
       return CloseResult::Closed;
-    case Cancel: return userClose();
-    case Browse: browseViewer(); break;
+    case Cancel:
+      return userClose();
+    case Browse:
+      browseViewer();
+      break;
     case ConfigFile: {
       if (!save()) break;
       unload();
@@ -505,7 +523,9 @@ CloseResult OptionsDialog::clickButton(int index) {
       for (int i = 0; i < ColourCount; ++i) setColour(i, defaults[i]);
       break;
     }
-    case ClearHistory: clearHistory_ = true; break;
+    case ClearHistory:
+      clearHistory_ = true;
+      break;
     case EditStartup: {
       const Answer a = confirmSaveChanges();
       if (a == Answer::Cancel || (a == Answer::Yes && !save())) return CloseResult::Cancelled;
@@ -517,7 +537,8 @@ CloseResult OptionsDialog::clickButton(int index) {
       runner.runCommand(edit);
       return CloseResult::Closed;
     }
-    default: break;
+    default:
+      break;
   }
   return CloseResult::Closed;
 }
@@ -533,8 +554,11 @@ CloseResult OptionsDialog::userClose() {
       if (!save()) return CloseResult::Cancelled;
       unload();
       return CloseResult::Closed;
-    case Answer::No: unload(); return CloseResult::Closed;
-    default: return CloseResult::Cancelled;
+    case Answer::No:
+      unload();
+      return CloseResult::Closed;
+    default:
+      return CloseResult::Cancelled;
   }
 }
 

@@ -41,8 +41,16 @@ class OptionsDialog : public QDialog, public RegisteredWindow {
   Q_OBJECT
  public:
   // The dialog's buttons by their index.
-  enum Button { Ok = 0, Cancel = 1, Browse = 2, ConfigFile = 4, Import = 5, RestoreDefaults = 7,
-                ClearHistory = 8, EditStartup = 9 };
+  enum Button {
+    Ok = 0,
+    Cancel = 1,
+    Browse = 2,
+    ConfigFile = 4,
+    Import = 5,
+    RestoreDefaults = 7,
+    ClearHistory = 8,
+    EditStartup = 9
+  };
 
   OptionsDialog(const SetupPorts& ports, OptionsBar& bar, WindowRegistry::ClosedFn closed);
   ~OptionsDialog() override;

@@ -29,9 +29,9 @@ namespace pegrl32 {
 namespace {
 
 using testkit::BarRig;
+using testkit::clickWidget;
 using testkit::FakeCommandLine;
 using testkit::FakeRegisteredWindow;
-using testkit::clickWidget;
 using testkit::findWidgetAs;
 using testkit::registerFakeWindow;
 
@@ -143,8 +143,8 @@ TEST_F(OptionsDialogTest, RefusedWhileButtonSetupIsOpen) {
     log_.clear();
     const int beeps = rig_.prompts.beeps();
     if (verbose == 3) {
-      rig_.prompts.expectMessage("Cannot load both configuration forms simultaneously.",
-                                 Answer::Ok, 31986);
+      rig_.prompts.expectMessage("Cannot load both configuration forms simultaneously.", Answer::Ok,
+                                 31986);
     }
     LaunchEntry e;
     e.command = QStringLiteral("Configure Pegrail");
@@ -228,9 +228,9 @@ TEST_F(OptionsDialogTest, SpinsStepWithinTheirBounds) {
     int times;
     const char* expected;
   } cases[] = {
-      {ScrollerDelaySpin, true, 1, "275"},   {ScrollerDelaySpin, true, 40, "1000"},
-      {ScrollerDelaySpin, false, 60, "50"},  {HistoryEntriesSpin, false, 20, "0"},
-      {HistoryEntriesSpin, true, 120, "100"}, {ButtonsDisplayedSpin, true, 1100, "1000"},
+      {ScrollerDelaySpin, true, 1, "275"},      {ScrollerDelaySpin, true, 40, "1000"},
+      {ScrollerDelaySpin, false, 60, "50"},     {HistoryEntriesSpin, false, 20, "0"},
+      {HistoryEntriesSpin, true, 120, "100"},   {ButtonsDisplayedSpin, true, 1100, "1000"},
       {ButtonsDisplayedSpin, false, 1100, "1"}, {BorderSizeSpin, true, 9, "6"},
       {ImageSizeSpin, false, 30, "12"},
   };
@@ -311,7 +311,8 @@ TEST_F(OptionsDialogTest, ViewerFields) {
   ASSERT_TRUE(QDir(rig_.dir.path()).mkpath(QStringLiteral("a,b")));
   const QString commaPath = rig_.dir.filePath(QStringLiteral("a,b/view"));
   rig_.prompts.expectFile("Select File Viewer", commaPath, 31998);
-  rig_.prompts.expectMessage("Cannot store a comma in this field:\n\n" + commaPath, Answer::Ok, 31990);
+  rig_.prompts.expectMessage("Cannot store a comma in this field:\n\n" + commaPath, Answer::Ok,
+                             31990);
   press(OptionsDialog::Browse);
   EXPECT_EQ(control<QLineEdit>("txtFViewer_0")->text(), "view");
   EXPECT_EQ(rig_.prompts.prompts()[0].file.filterIndex, 1);  // All Files
@@ -415,8 +416,9 @@ TEST_F(OptionsDialogTest, SaveEffectsOnTheBar) {
 TEST_F(OptionsDialogTest, StatusTextsAndHelp) {
   for (bool statusBars : {false, true}) {
     SCOPED_TRACE(statusBars);
-    open(QByteArray(kFixture).replace("[Options]\n", statusBars ? "[Options]\nShowStatusBars=Yes\n"
-                                                                : "[Options]\nShowStatusBars=No\n"));
+    open(QByteArray(kFixture).replace("[Options]\n", statusBars
+                                                         ? "[Options]\nShowStatusBars=Yes\n"
+                                                         : "[Options]\nShowStatusBars=No\n"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(check(10), &enter);
     EXPECT_EQ(control<QLabel>("lblStatusBar")->text(),

@@ -29,19 +29,27 @@ constexpr int kDelayStep = 25;
 
 std::int16_t rectField(const LaunchEntry& e, int i) {
   switch (i) {
-    case 0: return e.x;
-    case 1: return e.y;
-    case 2: return e.width;
-    default: return e.height;
+    case 0:
+      return e.x;
+    case 1:
+      return e.y;
+    case 2:
+      return e.width;
+    default:
+      return e.height;
   }
 }
 
 std::int16_t& rectField(LaunchEntry& e, int i) {
   switch (i) {
-    case 0: return e.x;
-    case 1: return e.y;
-    case 2: return e.width;
-    default: return e.height;
+    case 0:
+      return e.x;
+    case 1:
+      return e.y;
+    case 2:
+      return e.width;
+    default:
+      return e.height;
   }
 }
 
@@ -68,17 +76,24 @@ std::array<StoredColour, ColourCount> defaultColours() {
 
 SizePreset sizePreset(int type, int captionHeight, SizePreset shown) {
   switch (type) {
-    case TinySize: return {1, 12};
-    case SmallSize: return {1, 16};
-    case TitleBarSize: return {1, titleBarButtonSize(captionHeight)};
-    case NormalSize: return {1, 32};
-    case LargeSize: return {2, 64};
-    default: return shown;
+    case TinySize:
+      return {1, 12};
+    case SmallSize:
+      return {1, 16};
+    case TitleBarSize:
+      return {1, titleBarButtonSize(captionHeight)};
+    case NormalSize:
+      return {1, 32};
+    case LargeSize:
+      return {2, 64};
+    default:
+      return shown;
   }
 }
 
 QStringList alignmentItems(int location) {
-  if (isHorizontal(location)) return {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Centre")};
+  if (isHorizontal(location))
+    return {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Centre")};
   return {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Centre")};
 }
 
@@ -146,8 +161,8 @@ bool OptionsModel::changed(const OptionValues& shown) const {
          shown.spins[HistoryEntriesSpin] != stored.spins[HistoryEntriesSpin] ||
          shown.spins[ScrollerDelaySpin] != stored.spins[ScrollerDelaySpin] ||
          shown.spins[BorderSizeSpin] != layout.borderSize ||
-         shown.spins[ImageSizeSpin] != layout.buttonSize ||
-         shown.useViewer != stored.useViewer || shown.viewerCommand != stored.viewerCommand ||
+         shown.spins[ImageSizeSpin] != layout.buttonSize || shown.useViewer != stored.useViewer ||
+         shown.viewerCommand != stored.viewerCommand ||
          shown.viewerParameters != stored.viewerParameters ||
          shown.viewerSize != stored.viewerSize || shown.startupGroup != stored.startupGroup ||
          shown.sizeType != stored.sizeType || shown.onePixelBorder != stored.onePixelBorder ||
@@ -236,9 +251,9 @@ void OptionsModel::save(const OptionValues& shown, CommandLineHooks* commandLine
   layout.buttonSize = shown.spins[ImageSizeSpin];
   config_.writeOption(u"Button_Size", QString::number(layout.buttonSize));
 
-  StoredColour* fields[ColourCount] = {&layout.buttonFaceColour, &layout.buttonLightBorderColour,
-                                       &layout.buttonDarkBorderColour,
-                                       &layout.buttonSelectedBorderColour, &layout.buttonTextColour};
+  StoredColour* fields[ColourCount] = {
+      &layout.buttonFaceColour, &layout.buttonLightBorderColour, &layout.buttonDarkBorderColour,
+      &layout.buttonSelectedBorderColour, &layout.buttonTextColour};
   for (int i = 0; i < ColourCount; ++i) {
     *fields[i] = shown.colours[i];
     config_.writeOption(QStringView(kColourKeys[i]), formatColour(shown.colours[i]));

@@ -22,8 +22,14 @@ namespace pegrl32 {
 class CommandLineHooks;
 
 // The value labels with arrows, by their index in the dialog.
-enum OptionSpin { ButtonsDisplayedSpin, HistoryEntriesSpin, ScrollerDelaySpin, BorderSizeSpin,
-                  ImageSizeSpin, SpinCount };
+enum OptionSpin {
+  ButtonsDisplayedSpin,
+  HistoryEntriesSpin,
+  ScrollerDelaySpin,
+  BorderSizeSpin,
+  ImageSizeSpin,
+  SpinCount
+};
 
 struct SpinRange {
   int step;

@@ -172,12 +172,18 @@ TEST(OptionsRules, SpinsStepWithinTheFileRanges) {
     bool up;
     int expected;
   } cases[] = {
-      {ButtonsDisplayedSpin, 999, true, 1000}, {ButtonsDisplayedSpin, 1000, true, 1000},
-      {ButtonsDisplayedSpin, 1, false, 1},     {HistoryEntriesSpin, 0, false, 0},
-      {HistoryEntriesSpin, 100, true, 100},    {ScrollerDelaySpin, 250, true, 275},
-      {ScrollerDelaySpin, 50, false, 50},      {ScrollerDelaySpin, 1000, true, 1000},
-      {BorderSizeSpin, 6, true, 6},            {BorderSizeSpin, 1, false, 1},
-      {ImageSizeSpin, 12, false, 12},          {ImageSizeSpin, 64, true, 64},
+      {ButtonsDisplayedSpin, 999, true, 1000},
+      {ButtonsDisplayedSpin, 1000, true, 1000},
+      {ButtonsDisplayedSpin, 1, false, 1},
+      {HistoryEntriesSpin, 0, false, 0},
+      {HistoryEntriesSpin, 100, true, 100},
+      {ScrollerDelaySpin, 250, true, 275},
+      {ScrollerDelaySpin, 50, false, 50},
+      {ScrollerDelaySpin, 1000, true, 1000},
+      {BorderSizeSpin, 6, true, 6},
+      {BorderSizeSpin, 1, false, 1},
+      {ImageSizeSpin, 12, false, 12},
+      {ImageSizeSpin, 64, true, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.spin << " " << c.value);
@@ -191,7 +197,7 @@ TEST(OptionsRules, SizePresets) {
     int type, caption;
     int border, image;
   } cases[] = {
-      {TinySize, 25, 1, 12},     {SmallSize, 25, 1, 16},  {TitleBarSize, 25, 1, 20},
+      {TinySize, 25, 1, 12},     {SmallSize, 25, 1, 16},    {TitleBarSize, 25, 1, 20},
       {TitleBarSize, 10, 1, 12}, {TitleBarSize, 90, 1, 64}, {NormalSize, 25, 1, 32},
       {LargeSize, 25, 2, 64},    {CustomSize, 25, 3, 40},
   };
@@ -214,7 +220,8 @@ TEST(OptionsRules, AlignmentFollowsTheLocation) {
 }
 
 TEST(OptionsRules, StartupGroupWords) {
-  for (const char* on : {"YES", "on", "True", "pegrail", " PEGRAIL "}) EXPECT_TRUE(startupGroupOn(on)) << on;
+  for (const char* on : {"YES", "on", "True", "pegrail", " PEGRAIL "})
+    EXPECT_TRUE(startupGroupOn(on)) << on;
   for (const char* off : {"", "No", "1", "pegrails"}) EXPECT_FALSE(startupGroupOn(off)) << off;
 }
 

@@ -3,6 +3,7 @@
 #include "launcher/bar/bar_window.h"
 #include "launcher/commands/warn_user.h"
 #include "launcher/setup/bar_options.h"
+#include "launcher/setup/button_setup_window.h"
 #include "launcher/setup/icon_chooser.h"
 #include "launcher/setup/icon_receiver.h"
 #include "launcher/setup/options_dialog.h"
@@ -14,8 +15,7 @@ namespace {
 bool refusedBeside(Bar& bar, WindowRole other) {
   RegisteredWindow* open = bar.registry().window(other);
   if (open == nullptr) return false;
-  warnUser(bar.context(),
-           QStringLiteral("Cannot load both configuration forms simultaneously."),
+  warnUser(bar.context(), QStringLiteral("Cannot load both configuration forms simultaneously."),
            kBothSetupWindowsHelp);
   open->raise(OpenRequest{});
   return true;
@@ -56,6 +56,12 @@ void registerSetupWindows(Bar& bar, IconSource& icons) {
         if (refusedBeside(bar, WindowRole::ButtonSetup)) return nullptr;
         return std::make_unique<BarOptionsDialog>(bar, std::make_unique<BarOptions>(bar),
                                                   std::move(closed));
+      });
+  registry.registerFactory(
+      WindowRole::ButtonSetup,
+      [&bar](WindowRegistry::ClosedFn closed) -> std::unique_ptr<RegisteredWindow> {
+        if (refusedBeside(bar, WindowRole::Options)) return nullptr;
+        return std::make_unique<ButtonSetupWindow>(bar, std::move(closed));
       });
 }
 

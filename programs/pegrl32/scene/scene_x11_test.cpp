@@ -160,3 +160,24 @@ TEST(OptionsScreenshotX11, EachPageOfTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ButtonSetupScreenshotX11, WindowBesideTheChooser) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  const QImage image = runScene(QStringLiteral("button-setup"));
+  ASSERT_FALSE(image.isNull());
+  // The window right of the bar, and the bar's selected button framed red.
+  int lit = 0;
+  for (int x = 200; x < 500; ++x) lit += qGray(image.pixel(x, 250)) > 100;
+  EXPECT_GT(lit, 100);
+  int red = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 40; ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+  }
+  EXPECT_GT(red, 20);
+}
+
+}  // namespace

@@ -31,6 +31,18 @@ SetupScene optionsPage(int page) {
           }};
 }
 
+// Button setup on button 3, the bar at the left edge as its chooser.
+SetupScene buttonSetup() {
+  QByteArray text = topBar();
+  text.replace("Location=1\n", "Location=4\n");
+  return {text, [](testkit::BarRig& rig) {
+            rig.bar.openButtonSetup(3);
+            RegisteredWindow* w = rig.bar.registry().window(WindowRole::ButtonSetup);
+            if (w == nullptr || w->widget() == nullptr) return;
+            w->widget()->move(80, 40);
+          }};
+}
+
 }  // namespace
 
 std::optional<SetupScene> findSetupScene(const QString& name) {
@@ -41,6 +53,7 @@ std::optional<SetupScene> findSetupScene(const QString& name) {
       {"options-appearance", [] { return optionsPage(3); }},
       {"options-confirmation", [] { return optionsPage(4); }},
       {"options-colours", [] { return optionsPage(5); }},
+      {"button-setup", [] { return buttonSetup(); }},
   };
   auto it = scenes.find(name);
   if (it == scenes.end()) return std::nullopt;
