@@ -114,6 +114,61 @@ inline void MakeOldFile(const GlobalFile& file) {
   records::FileClose(file);
 }
 
+// The earlier version's records, as a test writes them (texts may hold
+// any bytes, the Windows-1252 of that version among them).
+struct OldLocationRow {
+  std::string location;
+  std::string description;
+  std::string category;
+  int rating = 0;
+  std::string keyword;
+  std::string site_info;
+};
+struct OldCatHtmlRow {
+  std::string category;
+  std::string type_of_html;
+  std::string html;
+};
+
+// Makes the old `file` and ADDs a row per `fill` call. REQUIRES: as for
+// MakeOldFile.
+template <class Row, class Fill>
+void MakeOldFileWith(const GlobalFile& file, const std::vector<Row>& rows, Fill fill) {
+  MakeOldFile(file);
+  records::FileOpen(file, 0x22);
+  for (const Row& row : rows) {
+    records::ClearRecord(file);
+    if (!file.memo_name().empty()) records::BlankMemo(file, 0);
+    fill(row);
+    records::FileAdd(file);
+    EXPECT_EQ(di::ErrorCode(), 0) << file.label() << ": " << di::ErrorMessage();
+  }
+  records::FileClose(file);
+}
+
+inline void MakeOldLocations(const std::vector<OldLocationRow>& rows) {
+  MakeOldFileWith(OldSITLOG(), rows, [](const OldLocationRow& r) {
+    OL().Location = r.location;
+    OL().Description = r.description;
+    OL().Category = r.category;
+    OL().Rating.set(r.rating);
+    OL().Keyword = r.keyword;
+    SetMemoText(OldSITLOG(), r.site_info);
+  });
+}
+
+inline void MakeOldCategories(const std::vector<std::string>& rows) {
+  MakeOldFileWith(OldCategories(), rows, [](const std::string& r) { OC().Category = r; });
+}
+
+inline void MakeOldCatHtml(const std::vector<OldCatHtmlRow>& rows) {
+  MakeOldFileWith(OldCatHTML(), rows, [](const OldCatHtmlRow& r) {
+    OH().Category = r.category;
+    OH().TypeOfHTML = r.type_of_html;
+    SetMemoText(OldCatHTML(), r.html);
+  });
+}
+
 inline std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -11,6 +11,8 @@
 #include "app/export/export_main.h"
 #include "app/forms/update_sitlog.h"
 #include "app/frame/splash_about.h"
+#include "app/frame/upgrades.h"
+#include "app/import/import_sitlog.h"
 
 namespace sitlog {
 namespace {
@@ -66,6 +68,10 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kSplash] = Splash;
   table[ProcedureId::kAbout] = About;
   table.update_sitlog = UpdateSITLOG;
+  table[ProcedureId::kImportSITLOG] = [] { ImportSITLOG(); };
+  table[ProcedureId::kUpgradeSITLOG] = UpgradeSITLOG;
+  table[ProcedureId::kUpgradeCategories] = UpgradeCategories;
+  table[ProcedureId::kUpgradeCatHTML] = UpgradeCatHTML;
   return table;
 }
 

@@ -35,7 +35,10 @@ void WriteExportDefaults() {
   settings::Write(settings::kExport, settings::kName, kDefaultExportName);
 }
 
-void RunUpgrade(const ProcedureEntry& upgrade) { CallProcedure(0, upgrade); }
+// Whether the upgrade completed (it answers 1).
+bool RunUpgrade(const ProcedureEntry& upgrade) {
+  return CallProcedure(0, upgrade) == kResponseCompleted;
+}
 
 }  // namespace
 
@@ -83,13 +86,18 @@ void CheckDataVersion(const ProcedureTable& procedures) {
       g.ProgramVersion = settings::kCurrentVersion;
       return;
     }
+    bool all_completed = true;
     if (locations) {
       windows::Message(kNewVersionText, kNewVersionCaption);
       WriteExportDefaults();
-      RunUpgrade(procedures[ProcedureId::kUpgradeSITLOG]);
+      all_completed &= RunUpgrade(procedures[ProcedureId::kUpgradeSITLOG]);
     }
-    if (categories) RunUpgrade(procedures[ProcedureId::kUpgradeCategories]);
-    if (cat_html) RunUpgrade(procedures[ProcedureId::kUpgradeCatHTML]);
+    if (categories) all_completed &= RunUpgrade(procedures[ProcedureId::kUpgradeCategories]);
+    if (cat_html) all_completed &= RunUpgrade(procedures[ProcedureId::kUpgradeCatHTML]);
+    g.ProgramVersion = settings::kCurrentVersion;
+    // An old file whose upgrade did not complete is still there; the entry
+    // stays as it was, so the next start finds it and offers it again.
+    if (!all_completed) return;
   }
   g.ProgramVersion = settings::kCurrentVersion;
   settings::Write(settings::kSystem, settings::kVersion, settings::kCurrentVersion);

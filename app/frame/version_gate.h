@@ -34,8 +34,10 @@ bool VersionBelowCurrent(std::string_view version);
 // created) and runs the upgrade of each one found: before the location
 // file's, the box "New version detected!" and the export defaults. When a
 // file is found whose upgrade this build lacks, nothing is converted,
-// nothing is written and a plain box says so. Otherwise ProgramVersion
-// and "Version" become "1.5".
+// nothing is written and a plain box says so. ProgramVersion becomes
+// "1.5" in every case; "Version" = "1.5" is written when no old file was
+// found or every upgrade that ran completed (answered 1), else the entry
+// stays as it was.
 void CheckDataVersion(const ProcedureTable& procedures);
 
 }  // namespace sitlog

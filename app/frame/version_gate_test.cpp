@@ -15,6 +15,7 @@
 #include "app/frame/frame_fixture_for_test.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"
+#include "platform/records/statements.h"
 #include "platform/windows/headless/test_driver.h"
 
 namespace sitlog {
@@ -24,6 +25,14 @@ using testing::RunLog;
 using windows::headless::HeadlessDriver;
 
 enum Old { kLocations = 1, kCategoryFile = 2, kHtml = 4 };
+
+// A stub upgrade that logs its run and answers that it completed.
+ProcedureEntry Completing(RunLog& log, std::string name) {
+  return [&log, name] {
+    log.Add(testing::ThisRun(name));
+    CallResponse() = kResponseCompleted;
+  };
+}
 
 struct GateCase {
   std::string name;
@@ -80,9 +89,10 @@ TEST(VersionGate, StartUpTable) {
         log.Add(testing::ThisRun("UpgradeSITLOG"));
         defaults_before_upgrade.push_back(settings::Read(settings::kExport, settings::kName, "") ==
                                           "SITLEXP.HTM");
+        CallResponse() = kResponseCompleted;
       };
-      table[ProcedureId::kUpgradeCategories] = testing::Recorder(log, "UpgradeCategories");
-      table[ProcedureId::kUpgradeCatHTML] = testing::Recorder(log, "UpgradeCatHTML");
+      table[ProcedureId::kUpgradeCategories] = Completing(log, "UpgradeCategories");
+      table[ProcedureId::kUpgradeCatHTML] = Completing(log, "UpgradeCatHTML");
     }
     {
       HeadlessDriver maker;
@@ -161,6 +171,64 @@ TEST(VersionGate, StartUpTable) {
     }
     EXPECT_EQ(files, expected_files);
   }
+}
+
+// Start-up with the real upgrades over old files: a cancelled upgrade
+// leaves "Version" as it was and is offered again at the next start,
+// which completes it and writes "1.5".
+TEST(VersionGate, VersionIsWrittenOnlyAfterEveryUpgradeCompleted) {
+  testing::TestEnvironment env;
+  settings::Write(settings::kSystem, settings::kVersion, "1.4");
+  {
+    HeadlessDriver maker;
+    maker.StartMain("Main", [] {
+      testing::MakeOldLocations({{"http://a.example/", "A", "Mail", 1, "http:", ""},
+                                 {"http://b.example/", "B", "Mail", 2, "http:", ""}});
+      testing::MakeOldCategories({"Mail"});
+      testing::MakeOldCatHtml({{"Mail", "Before Category", "<hr>"}});
+    });
+    ASSERT_EQ(maker.Settle(), "");
+  }
+  struct Start {
+    bool cancel_locations;
+    std::string version_after;
+    bool sitlog_kept;
+  };
+  for (const Start& start : {Start{true, "1.4", true}, Start{false, "1.5", false}}) {
+    SCOPED_TRACE(start.cancel_locations ? "cancelled" : "completed");
+    HeadlessDriver d;
+    d.AnswerMessage(std::string(kNewVersionCaption), windows::button::Ok);
+    std::string version_global;
+    d.StartMain("Main", [&] {
+      ResetGlobals();
+      CheckDataVersion(BuiltProcedures());
+      version_global = Globals().ProgramVersion.str();
+    });
+    ASSERT_EQ(d.Settle(), "");
+    // Before the first timer event the location upgrade has read one record.
+    if (start.cancel_locations) d.Window("ProgressWindow").Click(4);
+    for (int i = 0; i < 100 && d.Window("ProgressWindow").exists(); ++i) {
+      ASSERT_EQ(d.Advance(1), "");
+    }
+    ASSERT_EQ(d.Settle(), "");
+    int new_version_boxes = 0;
+    for (const auto& e : d.Log()) new_version_boxes += e.request.caption == kNewVersionCaption;
+    EXPECT_EQ(new_version_boxes, 1);
+    EXPECT_EQ(version_global, "1.5");
+    EXPECT_EQ(settings::Read(settings::kSystem, settings::kVersion, "<none>"), start.version_after);
+    EXPECT_EQ(std::filesystem::exists(env / "SITLOG.LGR"), start.sitlog_kept);
+    EXPECT_FALSE(std::filesystem::exists(env / "CATEGORI.LGR"));
+    EXPECT_FALSE(std::filesystem::exists(env / "CATHTML.LGR"));
+  }
+  // The second start copied both locations into the location file.
+  HeadlessDriver d;
+  std::intptr_t locations = -1;
+  d.WithBaton([&] {
+    records::FileOpen(SITLOG(), 0x40);
+    locations = records::FileCountRecords(SITLOG());
+    records::FileClose(SITLOG());
+  });
+  EXPECT_EQ(locations, 2);
 }
 
 TEST(VersionGate, VersionTexts) {

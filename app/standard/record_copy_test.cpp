@@ -1,0 +1,170 @@
+// RecordCopy over an in-memory source and target: slices by budget, what
+// counts as copied, failures reported with the batch committed first, and
+// a failed read.
+
+#include "app/standard/record_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sitlog {
+namespace {
+
+// Items of `bytes` each; item `fail_at` (0-based) cannot be read.
+class MemorySource : public CopySource<std::string> {
+ public:
+  MemorySource(std::vector<std::string> items, std::int64_t bytes, int fail_at = -1)
+      : items_(std::move(items)), bytes_(bytes), fail_at_(fail_at) {}
+  bool Open(std::int64_t* total) override {
+    *total = static_cast<std::int64_t>(items_.size()) * bytes_;
+    return !refuse_open;
+  }
+  Read Next(std::string* out, std::int64_t* bytes) override {
+    if (next_ == fail_at_) return Read::kError;
+    if (next_ >= static_cast<int>(items_.size())) return Read::kEnd;
+    *out = items_[static_cast<std::size_t>(next_++)];
+    *bytes = bytes_;
+    return Read::kItem;
+  }
+  void ReportReadError() override { log->push_back("read error"); }
+  void Close() override { log->push_back("close"); }
+
+  bool refuse_open = false;
+  std::vector<std::string>* log = nullptr;
+
+ private:
+  std::vector<std::string> items_;
+  std::int64_t bytes_;
+  int fail_at_;
+  int next_ = 0;
+};
+
+// Stores upper-cased items; a key stored in any case is a duplicate, and
+// the items in `refuse` fail. Batches are logged.
+class MemoryTarget : public CopyTarget<std::string> {
+ public:
+  Added Add(const std::string& item, std::string* message) override {
+    if (refuse.count(item) != 0) {
+      *message = "cannot add " + item;
+      return Added::kFailed;
+    }
+    return stored.insert(item).second ? Added::kAdded : Added::kAlreadyStored;
+  }
+  void BeginBatch() override {
+    if (!open_) log->push_back("begin");
+    open_ = true;
+  }
+  bool EndBatch() override {
+    if (open_) log->push_back("commit");
+    open_ = false;
+    return true;
+  }
+
+  std::set<std::string> stored;
+  std::set<std::string> refuse;
+  std::vector<std::string>* log = nullptr;
+
+ private:
+  bool open_ = false;
+};
+
+std::string Upper(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct CopyRun {
+  std::vector<StepResult> steps;
+  CopyCounts counts;
+};
+
+CopyRun CopyAll(MemorySource& source, MemoryTarget& target, std::int64_t budget,
+            std::vector<std::string>& log) {
+  source.log = &log;
+  target.log = &log;
+  RecordCopy<std::string, std::string> copy(source, target, Upper, [&](const std::string& text) {
+    log.push_back("report: " + text);
+  });
+  CopyRun run;
+  StepResult r = copy.Begin();
+  run.steps.push_back(r);
+  while (r == StepResult::kMore) {
+    r = copy.Step(budget);
+    run.steps.push_back(r);
+  }
+  copy.Finish();
+  run.counts = copy.counts();
+  return run;
+}
+
+TEST(RecordCopyTest, CopiesInSlicesAndCountsWhatWasThereBefore) {
+  MemorySource source({"a", "b", "c", "d", "e"}, 10);
+  MemoryTarget target;
+  target.stored = {"B", "D"};  // a run before copied these
+  std::vector<std::string> log;
+  const CopyRun run = CopyAll(source, target, 20, log);
+  using S = StepResult;
+  EXPECT_EQ(run.steps, (std::vector<S>{S::kMore, S::kMore, S::kMore, S::kDone}));
+  EXPECT_EQ(run.counts.copied, 3);
+  EXPECT_EQ(run.counts.already_stored, 2);
+  EXPECT_TRUE(run.counts.Complete());
+  EXPECT_EQ(target.stored, (std::set<std::string>{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "begin", "commit", "begin",
+                                           "commit", "close"}));
+}
+
+TEST(RecordCopyTest, FailedAddIsReportedAfterTheBatchIsCommittedAndTheWalkGoesOn) {
+  MemorySource source({"a", "b", "c"}, 10);
+  MemoryTarget target;
+  target.refuse = {"B"};
+  std::vector<std::string> log;
+  const CopyRun run = CopyAll(source, target, 1000, log);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "report: cannot add B", "begin",
+                                           "commit", "close"}));
+  EXPECT_EQ(run.counts.copied, 2);
+  EXPECT_EQ(run.counts.failed, 1);
+  EXPECT_TRUE(run.counts.reached_end);
+  EXPECT_FALSE(run.counts.Complete());
+}
+
+TEST(RecordCopyTest, ReadErrorEndsTheWalkAfterTheBatchIsCommitted) {
+  MemorySource source({"a", "b", "c"}, 10, 2);
+  MemoryTarget target;
+  std::vector<std::string> log;
+  const CopyRun run = CopyAll(source, target, 1000, log);
+  EXPECT_EQ(run.steps.back(), StepResult::kFailed);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "read error", "close"}));
+  EXPECT_EQ(run.counts.copied, 2);
+  EXPECT_TRUE(run.counts.read_failed);
+  EXPECT_FALSE(run.counts.Complete());
+}
+
+TEST(RecordCopyTest, EmptySourceCompletesAndSourceThatCannotOpenDoesNot) {
+  {
+    MemorySource source({}, 10);
+    MemoryTarget target;
+    std::vector<std::string> log;
+    const CopyRun run = CopyAll(source, target, 1000, log);
+    EXPECT_EQ(run.steps, std::vector<StepResult>{StepResult::kDone});
+    EXPECT_TRUE(run.counts.Complete());
+  }
+  {
+    MemorySource source({"a"}, 10);
+    source.refuse_open = true;
+    MemoryTarget target;
+    std::vector<std::string> log;
+    const CopyRun run = CopyAll(source, target, 1000, log);
+    EXPECT_EQ(run.steps, std::vector<StepResult>{StepResult::kFailed});
+    EXPECT_FALSE(run.counts.Complete());
+    EXPECT_EQ(log, std::vector<std::string>{"close"});
+    EXPECT_TRUE(target.stored.empty());
+  }
+}
+
+}  // namespace
+}  // namespace sitlog
