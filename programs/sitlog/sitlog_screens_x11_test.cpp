@@ -30,5 +30,11 @@ TEST(SplashAboutScreenshotX11, SplashAndAboutInAnEmptyFolder) {
   ExpectPicture(TakeScreenshot("about"), QSize(424, 154), "about");
 }
 
+TEST(ImportSITLOGScreenshotX11, MergeWindowWithATypedPath) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  ExpectPicture(TakeScreenshot("merge"), QSize(555, 143), "merge");
+}
+
 }  // namespace
 }  // namespace sitlog::screens

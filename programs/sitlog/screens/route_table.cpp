@@ -24,6 +24,7 @@ const std::vector<Route>& Routes() {
       {"splash", SplashRoute},
       {"about", AboutRoute},
       {"location-form", LocationFormRoute},
+      {"merge", MergeRoute},
   };
   return routes;
 }

@@ -27,5 +27,6 @@ void ExportRoute(Screens& s);  // export_routes.cpp
 void SplashRoute(Screens& s);  // splash_routes.cpp
 void AboutRoute(Screens& s);   // splash_routes.cpp
 void LocationFormRoute(Screens& s);  // forms_routes.cpp
+void MergeRoute(Screens& s);   // merge_routes.cpp
 
 }  // namespace sitlog::screens
