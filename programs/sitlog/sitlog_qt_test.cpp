@@ -1,11 +1,16 @@
 // SITLOG on the Qt backend (offscreen): ProgramMain opens the frame with
 // its menu bar, items without a procedure greyed, status tips set, and
-// File > Exit ends the program with 0.
+// File > Exit ends the program with 0; the location browse and form, the
+// clipboard monitor, the splash and About as the user meets them.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -20,8 +25,12 @@
 #include "app/forms/update_sitlog.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_main.h"
+#include "app/frame/splash_about.h"
+#include "app/import/import_run_for_test.h"
+#include "app/tools/monitor_clipboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/qt/gui_window.h"
+#include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
 #include "platform/windows/qt/small_controls.h"
 #include "platform/windows/qt/qt_backend.h"
@@ -266,6 +275,140 @@ TEST(SitlogQt, TheLocationFormShowsItsTabsListAndSpinBox) {
   EXPECT_EQ(categories, (std::vector<std::string>{"Mail", "News", "Software"}));
   EXPECT_TRUE(spin);
   EXPECT_EQ(keyword, "http");
+}
+
+// The newest open window labelled `label`, or null.
+windows::qt::GuiWindow* WindowLabelled(windows::qt::QtBackend& backend, std::string_view label) {
+  windows::qt::GuiWindow* found = nullptr;
+  for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
+    if (info.label == label) found = backend.window(info.id);
+  }
+  return found;
+}
+
+// Text copied to the application's clipboard while the monitor runs is
+// stored at its next timer event, under "Clipboard".
+TEST(SitlogQt, TheClipboardMonitorAddsWhatIsCopied) {
+  testing::TestEnvironment env;
+  QGuiApplication::clipboard()->clear();
+  windows::qt::QtBackend backend;
+  windows::InstallBackend(&backend);
+
+  std::string status;
+  int stage = 0;
+  int idle_polls = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    windows::qt::GuiWindow* frame = backend.frame();
+    if (stage == 3) return;
+    windows::qt::GuiWindow* monitor = WindowLabelled(backend, "Window");
+    auto* label = monitor ? qobject_cast<QLabel*>(monitor->widget(kMonitorStatus)) : nullptr;
+    if (label) status = label->text().toStdString();
+    if (elapsed.elapsed() > 60000 || (stage == 2 && status.starts_with("Added 1:"))) {
+      stage = 3;
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+      return;
+    }
+    if (stage == 0 && frame && frame->action(-2)) {
+      frame->action(-2)->trigger();  // File > Clipboard Monitor
+      stage = 1;
+    } else if (stage == 1 && label) {
+      // The monitor reads the clipboard once as it opens; the copy comes
+      // after that read, once every thread has stayed idle for a while.
+      idle_polls = runtime::Runtime::Current()->AllThreadsIdle() ? idle_polls + 1 : 0;
+      if (idle_polls < 10) return;
+      QGuiApplication::clipboard()->setText(QStringLiteral("see https://example.org/q today"));
+      stage = 2;
+    }
+  });
+  const int code = RunProgram(backend, poll);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(status, "Added 1:  https://example.org/q");
+  std::vector<std::string> stored;
+  for (const auto& l : testing::StoredLocations()) stored.push_back(l.location + " " + l.category);
+  EXPECT_EQ(stored, std::vector<std::string>{"https://example.org/q Clipboard"});
+}
+
+// The splash is a frameless sub-window of the frame with its drawn logo
+// and the version; About is a window of its own captioned "About" with
+// "OK" as its default button.
+TEST(SitlogQt, SplashAndAboutWindows) {
+  testing::TestEnvironment env;
+  windows::qt::QtBackend backend;
+  windows::InstallBackend(&backend);
+
+  struct Seen {
+    bool found = false;
+    bool sub_window = false;
+    bool frameless = false;
+    bool top_level = false;
+    bool picture = false;
+    std::string caption;
+    std::string version;
+    std::string ok_text;
+    bool ok_default = false;
+  } splash, about;
+  auto look = [](windows::qt::GuiWindow* w, int version_field, Seen* seen) {
+    seen->found = true;
+    seen->sub_window = w->sub() != nullptr;
+    seen->frameless = w->sub() && (w->sub()->windowFlags() & Qt::FramelessWindowHint);
+    seen->top_level = w->outer()->isWindow();
+    seen->caption = w->outer()->windowTitle().toStdString();
+    auto* image = qobject_cast<windows::qt::ImageControl*>(w->widget(3));
+    seen->picture = image && image->has_picture() && image->isVisible();
+    if (auto* l = qobject_cast<QLabel*>(w->widget(version_field))) {
+      seen->version = l->text().toStdString();
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w->widget(kAboutOk))) {
+      seen->ok_text = b->text().toStdString();
+      seen->ok_default = b->isDefault();
+    }
+  };
+  int stage = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    windows::qt::GuiWindow* frame = backend.frame();
+    if (stage == 2) return;
+    if (elapsed.elapsed() > 60000) {
+      stage = 2;
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+      return;
+    }
+    if (!runtime::Runtime::Current() || !runtime::Runtime::Current()->AllThreadsIdle()) return;
+    if (stage == 0) {
+      windows::qt::GuiWindow* w = WindowLabelled(backend, kSplashWindowLabel);
+      if (!w || !frame || !frame->action(-22)) return;
+      look(w, kSplashVersion, &splash);
+      frame->action(-22)->trigger();  // Help > About
+      stage = 1;
+    } else if (windows::qt::GuiWindow* w = WindowLabelled(backend, kAboutWindowLabel)) {
+      look(w, kAboutVersion, &about);
+      stage = 2;
+      windows::PostToWindow(w->id(), windows::event::CloseWindow, 0);
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+    }
+  });
+  const int code = RunProgram(backend, poll);
+
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(splash.found);
+  EXPECT_TRUE(splash.sub_window);
+  EXPECT_TRUE(splash.frameless);
+  EXPECT_TRUE(splash.picture);
+  EXPECT_EQ(splash.version, "Version 1.5");
+  ASSERT_TRUE(about.found);
+  EXPECT_FALSE(about.sub_window);
+  EXPECT_TRUE(about.top_level);
+  EXPECT_EQ(about.caption, "About");
+  EXPECT_TRUE(about.picture);
+  EXPECT_EQ(about.version, "Version 1.5");
+  EXPECT_EQ(about.ok_text, "&OK");
+  EXPECT_TRUE(about.ok_default);
 }
 
 }  // namespace
