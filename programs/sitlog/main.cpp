@@ -3,6 +3,7 @@
 // configuration folder.
 
 #include <QApplication>
+#include <cstdlib>
 
 #include "app/frame/program_main.h"
 #include "platform/windows/qt/qt_backend.h"
@@ -10,6 +11,11 @@
 #include "programs/sitlog/report_wiring.h"
 
 int main(int argc, char** argv) {
+  // The clipboard monitor needs X selections: under Wayland a program that
+  // is not active gets no clipboard. With an X display (XWayland too) xcb
+  // is used, unless the user chose a platform.
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') ::setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Siteloft"));
   windows::qt::QtBackend backend;
