@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,49 @@ TEST_F(MonitorClipboardTest, OnlyTheFirst2000BytesAreSearched) {
   Start();
   Copy("http://early.example/ " + std::string(1990, 'x') + " http://late.example/");
   EXPECT_EQ(Stored(), (std::vector<std::string>{"http://early.example/ Clipboard"}));
+}
+
+TEST_F(MonitorClipboardTest, AThreeThousandByteTextAddsOnlyTheLocationsBeforeByte2000) {
+  Start();
+  std::string text = "http://one.example/ " + std::string(900, 'x') + " http://two.example/ ";
+  text += std::string(2500 - text.size(), 'y');
+  text += " http://beyond.example/ ";
+  text += std::string(3000 - text.size(), 'z');
+  ASSERT_EQ(text.size(), 3000u);
+  Copy(text);
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"http://one.example/ Clipboard",
+                                                "http://two.example/ Clipboard"}));
+  EXPECT_EQ(Status(), "Added 2:  http://two.example/");
+}
+
+// Two monitors on two threads: each counts what it added itself, and a
+// location one of them stored is not stored again by the other.
+TEST_F(MonitorClipboardTest, TwoMonitorsKeepTheirOwnCountsAndAddEachLocationOnce) {
+  Start();
+  d_.Window("Siteloft").Menu(-2);
+  ASSERT_EQ(d_.Settle(), "");
+  std::vector<DriverWindow> monitors;
+  std::set<int> threads;
+  for (const auto& info : d_.Windows()) {
+    if (info.caption != "Monitor Clipboard") continue;
+    monitors.emplace_back(&d_, info.id);
+    threads.insert(info.thread);
+  }
+  ASSERT_EQ(monitors.size(), 2u);
+  ASSERT_EQ(threads.size(), 2u);
+  auto count = [](const std::string& status) {
+    // "Added n:  location", or blank before the first add.
+    return status.empty() ? 0 : std::stoi(status.substr(6));
+  };
+  Copy("http://a.example/");
+  Copy("http://b.example/ and http://c.example/");
+  Copy("HTTP://A.EXAMPLE/");  // already stored, in another case
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"http://a.example/ Clipboard",
+                                                "http://b.example/ Clipboard",
+                                                "http://c.example/ Clipboard"}));
+  const int first = count(monitors[0].Shown(kMonitorStatus));
+  const int second = count(monitors[1].Shown(kMonitorStatus));
+  EXPECT_EQ(first + second, 3);
 }
 
 TEST_F(MonitorClipboardTest, FailedAddLeavesTheCountIgnoreGoesOnAbortEnds) {
