@@ -70,6 +70,10 @@ int StoreAndCommit(BuildState& b, std::uint32_t mark) {
   return LgrCommitUnlessInTransaction(*b.key.tree);
 }
 
+// How a key's build ends: with its own commit, or leaving the commit to a
+// build of all keys.
+enum class KeyEnd { kCommit, kStoreOnly };
+
 // One batch from the first data record numbered `start` or more. Sets
 // *next to the number of the first record left for the next batch, 0 when
 // none is left.
@@ -170,7 +174,7 @@ int TrimIndexEntries(LgrTableDesc& t, LgrKeyDesc& key, std::uint32_t start, std:
   }
 }
 
-int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter) {
+int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter, KeyEnd end) {
   LgrBeginWriteAccess(*t.btree_file);
   if (key.components.empty()) return 0;
   std::uint32_t start = 1;
@@ -204,7 +208,12 @@ int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter) {
     if (const int err = BuildBatch(b, next, &next); err != 0) return err;
   }
   const std::uint32_t mark = key.dynamic() ? 0 : MinNonZero(next, b.first_duplicate);
-  if (const int err = StoreAndCommit(b, mark); err != 0) return err;
+  if (end == KeyEnd::kStoreOnly) {
+    if (const int err = LgrWriteMeta(*b.key.meta_cursor, {b.count, mark}); err != 0) return err;
+    b.key.tree->dirty = true;
+  } else if (const int err = StoreAndCommit(b, mark); err != 0) {
+    return err;
+  }
   return b.first_duplicate != 0 ? di::ErrCreatesDuplicateKey : 0;
 }
 
@@ -220,7 +229,7 @@ int LgrBuildKeys(LgrTableDesc& t, LgrKeyDesc& key, const char* filter) {
   }
   BuildOpen open(t);
   if (open.error() != 0) return open.error();
-  const int result = BuildOneKey(t, key, prepared.get());
+  const int result = BuildOneKey(t, key, prepared.get(), KeyEnd::kCommit);
   t.table_flags &= ~kFullBuild;
   return open.Close(result);
 }
@@ -232,13 +241,15 @@ int LgrRebuildAllKeys(LgrTableDesc& t, bool truncate) {
   int result = 0;
   for (auto& key : t.keys) {
     if (key->index()) continue;
-    const int err = BuildOneKey(t, *key, nullptr);
+    const int err = BuildOneKey(t, *key, nullptr, KeyEnd::kStoreOnly);
     if (result == 0) result = err;
   }
+  // One commit for every key: a crash before it leaves each key's mark
+  // where it was, so the next build starts there again.
+  if (const int err = LgrCommitUnlessInTransaction(*t.btree_file); err != 0 && result == 0) {
+    result = err;
+  }
   if (truncate) {
-    if (const int err = LgrCommitUnlessInTransaction(*t.btree_file); err != 0 && result == 0) {
-      result = err;
-    }
     LgrTruncateFile(*t.btree_file);
   } else {
     t.table_flags &= ~kFullBuild;

@@ -2,7 +2,8 @@
 // Key builds: BUILD(file), PACK, BUILD(key) and BUILD(index, ...), with an
 // optional filter. A build reads the table's data records in batches,
 // sorts each batch's entries in a tree held in memory and merges them into
-// the key's tree, committing whenever 40 or more pages are changed. A key's
+// the key's tree, committing whenever kBuildCommitPages or more pages are
+// changed; BUILD(file) and PACK commit all their keys at once. A key's
 // KeyMark tells where a later build starts: the first record whose entry
 // may be missing. A failed commit stops the build at once with its error;
 // the mark then keeps the value last committed.
@@ -14,8 +15,11 @@
 
 namespace lgr {
 
-// Commit every this many changed pages during a build.
-inline constexpr std::uint32_t kBuildCommitPages = 40;
+// Commit every this many changed pages during a build: a build of an
+// ordinary table commits once at its end (each commit costs its flushes and
+// rewrites the upper pages), and a huge one still never holds an unbounded
+// number of changed pages.
+inline constexpr std::uint32_t kBuildCommitPages = 4096;
 // Bytes of key entries one batch aims at.
 inline constexpr std::uint32_t kBuildBatchBytes = 1000000;
 
