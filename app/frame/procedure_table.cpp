@@ -9,6 +9,7 @@
 #include "app/tools/monitor_clipboard.h"
 #include "app/reports/print_report.h"
 #include "app/export/export_main.h"
+#include "app/forms/update_categories.h"
 #include "app/forms/update_sitlog.h"
 #include "app/frame/splash_about.h"
 #include "app/frame/upgrades.h"
@@ -55,6 +56,7 @@ ProcedureTable BuiltProcedures() {
   // A procedure is entered here once it is built.
   table[ProcedureId::kBrowseSITLOG] = BrowseSITLOG;
   table[ProcedureId::kBrowseCategories] = BrowseCategories;
+  table.update_categories = UpdateCategories;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
   table[ProcedureId::kPrintByDescription] = PrintURL_K_Description;

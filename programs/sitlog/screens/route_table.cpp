@@ -16,6 +16,8 @@ const std::vector<Route>& Routes() {
       {"clipboard-monitor", ClipboardMonitorRoute},
       {"browse-categories", BrowseCategoriesRoute},
       {"locations-of-category", LocationsOfCategoryRoute},
+      {"category-form", CategoryFormRoute},
+      {"category-html-form", CategoryHtmlFormRoute},
       {"preview-grid", PreviewGridRoute},
       {"preview-zoom", PreviewZoomRoute},
       {"preview-jump", PreviewJumpRoute},

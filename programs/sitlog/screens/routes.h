@@ -18,6 +18,8 @@ void WaitForFilledBrowse(Screens& s);   // browse_routes.cpp
 void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 void BrowseCategoriesRoute(Screens& s);     // category_routes.cpp
 void LocationsOfCategoryRoute(Screens& s);  // category_routes.cpp
+void CategoryFormRoute(Screens& s);         // category_routes.cpp
+void CategoryHtmlFormRoute(Screens& s);     // category_routes.cpp
 
 void PreviewGridRoute(Screens& s);  // report_routes.cpp
 void PreviewZoomRoute(Screens& s);
