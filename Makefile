@@ -51,11 +51,11 @@ SITLOG_DATA := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/sitlog
 run: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS) --target sitlog
 	@mkdir -p "$(SITLOG_DATA)"
-	cd "$(SITLOG_DATA)" && exec "$(CURDIR)/$(DEBUG_DIR)/programs/sitlog/sitlog"
+	cd "$(SITLOG_DATA)" && exec "$(CURDIR)/$(DEBUG_DIR)/app/sitlog"
 
 run-bar: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS) --target pegrl32
-	exec "$(CURDIR)/$(DEBUG_DIR)/programs/pegrl32/pegrl32"
+	exec "$(CURDIR)/$(DEBUG_DIR)/launcher/pegrl32"
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
