@@ -267,6 +267,16 @@ bool SqliteSide::Add(const LocationRecord& r) {
   return Exec(s, "INSERT");
 }
 
+std::int64_t SqliteSide::RunInTransaction(const std::string& sql,
+                                          const std::vector<std::string>& texts) {
+  sqlite3_stmt* s = nullptr;
+  if (!Prepare(sql, &s)) return -1;
+  for (std::size_t i = 0; i < texts.size(); ++i) BindText(s, static_cast<int>(i) + 1, texts[i]);
+  const bool ok = BeginBatch() && Exec(s, "statement") && CommitBatch();
+  sqlite3_finalize(s);
+  return ok ? sqlite3_changes64(db_) : -1;
+}
+
 bool SqliteSide::BeginBatch() { return Exec(st_.begin, "BEGIN"); }
 bool SqliteSide::CommitBatch() { return Exec(st_.commit, "COMMIT"); }
 

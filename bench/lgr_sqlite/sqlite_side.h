@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/lgr_sqlite/bench_side.h"
 
@@ -44,6 +45,12 @@ class SqliteSide : public BenchSide {
   std::uint64_t FileBytes() const override;
   std::uint64_t Syncs() const override;
   const std::string& error() const override { return error_; }
+
+  // Runs `sql` once, with `texts` bound to its parameters in order
+  // (trimmed, as the table stores text), inside one transaction of its
+  // own. Answers the rows it changed, or -1 (error() says why).
+  // REQUIRES: Open() succeeded.
+  std::int64_t RunInTransaction(const std::string& sql, const std::vector<std::string>& texts);
 
   // The settings every connection gets, as the header prints them.
   static const char* Settings();
