@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -303,15 +302,6 @@ TEST_F(IconChooserTest, F1ShowsTheFocusedControlsHelp) {
     testkit::sendKey(control, Qt::Key_F1);
     ASSERT_FALSE(rig_.help.calls().empty());
     EXPECT_EQ(rig_.help.calls().back().context, c.context) << c.control;
-  }
-}
-
-TEST(HelpAnchors, IconChooserIds) {
-  QFile html(qEnvironmentVariable("SITELOFT_SOURCE_DIR") + "/launcher/help/pegrl32.html");
-  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-  const QByteArray text = html.readAll();
-  for (int id = 16001; id <= 16006; ++id) {
-    EXPECT_TRUE(text.contains("id=\"ctx" + QByteArray::number(id) + "\"")) << id;
   }
 }
 

@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
   const bool splashScene = scene == u"splash";
   const bool iconChooserScene = scene == u"icon-chooser";
   const std::optional<SetupScene> setupScene = findSetupScene(scene);
+  const bool aboutScene = scene == u"about";
   if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene && !tipScene &&
-      !splashScene && !iconChooserScene && !setupScene) {
+      !splashScene && !iconChooserScene && !setupScene && !aboutScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -120,11 +121,12 @@ int main(int argc, char** argv) {
     rig.bar.setTips(nullptr);  // the real tip and splash window
     testkit::FakeIconSource icons;
     registerSetupWindows(rig.bar, icons);
-    const QByteArray text = setupScene                                    ? setupScene->fixture
-                            : found != barScenes.end()                    ? fixture(found->second)
-                            : mainMenuScene                               ? fixture(kLocationBottom)
-                            : tipScene || splashScene || iconChooserScene ? fixture(kLocationTop)
-                                                                          : specialIcons;
+    const QByteArray text = setupScene                 ? setupScene->fixture
+                            : found != barScenes.end() ? fixture(found->second)
+                            : mainMenuScene            ? fixture(kLocationBottom)
+                            : tipScene || splashScene || iconChooserScene || aboutScene
+                                ? fixture(kLocationTop)
+                                : specialIcons;
     if (!rig.start(text)) {
       code = 1;
     } else {
@@ -158,6 +160,11 @@ int main(int argc, char** argv) {
             QCoreApplication::sendEvent(preview, &press);
           }
         }
+        settle(800);
+      }
+      if (aboutScene) {
+        rig.figures.total = 16ull << 30;
+        rig.bar.openAbout();
         settle(800);
       }
       if (splashScene) {

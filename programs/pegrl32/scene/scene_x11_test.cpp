@@ -120,6 +120,10 @@ TEST(TipsScreenshotX11, TipAndSplash) {
   const QImage splash = runScene(QStringLiteral("splash"));
   ASSERT_FALSE(splash.isNull());
   EXPECT_GT(qGray(splash.pixel(400, (600 - 71) / 3 + 35)), 100);
+  // The About window in the middle of the screen.
+  const QImage about = runScene(QStringLiteral("about"));
+  ASSERT_FALSE(about.isNull());
+  EXPECT_GT(qGray(about.pixel(400, 300)), 100);
 }
 
 }  // namespace
@@ -137,6 +141,17 @@ TEST(SectionEditorScreenshotX11, IconChooser) {
   int most = 0;
   for (int y = 200; y < 400; ++y) most = std::max(most, coloursAlong(image, y, 36, 500));
   EXPECT_GT(most, 8);
+}
+
+TEST(SectionEditorScreenshotX11, SectionEditor) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // The editor centred on the screen: light controls over the black desktop.
+  const QImage image = runScene(QStringLiteral("section-editor"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(qGray(image.pixel(400, 300)), 100);
+  EXPECT_GT(coloursAlong(image, 300, 150, 650), 4);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "setup_scenes.h"
 
+#include <QAbstractButton>
 #include <QTabWidget>
 #include <map>
 
@@ -43,6 +44,25 @@ SetupScene buttonSetup() {
           }};
 }
 
+// "Edit Section:Tools" on a section of four lines, stepped to the second,
+// which has a custom size.
+SetupScene sectionEditor() {
+  const QByteArray tools =
+      "[Tools]\n00=&Editor,gedit,,NORMAL,0,0,0,0,NONE,,--new-window\n"
+      "01=&Calculator,gnome-calculator,/usr/bin,CUSTOM,40,60,320,400,ON TOP,,\n"
+      "02=&Terminal,xterm,,MAXIMIZED,0,0,0,0,NONE,,\n"
+      "03=&Files,nautilus,,NORMAL,0,0,0,0,NONE,,\n"
+      "[Games]\n00=Chess,gnome-chess\n";
+  return {topBar() + tools, [](testkit::BarRig& rig) {
+            rig.bar.openSectionEditor(QStringLiteral("Tools"));
+            RegisteredWindow* w = rig.bar.registry().window(WindowRole::SectionEditor);
+            if (w == nullptr || w->widget() == nullptr) return;
+            if (auto* spin = w->widget()->findChild<QWidget*>(QStringLiteral("spnLineNo"))) {
+              if (auto* up = spin->findChildren<QAbstractButton*>().value(0)) up->click();
+            }
+          }};
+}
+
 }  // namespace
 
 std::optional<SetupScene> findSetupScene(const QString& name) {
@@ -54,6 +74,7 @@ std::optional<SetupScene> findSetupScene(const QString& name) {
       {"options-confirmation", [] { return optionsPage(4); }},
       {"options-colours", [] { return optionsPage(5); }},
       {"button-setup", [] { return buttonSetup(); }},
+      {"section-editor", [] { return sectionEditor(); }},
   };
   auto it = scenes.find(name);
   if (it == scenes.end()) return std::nullopt;
