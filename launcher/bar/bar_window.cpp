@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "launcher/bar/about_window.h"
 #include "launcher/bar/artwork.h"
 #include "launcher/bar/button_setup_hooks.h"
 #include "launcher/bar/spin_arrows.h"
@@ -86,6 +87,11 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
       timer2_(ports.clock, kTipFirstMs, [this] { tickTips(); }) {
   setObjectName(QStringLiteral("frmBar"));
   ownTips_.setBarRect([this] { return frameGeometry(); });
+  registry_.registerFactory(WindowRole::About, [this](WindowRegistry::ClosedFn closed) {
+    auto about = std::make_unique<AboutWindow>(ports_.clock, ports_.figures, std::move(closed));
+    if (screen() != nullptr) about->setScreen(screen());
+    return about;
+  });
   setWindowIcon(programIcon());
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
