@@ -53,6 +53,7 @@ bool FormHelp::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (status_ == nullptr) return false;  // a form without a status line
   if (event->type() == QEvent::Enter) {
     if (const ControlHelp* c = findControlHelp(table_, watched->objectName())) {
       showStatusText(confirmations_, QString::fromUtf16(c->status), status_);

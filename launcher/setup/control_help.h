@@ -32,7 +32,8 @@ const ControlHelp* findControlHelp(std::span<const ControlHelp> table, const QSt
 class FormHelp : public QObject {
  public:
   // Watches every control of form named in table. confirmations: the
-  // ShowStatusBars option as the window opened.
+  // ShowStatusBars option as the window opened. status may be null for a
+  // form without a status line.
   FormHelp(QWidget* form, QLabel* status, const Confirmations& confirmations, HelpPort& help,
            std::span<const ControlHelp> table);
 

@@ -8,6 +8,7 @@
 #include "launcher/platform/help_viewer.h"
 #include "launcher/setup/button_setup_controls.h"
 #include "launcher/setup/options_controls.h"
+#include "launcher/setup/section_editor_controls.h"
 
 namespace pegrl32 {
 namespace {
@@ -25,6 +26,8 @@ TEST(HelpAnchors, EveryControlOfEverySetupWindowHasATopic) {
   const std::pair<const char*, std::span<const ControlHelp>> windows[] = {
       {"options", optionsControls()},
       {"button setup", buttonSetupControls()},
+      {"section editor", sectionEditorControls()},
+      {"icon chooser", iconChooserControls()},
   };
   for (const auto& [window, controls] : windows) {
     for (const ControlHelp& c : controls) {

@@ -13,9 +13,10 @@
 #include "launcher/config/paths.h"
 #include "launcher/platform/colours.h"
 #include "launcher/platform/help.h"
-#include "launcher/setup/help_context.h"
+#include "launcher/setup/control_help.h"
 #include "launcher/setup/icon_receiver.h"
 #include "launcher/setup/icon_source.h"
+#include "launcher/setup/section_editor_controls.h"
 
 namespace pegrl32 {
 namespace {
@@ -71,7 +72,6 @@ IconChooser::IconChooser(const IconChooserPorts& ports, WindowRegistry::ClosedFn
     previews_[i]->setAlignment(Qt::AlignCenter);
     previews_[i]->hide();
     previews_[i]->installEventFilter(this);
-    setHelpContext(previews_[i], 16002);
   }
 
   scroll_ = new QScrollBar(Qt::Horizontal, this);
@@ -94,12 +94,7 @@ IconChooser::IconChooser(const IconChooserPorts& ports, WindowRegistry::ClosedFn
   connect(select_, &QPushButton::clicked, this, &IconChooser::select);
   connect(browse_, &QPushButton::clicked, this, &IconChooser::browse);
 
-  setHelpContext(fileName_, 16001);
-  setHelpContext(previewBox_, 16002);
-  setHelpContext(scroll_, 16003);
-  setHelpContext(close_, 16004);
-  setHelpContext(select_, 16005);
-  setHelpContext(browse_, 16006);
+  new FormHelp(this, nullptr, Confirmations{}, ports_.help, iconChooserControls());
   QWidget::setTabOrder(fileName_, scroll_);
   QWidget::setTabOrder(scroll_, select_);
   QWidget::setTabOrder(select_, close_);
@@ -220,14 +215,6 @@ void IconChooser::reject() { closeWindow(); }
 void IconChooser::closeEvent(QCloseEvent* event) {
   event->accept();
   closeWindow();
-}
-
-void IconChooser::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    if (const int context = helpContextOf(focusWidget())) ports_.help.showContext(context);
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 bool IconChooser::eventFilter(QObject* watched, QEvent* event) {

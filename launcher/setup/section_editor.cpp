@@ -22,6 +22,8 @@
 #include "launcher/config/value_forms.h"
 #include "launcher/platform/file_dialog.h"
 #include "launcher/platform/forms.h"
+#include "launcher/setup/comma_warning.h"
+#include "launcher/setup/control_help.h"
 #include "launcher/setup/section_editor_controls.h"
 
 namespace pegrl32 {
@@ -33,7 +35,6 @@ constexpr int kLineLimitHelp = 31974;
 constexpr int kReservedNameHelp = 31985;
 constexpr int kNewSectionHelp = 31960;
 constexpr int kSelectProgramHelp = 31994;
-constexpr int kCommaHelp = 31990;
 
 QString lineText(int line) { return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0')); }
 
@@ -54,7 +55,6 @@ SectionEditor::SectionEditor(const SectionEditorPorts& ports, WindowRegistry::Cl
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setModal(false);
-  statusTexts_ = ports_.ctx.state.confirmations.showStatusBars;
   buildControls();
   layoutControls();
   placeStatusBar(this, status_);
@@ -182,9 +182,8 @@ void SectionEditor::buildControls() {
   status_->setFrameShape(QFrame::Panel);
   status_->setFrameShadow(QFrame::Sunken);
 
-  for (const EditorControl& c : sectionEditorControls()) {
-    if (QWidget* w = findChild<QWidget*>(QString::fromUtf16(c.name))) w->installEventFilter(this);
-  }
+  new FormHelp(this, status_, ports_.ctx.state.confirmations, ports_.ctx.help,
+               sectionEditorControls());
 }
 
 void SectionEditor::layoutControls() {
@@ -423,10 +422,7 @@ bool SectionEditor::saveSection() {
     model_.setCurrent(bad);
     showLine();
     const LaunchEntry& e = model_.entry(bad);
-    warnUser(ports_.ctx,
-             QStringLiteral("Cannot store a comma in this field:\n\n") +
-                 withComma({e.name, e.command, e.startDir}),
-             kCommaHelp);
+    warnComma(ports_.ctx, withComma({e.name, e.command, e.startDir}));
     return false;
   }
   return model_.save();
@@ -468,8 +464,7 @@ void SectionEditor::browse() {
   if (file.isEmpty()) return;
   const QString folder = directoryOf(file);
   if (const QString comma = withComma({file, folder}); !comma.isEmpty()) {
-    warnUser(ports_.ctx, QStringLiteral("Cannot store a comma in this field:\n\n") + comma,
-             kCommaHelp);
+    warnComma(ports_.ctx, comma);
     return;
   }
   command_->setText(file);
@@ -480,8 +475,7 @@ void SectionEditor::acceptImportedProgram(const QString& name, const QString& co
                                           const QString& startDir, int size) {
   if (!model_.hasSection()) return;
   if (const QString comma = withComma({name, command, startDir}); !comma.isEmpty()) {
-    warnUser(ports_.ctx, QStringLiteral("Cannot store a comma in this field:\n\n") + comma,
-             kCommaHelp);
+    warnComma(ports_.ctx, comma);
     return;
   }
   name_->setText(name);
@@ -543,30 +537,6 @@ void SectionEditor::reject() { saveSection(); }
 void SectionEditor::closeEvent(QCloseEvent* event) {
   event->ignore();
   requestClose(true);
-}
-
-void SectionEditor::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    for (const QWidget* w = focusWidget(); w != nullptr; w = w->parentWidget()) {
-      const QString name = w->objectName();
-      if (const EditorControl* c = findEditorControl(sectionEditorControls(), name)) {
-        ports_.ctx.help.showContext(c->helpId);
-        return;
-      }
-    }
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
-bool SectionEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter && statusTexts_) {
-    const QString name = watched->objectName();
-    if (const EditorControl* c = findEditorControl(sectionEditorControls(), name)) {
-      showStatusText(ports_.ctx.state.confirmations, QString::fromUtf16(c->status), status_);
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace pegrl32

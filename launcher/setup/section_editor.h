@@ -75,8 +75,6 @@ class SectionEditor : public QDialog, public RegisteredWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
@@ -103,7 +101,6 @@ class SectionEditor : public QDialog, public RegisteredWindow {
   bool switching_ = false;  // the switch selects in the combo itself
   bool editIniFile_ = false;
   bool gone_ = false;
-  bool statusTexts_ = true;
 
   QFrame* frame_;
   QLabel* sectionLabel_;

@@ -1,6 +1,6 @@
 #include "launcher/setup/section_editor_controls.h"
 
-#include <QStringView>
+#include "launcher/setup/entry_help_ids.h"
 
 namespace pegrl32 {
 namespace {
@@ -18,7 +18,7 @@ constexpr char16_t kHeight[] = u"Height of the application's window.";
 
 // Own controls 15001-15012; the launch fields share 19002-19018 with the
 // other setup windows.
-constexpr EditorControl kControls[] = {
+constexpr ControlHelp kEditorControls[] = {
     {u"lblAll_10", 15001, kSection},
     {u"cmbSectionName", 15001, kSection},
     {u"lblAll_0", 15002, kLineNo},
@@ -34,45 +34,49 @@ constexpr EditorControl kControls[] = {
     {u"btnAll_15", 15010, u"Save changes to the current section."},
     {u"btnAll_13", 15011, u"Re-read the current section from the configuration file."},
     {u"btnAll_14", 15012, u"Erase the current section from the configuration file."},
-    {u"lblAll_3", 19002, kName},
-    {u"txtPrgmInfo_0", 19002, kName},
-    {u"lblAll_7", 19003, kParameters},
-    {u"txtPrgmInfo_10", 19003, kParameters},
-    {u"lblAll_6", 19004, u"The initial launch size of the application."},
-    {u"optSize_1", 19005,
+    {u"lblAll_3", kEntryNameHelp, kName},
+    {u"txtPrgmInfo_0", kEntryNameHelp, kName},
+    {u"lblAll_7", kEntryParametersHelp, kParameters},
+    {u"txtPrgmInfo_10", kEntryParametersHelp, kParameters},
+    {u"lblAll_6", kEntrySizeHelp, u"The initial launch size of the application."},
+    {u"optSize_1", kEntrySizeNormalHelp,
      u"Application will be launched normally, without any special sizing operations."},
-    {u"optSize_2", 19006, u"Application will be launched as an icon."},
-    {u"optSize_3", 19007, u"Application will be launched full screen."},
-    {u"optSize_4", 19008, u"Application will be started at a location and size of your choosing."},
-    {u"lblSizePosition_0", 19009, kX},
-    {u"txtSizePosition_0", 19009, kX},
-    {u"lblSizePosition_1", 19010, kY},
-    {u"txtSizePosition_1", 19010, kY},
-    {u"lblSizePosition_2", 19011, kWidth},
-    {u"txtSizePosition_2", 19011, kWidth},
-    {u"lblSizePosition_3", 19012, kHeight},
-    {u"txtSizePosition_3", 19012, kHeight},
-    {u"lblAll_4", 19013, kCommand},
-    {u"txtPrgmInfo_1", 19013, kCommand},
-    {u"lblAll_5", 19014, kStartDir},
-    {u"txtPrgmInfo_2", 19014, kStartDir},
-    {u"fraLaunchType", 19015, u"Selects the initial properties of the application's window."},
-    {u"optLaunchType_0", 19016,
+    {u"optSize_2", kEntrySizeNormalHelp + 1, u"Application will be launched as an icon."},
+    {u"optSize_3", kEntrySizeNormalHelp + 2, u"Application will be launched full screen."},
+    {u"optSize_4", kEntrySizeNormalHelp + 3,
+     u"Application will be started at a location and size of your choosing."},
+    {u"lblSizePosition_0", kEntryXHelp, kX},
+    {u"txtSizePosition_0", kEntryXHelp, kX},
+    {u"lblSizePosition_1", kEntryXHelp + 1, kY},
+    {u"txtSizePosition_1", kEntryXHelp + 1, kY},
+    {u"lblSizePosition_2", kEntryXHelp + 2, kWidth},
+    {u"txtSizePosition_2", kEntryXHelp + 2, kWidth},
+    {u"lblSizePosition_3", kEntryXHelp + 3, kHeight},
+    {u"txtSizePosition_3", kEntryXHelp + 3, kHeight},
+    {u"lblAll_4", kEntryCommandHelp, kCommand},
+    {u"txtPrgmInfo_1", kEntryCommandHelp, kCommand},
+    {u"lblAll_5", kEntryStartDirHelp, kStartDir},
+    {u"txtPrgmInfo_2", kEntryStartDirHelp, kStartDir},
+    {u"fraLaunchType", kEntryLaunchTypeHelp,
+     u"Selects the initial properties of the application's window."},
+    {u"optLaunchType_0", kEntryLaunchNormalHelp,
      u"Application will be launched normally, without any special windowing operations."},
-    {u"optLaunchType_1", 19017,
+    {u"optLaunchType_1", kEntryLaunchNormalHelp + 1,
      u"Application will be launched hidden, it's main window will not be visible."},
-    {u"optLaunchType_2", 19018, u"Application's window will remain 'on top' of all other windows."},
+    {u"optLaunchType_2", kEntryLaunchNormalHelp + 2,
+     u"Application's window will remain 'on top' of all other windows."},
+};
+
+// The chooser has no status line.
+constexpr ControlHelp kChooserControls[] = {
+    {u"txtFileName", 16001, u""}, {u"shpPreviewBox", 16002, u""}, {u"hscBrowseIcons", 16003, u""},
+    {u"btnAll_0", 16004, u""},    {u"btnAll_16", 16005, u""},     {u"btnAll_2", 16006, u""},
 };
 
 }  // namespace
 
-std::span<const EditorControl> sectionEditorControls() { return kControls; }
+std::span<const ControlHelp> sectionEditorControls() { return kEditorControls; }
 
-const EditorControl* findEditorControl(std::span<const EditorControl> table, QStringView name) {
-  for (const EditorControl& c : table) {
-    if (QStringView(c.name) == name) return &c;
-  }
-  return nullptr;
-}
+std::span<const ControlHelp> iconChooserControls() { return kChooserControls; }
 
 }  // namespace pegrl32

@@ -1,20 +1,14 @@
 #pragma once
-// The section editor's controls as data: object name, F1 help id and
-// status-bar text of each.
+// The section editor's and the icon chooser's controls as data: object
+// name, help id and status-bar text of each.
 
-#include <QStringView>
 #include <span>
+
+#include "launcher/setup/control_help.h"
 
 namespace pegrl32 {
 
-struct EditorControl {
-  const char16_t* name;
-  int helpId;
-  const char16_t* status;
-};
-
-std::span<const EditorControl> sectionEditorControls();
-// The entry of the control named name, or null.
-const EditorControl* findEditorControl(std::span<const EditorControl> table, QStringView name);
+std::span<const ControlHelp> sectionEditorControls();
+std::span<const ControlHelp> iconChooserControls();
 
 }  // namespace pegrl32

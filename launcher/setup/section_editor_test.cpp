@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "launcher/setup/line_table_model.h"
-#include "launcher/setup/section_editor_controls.h"
 #include "launcher/setup/setup_windows.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/fake_icon_source.h"
@@ -292,20 +291,6 @@ TEST_F(SectionEditorTest, F1AndStatusTextsComeFromTheControlTable) {
   QCoreApplication::sendEvent(findWidget(w, "btnAll_5"), &enter);
   EXPECT_EQ(findWidgetAs<QLabel>(w, "lblStatusBar")->text(),
             "Import an existing item from the application menu.");
-}
-
-TEST(HelpAnchors, SectionEditorAndIconChooserIds) {
-  QFile html(qEnvironmentVariable("SITELOFT_SOURCE_DIR") + "/launcher/help/pegrl32.html");
-  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-  const QByteArray text = html.readAll();
-  std::vector<int> ids = {16001, 16002, 16003, 16004, 16005, 16006};  // the icon chooser's
-  for (const EditorControl& c : sectionEditorControls()) {
-    // The launch fields' topics come with button setup.
-    if (c.helpId < 19000) ids.push_back(c.helpId);
-  }
-  for (int id : ids) {
-    EXPECT_TRUE(text.contains("id=\"ctx" + QByteArray::number(id) + "\"")) << id;
-  }
 }
 
 }  // namespace
