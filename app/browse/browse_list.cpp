@@ -384,7 +384,15 @@ void BrowseList::ListPopupMenu() {
   const bool rows = !rows_.empty();
   if (s_.picker) {
     const bool can = rows && p_.LocalRequest == kRequestSelect;
-    if (windows::Popup(can ? "&Select" : "~&Select") == 1 && can) PostAccepted(s_.select_button);
+    const std::string select = can ? "&Select" : "~&Select";
+    if (!HasUpdate()) {
+      if (windows::Popup(select) == 1 && can) PostAccepted(s_.select_button);
+      return;
+    }
+    // A picker that can add a category offers that first.
+    const int chosen = windows::Popup("&Insert|-|" + select);
+    if (chosen == 1) PostAccepted(s_.insert_button);
+    if (chosen == 2 && can) PostAccepted(s_.select_button);
     return;
   }
   const std::string insert = HasUpdate() ? "&Insert" : "~&Insert";
@@ -684,6 +692,18 @@ void BrowseList::CommonEnd() {
   p_.LocalRequest = p_.OriginalRequest;
   p_.LocalResponse = kResponseCancelled;
   p_.RedisplayWindow();
+}
+
+void PrepareSelectButton(Procedure& p, int button) {
+  windows::WindowModel& w = p.window();
+  if (p.LocalRequest == kRequestSelect) {
+    w.Unhide(button);
+    w.Set(button, Prop::kDefault, 1);
+    w.Enable(button);
+  } else {
+    w.Hide(button);
+    w.Disable(button);
+  }
 }
 
 void InstallBrowseRedisplay(Procedure& p, std::vector<BrowseList*> lists) {

@@ -89,7 +89,8 @@ struct BrowseListSettings {
   int select_button = 0;
   std::vector<std::pair<int, int>> alert_keys{};  // slot, key code
   // A picker: a double-click and the popup's "&Select" accept Select,
-  // only for request 4.
+  // only for request 4; with an update procedure its popup offers
+  // "&Insert" before "&Select".
   bool picker = false;
   std::string label{};  // the file's name in warning 35
 };
@@ -197,6 +198,11 @@ class BrowseList {
   // The sort whose view-open error was shown: warning 36 once per sort.
   int warned_sort_ = 0;
 };
+
+// A picker's "&Select": shown, enabled and the default button when the
+// procedure was called to select (request 4), else hidden and disabled.
+// REQUIRES: the window is open.
+void PrepareSelectButton(Procedure& p, int button);
 
 // Makes the procedure's redisplay bring every list up to date, then set
 // every thumb. REQUIRES: the lists live as long as the procedure's loop.

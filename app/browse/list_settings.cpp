@@ -110,4 +110,24 @@ BrowseListSettings BrowseURLByCategoryListSettings(std::function<void()> update)
   return s;
 }
 
+BrowseListSettings AskCategoryListSettings(std::function<void()> update) {
+  namespace f = ask_category_field;
+  BrowseListSettings s;
+  s.view = &AskCategoryView();
+  s.file = &Categories();
+  s.columns = {Cat("Category")};
+  s.memo = true;
+  s.list = f::kList;
+  s.sheet = f::kSheet;  // one tab: the sort is always 1
+  s.sorts = {{CAT_K_Category(), std::string(kFilingCategoriesFilter), Cat("Category"), {},
+              BrowseSteps::kText, false}};
+  s.update = std::move(update);
+  s.insert_button = f::kInsert;
+  s.select_button = f::kSelect;
+  s.alert_keys = {{255, windows::key::Insert}, {252, windows::key::DoubleClick}};
+  s.picker = true;
+  s.label = "Categories";
+  return s;
+}
+
 }  // namespace sitlog

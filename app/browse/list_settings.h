@@ -54,6 +54,20 @@ inline constexpr int kClose = 6;
 inline constexpr int kTab = 7;
 }  // namespace browse_url_by_category_field
 
+namespace ask_category_field {
+inline constexpr int kLocation = 1;
+inline constexpr int kLocationPrompt = 2;
+inline constexpr int kDescription = 3;
+inline constexpr int kDescriptionPrompt = 4;
+inline constexpr int kSheet = 5;
+inline constexpr int kList = 6;
+inline constexpr int kInsert = 7;
+inline constexpr int kSelect = 8;
+inline constexpr int kUseBestGuess = 9;
+inline constexpr int kBestGuess = 10;
+inline constexpr int kTab = 11;
+}  // namespace ask_category_field
+
 // The bound names of the category ranges.
 inline constexpr const char* kBrowseSITLOGRangeName = "BRW1::Sort2:Reset:CAT:Category";
 inline constexpr const char* kBrowseURLByCategoryRangeName = "BRW1::Sort1:Reset:CAT:Category";
@@ -84,5 +98,11 @@ BrowseListSettings BrowseCategoriesListSettings(std::function<void()> update);
 // CAT:Category, steps and locator over the description; Insert, Change
 // and Delete call `update` (the location form).
 BrowseListSettings BrowseURLByCategoryListSettings(std::function<void()> update);
+
+// AskCategoryView over Categories in CAT:K_Category order without the
+// pseudo-categories, rows with the name and a copy of the description;
+// a picker for request 4 whose Insert (button, Insert key, popup) calls
+// `update`.
+BrowseListSettings AskCategoryListSettings(std::function<void()> update);
 
 }  // namespace sitlog

@@ -49,14 +49,7 @@ void SelectCategories() {
   p.OpenFiles();
   windows::WindowModel& w = p.DeclareWindow(SelectCategoriesWindow());
   p.OpenWindow();
-  if (p.LocalRequest == kRequestSelect) {
-    w.Unhide(field::kSelect);
-    w.Set(field::kSelect, windows::Prop::kDefault, 1);
-    w.Enable(field::kSelect);
-  } else {
-    w.Hide(field::kSelect);
-    w.Disable(field::kSelect);
-  }
+  PrepareSelectButton(p, field::kSelect);
   // The first display opens on the category in CAT:Category for request 4.
   BrowseList list(p, SelectCategoriesListSettings());
   InstallBrowseRedisplay(p, {&list});

@@ -4,6 +4,7 @@
 
 #include "app/browse/browse_categories.h"
 #include "app/browse/browse_sitlog.h"
+#include "app/import/ask_category.h"
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
@@ -58,6 +59,7 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kBrowseCategories] = BrowseCategories;
   table.update_categories = UpdateCategories;
   table[ProcedureId::kImportMain] = [] { ImportMain(ImportFile); };
+  table.ask_category = AskCategory;
   table[ProcedureId::kMonitorClipboard] = MonitorClipboard;
   table[ProcedureId::kPrintByDescription] = PrintURL_K_Description;
   table[ProcedureId::kPrintByLocation] = PrintURL_K_Location;

@@ -48,8 +48,8 @@ struct ProcedureTable {
   // The printer set-up dialog is there (the report engine brings it).
   bool printer_setup = false;
   // Asks for the category of one imported location, offering the guess;
-  // answers through CallResponse and CAT:Category. Empty until the
-  // category window for imports is built.
+  // answers through CallResponse and CAT:Category. Empty: the import
+  // cannot ask.
   std::function<void(std::string_view)> ask_category;
   // The location form behind the location lists' Insert, Change and
   // Delete (request in CallRequest, answer in CallResponse). Empty until

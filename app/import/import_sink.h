@@ -35,9 +35,11 @@ class ImportSink {
   // Adds category `name` with a blank description unless it is stored.
   // REQUIRES: name is not blank.
   virtual void EnsureCategory(std::string_view name) = 0;
-  // Asks the user for the category of the next location, offering
-  // `guess`. The name chosen, or nullopt when nothing was chosen.
-  virtual std::optional<std::string> AskCategory(std::string_view guess) = 0;
+  // Asks the user for the category of `l` (its location and description
+  // shown), offering `guess`. The name chosen, or nullopt when nothing was
+  // chosen.
+  virtual std::optional<std::string> AskCategory(const ImportedLocation& l,
+                                                 std::string_view guess) = 0;
 };
 
 }  // namespace sitlog

@@ -72,10 +72,10 @@ void LocationExtractor::Finish() {
 
 void LocationExtractor::SetGuess(std::string_view name) { guess_ = Field(name, kCategoryBytes); }
 
-std::string LocationExtractor::AssignCategory() {
+std::string LocationExtractor::AssignCategory(const ImportedLocation& l) {
   switch (method_) {
     case CategoryMethod::kAsk: {
-      const std::optional<std::string> chosen = sink_.AskCategory(guess_);
+      const std::optional<std::string> chosen = sink_.AskCategory(l, guess_);
       const std::string name = chosen ? Field(*chosen, kCategoryBytes) : std::string();
       SetGuess(name.empty() ? "New" : name);
       [[fallthrough]];
@@ -178,7 +178,7 @@ void LocationExtractor::HandleHtml(std::string_view line) {
         if (l.location.empty() || l.location.find(':') == std::string::npos) break;
         l.description = Field(item.description, kDescriptionBytes);
         l.site_info = Field(item.after, kSiteInfoBytes);
-        l.category = AssignCategory();
+        l.category = AssignCategory(l);
         if (l.location[0] == '#') break;
         last_pointer_ = Store(l);
         break;
@@ -207,7 +207,7 @@ void LocationExtractor::HandleCommaDelimited(std::string_view line) {
     at = q == npos ? line.size() : q + 1;
     // A blank first field stores nothing (the key holds no blank location).
     if (l.location.empty()) return;
-    l.category = AssignCategory();
+    l.category = AssignCategory(l);
     q = line.find('"', at);
     if (q != npos) {
       at = q + 1;
@@ -267,7 +267,7 @@ void LocationExtractor::HandleAnyText(std::string_view line) {
     const std::string_view rest = LeftJustified(line.substr(at));
     l.description = Field(rest, kDescriptionBytes);
     l.site_info = Field(rest, kSiteInfoBytes);
-    l.category = AssignCategory();
+    l.category = AssignCategory(l);
     Store(l);
   }
 }

@@ -55,10 +55,10 @@ class LocationExtractor {
   // Ends the input: a <DD> note still open is stored.
   void Finish();
 
-  // The category of the next location by the run's method; the guess
+  // The category of `l` by the run's method; the guess
   // becomes it. A name is looked up (and added when missing) the first
   // time the run uses it; a blank name never is.
-  std::string AssignCategory();
+  std::string AssignCategory(const ImportedLocation& l);
 
   const std::string& guess() const { return guess_; }
   bool is_bookmark_file() const { return bookmark_file_; }

@@ -41,7 +41,7 @@ class MemoryImportSink : public ImportSink {
     }
     categories.emplace_back(name);
   }
-  std::optional<std::string> AskCategory(std::string_view guess) override {
+  std::optional<std::string> AskCategory(const ImportedLocation&, std::string_view guess) override {
     asked.emplace_back(guess);
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> a = answers.front();

@@ -54,8 +54,13 @@ void RecordImportSink::EnsureCategory(std::string_view name) {
   records::FileAdd(Categories());
 }
 
-std::optional<std::string> RecordImportSink::AskCategory(std::string_view guess) {
+std::optional<std::string> RecordImportSink::AskCategory(const ImportedLocation& l,
+                                                         std::string_view guess) {
   if (!ask_) return std::nullopt;
+  // The dialog shows the location through the location record.
+  records::ClearRecord(SITLOG());
+  URL().Location = l.location;
+  URL().Description = l.description;
   std::int32_t response = kResponseCancelled;
   WithBatchCommitted(
       [&] { response = CallProcedure(kRequestSelect, [&] { ask_(guess); }); });

@@ -23,6 +23,10 @@
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/forms/update_sitlog.h"
+#include "app/data/globals.h"
+#include "app/forms/update_categories_no_mdi.h"
+#include "app/import/ask_category.h"
+#include "app/standard/procedure.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_main.h"
 #include "app/frame/splash_about.h"
@@ -409,6 +413,73 @@ TEST(SitlogQt, SplashAndAboutWindows) {
   EXPECT_EQ(about.version, "Version 1.5");
   EXPECT_EQ(about.ok_text, "&OK");
   EXPECT_TRUE(about.ok_default);
+}
+
+// The category assignment of an import is a window of its own with the
+// list's two columns, and the category form its "&Insert" opens is one
+// too.
+TEST(SitlogQt, CategoryAssignmentAndItsFormAreWindowsOfTheirOwn) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  windows::qt::QtBackend backend;
+  windows::InstallBackend(&backend);
+
+  std::vector<std::string> headers;
+  bool dialog_own = false, form_own = false;
+  int stage = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  auto find = [&](const char* label) -> windows::qt::GuiWindow* {
+    for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
+      if (info.label == label) return backend.window(info.id);
+    }
+    return nullptr;
+  };
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    windows::qt::GuiWindow* frame = backend.frame();
+    if (stage == 3) return;
+    windows::qt::GuiWindow* dialog = find("QuickWindow");
+    windows::qt::GuiWindow* form = find("UPDATECATEGORIESNOMDI$QUICKWINDOW");
+    if (elapsed.elapsed() > 60000 || (stage == 2 && form && form->outer() &&
+                                      form->outer()->isVisible())) {
+      if (form && form->outer()) form_own = form->outer()->isWindow();
+      stage = 3;
+      if (form) windows::PostToWindow(form->id(), windows::event::CloseWindow, 0);
+      if (dialog) windows::PostToWindow(dialog->id(), windows::event::CloseWindow, 0);
+      if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
+      return;
+    }
+    if (stage != 0 || !dialog || !runtime::Runtime::Current()->AllThreadsIdle()) return;
+    auto* list = qobject_cast<windows::qt::ListControl*>(dialog->widget(6));
+    if (!list || list->rows()->rowCount() == 0) return;
+    for (int c = 0; c < list->tree()->header()->count(); ++c) {
+      headers.push_back(
+          list->rows()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    }
+    dialog_own = dialog->outer() && dialog->outer()->isWindow();
+    windows::RawInput click;
+    click.kind = windows::RawInput::Kind::kClick;
+    click.field = 7;  // "&Insert"
+    windows::Deliver(dialog->id(), click);
+    stage = 2;
+  });
+  poll.start(20);
+
+  ProgramOptions options;
+  options.gui = &backend;
+  // The frame's first procedure asks, as an import does.
+  options.procedures[ProcedureId::kBrowseSITLOG] = [] {
+    CallProcedure(kRequestSelect, [] { AskCategory("News"); });
+  };
+  const int code = ProgramMain(options);
+  poll.stop();
+  windows::InstallBackend(nullptr);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(dialog_own);
+  EXPECT_TRUE(form_own);
+  EXPECT_EQ(headers, (std::vector<std::string>{"Category", "Description"}));
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 
 namespace sitlog::screens {
 
-void ImportRoute(Screens& s) {
+void OpenImportWindow(Screens& s, int method_row) {
   s.WaitForWindow("MAIN$APPFRAME");
   s.ChooseMenu(-1);
   s.WaitForWindow("Window");
   windows::RawInput choose;
   choose.kind = windows::RawInput::Kind::kChoose;
   choose.field = kImportMethod;
-  choose.row = 1;  // Selected Category, the group's first radio by field number
+  choose.row = method_row;
   s.Send("Window", choose);
+}
+
+void ImportRoute(Screens& s) {
+  OpenImportWindow(s, 1);  // Selected Category, the group's first radio by field number
   s.Capture("Window");
 }
 

@@ -27,6 +27,8 @@ const std::vector<Route>& Routes() {
       {"about", AboutRoute},
       {"location-form", LocationFormRoute},
       {"merge", MergeRoute},
+      {"ask-category", AskCategoryRoute},
+      {"category-form-import", CategoryFormImportRoute},
   };
   return routes;
 }

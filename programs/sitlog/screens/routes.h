@@ -11,6 +11,9 @@ void FrameRoute(Screens& s);  // frame_routes.cpp
 void FramePlacementRoute(Screens& s);  // frame_routes.cpp
 void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
+// File > Import with the method radio `method_row` (by field number)
+// chosen; for routes that go on from there. import_routes.cpp
+void OpenImportWindow(Screens& s, int method_row);
 void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
 // A step the routes share: the browse the frame opened, its list filled.
@@ -30,5 +33,7 @@ void SplashRoute(Screens& s);  // splash_routes.cpp
 void AboutRoute(Screens& s);   // splash_routes.cpp
 void LocationFormRoute(Screens& s);  // forms_routes.cpp
 void MergeRoute(Screens& s);   // merge_routes.cpp
+void AskCategoryRoute(Screens& s);         // assign_routes.cpp
+void CategoryFormImportRoute(Screens& s);  // assign_routes.cpp
 
 }  // namespace sitlog::screens
