@@ -57,7 +57,11 @@ namespace {
 class ProgressRun {
  public:
   ProgressRun(ProcessWork& work, const ProgressOptions& options)
-      : work_(work), window_(ProgressWindowDecl()), budget_(options.budget) {
+      : work_(work),
+        window_(ProgressWindowDecl()),
+        budget_(options.budget),
+        lower_text_(options.lower_text),
+        confirm_cancel_(options.confirm_cancel) {
     window_.Open();
     window_.SetText(0, windows::Prop::kText, options.title);
     window_.SetText(kProgressLowerText, windows::Prop::kText, PercentText(0));
@@ -74,7 +78,10 @@ class ProgressRun {
           if (!ended_) OnTimer();
           break;
         case windows::event::Accepted:
-          if (window_.Field() == kProgressCancel && !ended_) End(kResponseCancelled);
+          if (window_.Field() == kProgressCancel && !ended_ &&
+              (!confirm_cancel_ || confirm_cancel_())) {
+            End(kResponseCancelled);
+          }
           break;
         default:
           break;
@@ -108,8 +115,9 @@ class ProgressRun {
   }
 
   void ShowProgress() {
-    const std::string text = percent_.Update(work_.Done(), work_.Total());
+    std::string text = percent_.Update(work_.Done(), work_.Total());
     if (text.empty()) return;
+    if (lower_text_) text = lower_text_(percent_.shown(), work_.Done());
     window_.Set(kProgressBar, windows::Prop::kProgress, percent_.shown());
     window_.SetText(kProgressLowerText, windows::Prop::kText, text);
     window_.Display();
@@ -124,6 +132,8 @@ class ProgressRun {
   ProcessWork& work_;
   windows::WindowModel window_;
   std::int64_t budget_;
+  std::function<std::string(int, std::int64_t)> lower_text_;
+  std::function<bool()> confirm_cancel_;
   PercentShown percent_;
   std::int32_t response_ = kResponseCancelled;
   bool begun_ = false;

@@ -10,13 +10,15 @@
 //  - The lower text shows "@n3% Completed", redrawn only when the whole
 //    percentage changes and never again once it has reached 100.
 //  - The end shows "Process Completed" and answers 1.
-//  - Cancel and the close box answer 2 and keep what was written.
+//  - Cancel (when the run's question, if any, agrees) and the close box
+//    answer 2 and keep what was written.
 //  - The work's closing routine runs in every case.
 //
 // REQUIRES: called on a procedure thread holding the run baton; the thread
 // gives the baton up between events.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,12 @@ struct ProgressOptions {
   std::string title = "Processing Records";
   std::string upper_text;
   std::int64_t budget = kBytesPerCycle;
+  // The lower text for a whole percentage and what was done so far;
+  // empty: PercentText. Asked only when the percentage shown changes.
+  std::function<std::string(int percent, std::int64_t done)> lower_text{};
+  // Asked when Cancel is pressed: true ends the run (answer 2), false goes
+  // on. Empty: Cancel ends the run at once.
+  std::function<bool()> confirm_cancel{};
 };
 
 // Runs `work` in the progress window. Returns the response: 1 when the

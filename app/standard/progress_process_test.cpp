@@ -150,3 +150,64 @@ TEST(ProgressProcess, OptionsGiveTheTitleTheUpperTextAndTheBudget) {
 
 }  // namespace
 }  // namespace sitlog
+
+namespace sitlog {
+namespace {
+
+// A lower-text function gets the whole percentage and what was done, and
+// is asked only when the percentage shown changes.
+TEST(ProgressProcess, LowerTextFunctionShowsWhatItMakes) {
+  FakeWork work(4, 100);
+  std::vector<std::string> asked;
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    RunProgressProcess(work, ProgressOptions{.title = "Reading File",
+                                             .upper_text = "",
+                                             .budget = 100,
+                                             .lower_text = [&](int percent, std::int64_t done) {
+                                               asked.push_back(std::to_string(percent) + "/" +
+                                                               std::to_string(done));
+                                               return "at " + std::to_string(done);
+                                             }});
+  });
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(d.Window("ProgressWindow").Shown(kProgressLowerText), "at 100");
+  ASSERT_EQ(d.Advance(1), "");
+  EXPECT_EQ(d.Window("ProgressWindow").Shown(kProgressLowerText), "at 200");
+  for (int i = 0; i < 5 && d.Window("ProgressWindow").exists(); ++i) ASSERT_EQ(d.Advance(1), "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"25/100", "50/200", "75/300", "100/400"}));
+}
+
+// A cancel question decides: refused, the run goes on to its end; agreed,
+// the run ends with 2 and its closing work.
+TEST(ProgressProcess, CancelQuestionDecides) {
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    FakeWork work(7, 397);
+    int questions = 0;
+    std::int32_t response = -1;
+    HeadlessDriver d;
+    d.StartMain("Main", [&] {
+      response = RunProgressProcess(work, ProgressOptions{.title = "Processing Records",
+                                                          .upper_text = "",
+                                                          .budget = kBytesPerCycle,
+                                                          .confirm_cancel = [&] {
+                                                            ++questions;
+                                                            return agree;
+                                                          }});
+    });
+    ASSERT_EQ(d.Settle(), "");
+    ASSERT_EQ(d.Advance(1), "");
+    d.Window("ProgressWindow").Click(kProgressCancel);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(d.Window("ProgressWindow").exists(), !agree);
+    for (int i = 0; i < 5 && d.Window("ProgressWindow").exists(); ++i) ASSERT_EQ(d.Advance(1), "");
+    EXPECT_EQ(work.handled, agree ? 3 : 7);
+    EXPECT_EQ(work.finishes, 1);
+    EXPECT_EQ(response, agree ? 2 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace sitlog
