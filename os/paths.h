@@ -21,4 +21,8 @@ std::string WindowsDirectory();
 std::string DirectoryOf(std::string_view path);
 std::string BaseNameOf(std::string_view path);
 
+// The folder of the running program's executable, without a trailing
+// "/"; "" when the system cannot tell.
+std::string ExecutableDirectory();
+
 }  // namespace os

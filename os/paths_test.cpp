@@ -86,6 +86,15 @@ TEST_F(PathsTest, FolderAndBaseName) {
   EXPECT_EQ(BaseNameOf("c"), "c");
 }
 
+// The test binary's own folder: absolute, and holding the binary.
+TEST_F(PathsTest, ExecutableDirectoryHoldsTheRunningProgram) {
+  const std::string folder = ExecutableDirectory();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder[0], '/');
+  EXPECT_NE(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(folder + "/os_test"));
+}
+
 // Sets or unsets an environment variable for one scope.
 class ScopedEnv {
  public:
