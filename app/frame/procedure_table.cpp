@@ -8,6 +8,7 @@
 #include "app/import/import_file.h"
 #include "app/import/import_main.h"
 #include "app/tools/monitor_clipboard.h"
+#include "app/tools/text_viewer.h"
 #include "app/reports/print_report.h"
 #include "app/export/export_main.h"
 #include "app/forms/update_categories.h"
@@ -76,6 +77,10 @@ ProcedureTable BuiltProcedures() {
   table[ProcedureId::kUpgradeSITLOG] = UpgradeSITLOG;
   table[ProcedureId::kUpgradeCategories] = UpgradeCategories;
   table[ProcedureId::kUpgradeCatHTML] = UpgradeCatHTML;
+  table[ProcedureId::kReadMe] = ReadMe;
+  table[ProcedureId::kWhatsNew] = WhatsNew;
+  table[ProcedureId::kExportHelp] = ExportHelp;
+  table[ProcedureId::kImportHelp] = ImportHelp;
   return table;
 }
 

@@ -29,6 +29,7 @@ const std::vector<Route>& Routes() {
       {"merge", MergeRoute},
       {"ask-category", AskCategoryRoute},
       {"category-form-import", CategoryFormImportRoute},
+      {"readme-viewer", ReadmeViewerRoute},
   };
   return routes;
 }

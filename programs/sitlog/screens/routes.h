@@ -35,5 +35,6 @@ void LocationFormRoute(Screens& s);  // forms_routes.cpp
 void MergeRoute(Screens& s);   // merge_routes.cpp
 void AskCategoryRoute(Screens& s);         // assign_routes.cpp
 void CategoryFormImportRoute(Screens& s);  // assign_routes.cpp
+void ReadmeViewerRoute(Screens& s);  // viewer_routes.cpp
 
 }  // namespace sitlog::screens

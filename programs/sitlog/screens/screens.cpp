@@ -1,6 +1,7 @@
 #include "programs/sitlog/screens/screens.h"
 
 #include <QMainWindow>
+#include <QScreen>
 #include <utility>
 
 #include "platform/windows/qt/gui_window.h"
@@ -74,6 +75,17 @@ void Screens::Capture(std::string label) {
                     [label](Screens& s) {
                       QWidget* w = label.empty() ? s.frame()->host() : s.Window(label)->outer();
                       s.picture_ = w->grab().toImage();
+                    }});
+}
+
+void Screens::CaptureScreen() {
+  steps_.push_back({"capture the screen over the frame",
+                    [](Screens& s) { return s.frame() != nullptr; },
+                    [](Screens& s) {
+                      QWidget* w = s.frame()->host();
+                      const QRect r = w->frameGeometry();
+                      s.picture_ =
+                          w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
                     }});
 }
 

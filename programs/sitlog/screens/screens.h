@@ -51,6 +51,9 @@ class Screens {
   // The picture: the window labelled `label`, or the whole frame when
   // `label` is empty. The last step of every route.
   void Capture(std::string label = {});
+  // The picture of the screen where the frame lies, with the windows of
+  // their own that lie over it (dialogs outside the frame).
+  void CaptureScreen();
 
   // --- What steps may look at.
 
