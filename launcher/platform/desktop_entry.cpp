@@ -97,7 +97,48 @@ QStringList KeyFile::keys(const QString& group) const {
   return g == groups_.end() ? QStringList() : g->second.order;
 }
 
-std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
+namespace {
+
+// A key-file boolean: "true" or "1".
+bool isTrue(const std::optional<QString>& value) {
+  return value && (*value == u"true" || *value == u"1");
+}
+
+}  // namespace
+
+QStringList localeKeySuffixes(const QString& localeName) {
+  QString rest = localeName;
+  QString modifier;
+  if (const qsizetype at = rest.indexOf(u'@'); at >= 0) {
+    modifier = rest.mid(at + 1);
+    rest.truncate(at);
+  }
+  if (const qsizetype dot = rest.indexOf(u'.'); dot >= 0) rest.truncate(dot);
+  QString lang = rest;
+  QString country;
+  if (const qsizetype bar = rest.indexOf(u'_'); bar >= 0) {
+    lang = rest.left(bar);
+    country = rest.mid(bar + 1);
+  }
+  QStringList out;
+  if (lang.isEmpty()) return out;
+  const QString withCountry = lang + u'_' + country;
+  if (!country.isEmpty() && !modifier.isEmpty()) out.append(withCountry + u'@' + modifier);
+  if (!country.isEmpty()) out.append(withCountry);
+  if (!modifier.isEmpty()) out.append(lang + u'@' + modifier);
+  out.append(lang);
+  return out;
+}
+
+QStringList localeNamesFromEnvironment() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty()) return value.split(u':', Qt::SkipEmptyParts);
+  }
+  return {};
+}
+
+std::optional<DesktopEntry> readDesktopEntry(const QString& path, const QStringList& localeNames) {
   const std::optional<KeyFile> file = KeyFile::load(path);
   const QString group = QStringLiteral("Desktop Entry");
   if (!file || !file->hasGroup(group)) return std::nullopt;
@@ -109,10 +150,28 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
   e.exec = file->value(group, QStringLiteral("Exec")).value_or(QString());
   if (e.exec.trimmed().isEmpty()) return std::nullopt;
   e.name = file->value(group, QStringLiteral("Name")).value_or(QString());
+  [&] {
+    for (const QString& locale : localeNames) {
+      for (const QString& suffix : localeKeySuffixes(locale)) {
+        if (auto v = file->value(group, QStringLiteral("Name[") + suffix + u']')) {
+          e.name = *v;
+          return;
+        }
+      }
+    }
+  }();
   e.path = file->value(group, QStringLiteral("Path")).value_or(QString());
   e.mimeTypes = file->list(group, QStringLiteral("MimeType"));
-  e.hidden = file->value(group, QStringLiteral("Hidden")).value_or(QString()) ==
-             QStringLiteral("true");
+  e.hidden = isTrue(file->value(group, QStringLiteral("Hidden")));
+  e.categories = file->list(group, QStringLiteral("Categories"));
+  e.icon = file->value(group, QStringLiteral("Icon")).value_or(QString());
+  e.terminal = isTrue(file->value(group, QStringLiteral("Terminal")));
+  e.tryExec = file->value(group, QStringLiteral("TryExec")).value_or(QString());
+  e.noDisplay = isTrue(file->value(group, QStringLiteral("NoDisplay")));
+  if (file->value(group, QStringLiteral("OnlyShowIn"))) {
+    e.onlyShowIn = file->list(group, QStringLiteral("OnlyShowIn"));
+  }
+  e.notShowIn = file->list(group, QStringLiteral("NotShowIn"));
   return e;
 }
 
@@ -159,38 +218,63 @@ std::optional<QStringList> splitExec(const QString& exec) {
   return out;
 }
 
+namespace {
+
+// One Exec argument with its field codes replaced: target for the file and
+// URL codes when there is one (then *targetGiven is set), "%" for "%%",
+// nothing for the others. nullopt when the argument was made only of
+// dropped codes.
+std::optional<QString> expandArgument(const QString& arg, const QString* target,
+                                      bool* targetGiven) {
+  QString expanded;
+  bool keep = false;
+  for (qsizetype i = 0; i < arg.size(); ++i) {
+    if (arg[i] != u'%' || i + 1 >= arg.size()) {
+      expanded += arg[i];
+      keep = true;
+      continue;
+    }
+    const QChar code = arg[++i];
+    switch (code.unicode()) {
+      case u'%':
+        expanded += u'%';
+        keep = true;
+        break;
+      case u'f':
+      case u'F':
+      case u'u':
+      case u'U':
+        if (target != nullptr) {
+          expanded += *target;
+          keep = true;
+          *targetGiven = true;
+        }
+        break;
+      default:
+        break;  // other field codes are dropped
+    }
+  }
+  if (!keep) return std::nullopt;
+  return expanded;
+}
+
+}  // namespace
+
+QStringList expandExecWithoutTarget(const QStringList& execArguments) {
+  QStringList out;
+  bool unused = false;
+  for (const QString& arg : execArguments) {
+    if (std::optional<QString> a = expandArgument(arg, nullptr, &unused)) out.append(*a);
+  }
+  return out;
+}
+
 QStringList expandExec(const QStringList& execArguments, const QString& target,
                        const QStringList& extra) {
   QStringList out;
   bool targetGiven = false;
   for (const QString& arg : execArguments) {
-    QString expanded;
-    bool keep = false;  // an argument made only of dropped codes goes
-    for (qsizetype i = 0; i < arg.size(); ++i) {
-      if (arg[i] != u'%' || i + 1 >= arg.size()) {
-        expanded += arg[i];
-        keep = true;
-        continue;
-      }
-      const QChar code = arg[++i];
-      switch (code.unicode()) {
-        case u'%':
-          expanded += u'%';
-          keep = true;
-          break;
-        case u'f':
-        case u'F':
-        case u'u':
-        case u'U':
-          expanded += target;
-          keep = true;
-          targetGiven = true;
-          break;
-        default:
-          break;  // other field codes are dropped
-      }
-    }
-    if (keep) out.append(expanded);
+    if (std::optional<QString> a = expandArgument(arg, &target, &targetGiven)) out.append(*a);
   }
   if (!targetGiven) out.append(target);
   out += extra;

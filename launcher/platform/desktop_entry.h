@@ -40,16 +40,37 @@ class KeyFile {
 QString unescapeKeyFileValue(const QString& raw);
 
 struct DesktopEntry {
-  QString name;
+  QString name;       // Name, localized for the locale names given
   QString exec;       // the Exec value, escapes resolved
   QString path;       // Path=: the working folder, "" when not given
   QStringList mimeTypes;
   bool hidden = false;  // Hidden=true: the entry counts as deleted
+  QStringList categories;
+  QString icon;         // a theme name or an absolute file
+  bool terminal = false;
+  QString tryExec;      // "" when not given
+  bool noDisplay = false;
+  // OnlyShowIn: nullopt when the key is missing (shown everywhere).
+  std::optional<QStringList> onlyShowIn;
+  QStringList notShowIn;
 };
 
 // The [Desktop Entry] of an application; nullopt when the file cannot be
-// read or is not an application with an Exec line.
-std::optional<DesktopEntry> readDesktopEntry(const QString& path);
+// read or is not an application with an Exec line. localeNames: locale
+// names such as "de_DE.UTF-8", most wanted first (localeNamesOf); Name
+// takes the first localized value found, else the plain Name.
+std::optional<DesktopEntry> readDesktopEntry(const QString& path,
+                                             const QStringList& localeNames = {});
+
+// The key suffixes tried for one locale name lang_COUNTRY.ENCODING@MODIFIER,
+// in the order of the Desktop Entry Specification: lang_COUNTRY@MODIFIER,
+// lang_COUNTRY, lang@MODIFIER, lang (the encoding is never part of a key;
+// forms whose parts are missing are left out).
+QStringList localeKeySuffixes(const QString& localeName);
+
+// The locale names of the messages as the C library's gettext picks them:
+// the first one set of LANGUAGE (a ":" list), LC_ALL, LC_MESSAGES, LANG.
+QStringList localeNamesFromEnvironment();
 
 // Splits an Exec value into arguments: blanks separate, double quotes
 // group, and inside quotes a backslash makes the next ", `, $ or \ literal.
@@ -62,5 +83,10 @@ std::optional<QStringList> splitExec(const QString& exec);
 // code, target is added at the end. extra follows, each one argument.
 QStringList expandExec(const QStringList& execArguments, const QString& target,
                        const QStringList& extra = {});
+
+// The command line with no file at all: "%%" gives "%", every other field
+// code is dropped, and an argument made only of dropped codes goes; nothing
+// is added.
+QStringList expandExecWithoutTarget(const QStringList& execArguments);
 
 }  // namespace pegrl32

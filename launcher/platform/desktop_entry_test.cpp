@@ -57,5 +57,13 @@ TEST(DesktopExec, SplitAndExpand) {
             (QStringList{QStringLiteral("app"), QStringLiteral("d"), QStringLiteral("x y")}));
 }
 
+TEST(DesktopEntryLocale, KeySuffixesInTheSpecificationsOrder) {
+  EXPECT_EQ(localeKeySuffixes(QStringLiteral("sr_RS.UTF-8@latin")),
+            (QStringList{"sr_RS@latin", "sr_RS", "sr@latin", "sr"}));
+  EXPECT_EQ(localeKeySuffixes(QStringLiteral("de_DE.UTF-8")), (QStringList{"de_DE", "de"}));
+  EXPECT_EQ(localeKeySuffixes(QStringLiteral("fr")), (QStringList{"fr"}));
+  EXPECT_EQ(localeKeySuffixes(QString()), QStringList());
+}
+
 }  // namespace
 }  // namespace pegrl32
