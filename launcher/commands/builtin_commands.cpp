@@ -55,4 +55,11 @@ const BuiltinCommandSpec* findBuiltinCommand(QStringView command) {
   return nullptr;
 }
 
+bool namesBuiltinCommand(QStringView text) {
+  const QStringView cmd = text.trimmed();
+  return findBuiltinCommand(cmd) != nullptr || startsWithText(cmd, u"/I ") ||
+         startsWithText(cmd, u"MOVE PEGRAIL ") || sameText(cmd, u"Enter Program") ||
+         sameText(cmd, u"Select Program");
+}
+
 }  // namespace pegrl32

@@ -37,4 +37,10 @@ std::span<const BuiltinCommandSpec> builtinCommands();
 // document.
 const BuiltinCommandSpec* findBuiltinCommand(QStringView command);
 
+// True when the runner takes text (trimmed) as a built-in command: a name
+// of the table, or one of the forms it rewrites into one ("/I file",
+// "Move Pegrail where", "Enter Program", "Select Program"). Such text is
+// never split into a program and its arguments.
+bool namesBuiltinCommand(QStringView text);
+
 }  // namespace pegrl32

@@ -1,6 +1,7 @@
 #include "launcher/setup/button_setup_controls.h"
 
 #include "launcher/setup/entry_help_ids.h"
+#include "launcher/setup/launch_field_controls.h"
 
 namespace pegrl32 {
 namespace {
@@ -12,7 +13,7 @@ constexpr char16_t kStartDir[] = u"The directory from which the application will
 // Menu items and What's This show no status text; their ids serve F1.
 constexpr char16_t kMenu[] = u"";
 
-constexpr ControlHelp kControls[] = {
+constexpr ControlHelp kOwnControls[] = {
     {u"lblAll_10", 14001, kIcon},
     {u"lblIconName", 14001, kIcon},
     {u"lblAll_11", 14002, kTip},
@@ -36,26 +37,6 @@ constexpr ControlHelp kControls[] = {
     {u"lblAll_5", kEntryStartDirHelp, kStartDir},
     {u"txtPrgmInfo_2", kEntryStartDirHelp, kStartDir},
     {u"lblAll_6", kEntrySizeHelp, kEntrySizeText},
-    {u"optSize_1", kEntrySizeNormalHelp + 0, kEntrySizeTexts[0]},
-    {u"optSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
-    {u"optSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
-    {u"optSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
-    {u"lblSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
-    {u"txtSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
-    {u"lblSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
-    {u"txtSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
-    {u"lblSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
-    {u"txtSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
-    {u"lblSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
-    {u"txtSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
-    {u"fraLaunchType", kEntryLaunchTypeHelp,
-     u"Selects the initial properties of the application's window."},
-    {u"optLaunchType_0", kEntryLaunchNormalHelp + 0,
-     u"Application will be launched normally, without any special windowing operations."},
-    {u"optLaunchType_1", kEntryLaunchNormalHelp + 1,
-     u"Application will be launched hidden, it's main window will not be visible."},
-    {u"optLaunchType_2", kEntryLaunchNormalHelp + 2,
-     u"Application's window will remain 'on top' of all other windows."},
     {u"chkTaskSwitch", kEntryTaskSwitchHelp,
      u"Sets whether application will be 'switched-to' or launched."},
     {u"mnuButton_0", 9000, kMenu},
@@ -109,6 +90,8 @@ constexpr ControlHelp kControls[] = {
     {u"mnuSwap_10", 9250, kMenu},
     {u"mnuSwap_11", 9251, kMenu},
 };
+
+constexpr auto kControls = joinControls(kOwnControls, kLaunchFieldControls);
 
 }  // namespace
 

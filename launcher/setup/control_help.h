@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "launcher/config/settings.h"
@@ -25,6 +27,16 @@ struct ControlHelp {
   int helpId;              // its F1 topic
   const char16_t* status;  // its status-bar text
 };
+
+// A window's table: its own rows, then rows it shares with other windows.
+template <std::size_t A, std::size_t B>
+constexpr std::array<ControlHelp, A + B> joinControls(const ControlHelp (&own)[A],
+                                                      const ControlHelp (&shared)[B]) {
+  std::array<ControlHelp, A + B> out{};
+  for (std::size_t i = 0; i < A; ++i) out[i] = own[i];
+  for (std::size_t i = 0; i < B; ++i) out[A + i] = shared[i];
+  return out;
+}
 
 // The table's entry for a control name, or null.
 const ControlHelp* findControlHelp(std::span<const ControlHelp> table, const QString& name);

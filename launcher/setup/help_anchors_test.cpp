@@ -7,7 +7,9 @@
 
 #include "launcher/platform/help_viewer.h"
 #include "launcher/setup/button_setup_controls.h"
+#include "launcher/setup/import_window_controls.h"
 #include "launcher/setup/options_controls.h"
+#include "launcher/setup/run_dialog_controls.h"
 #include "launcher/setup/section_editor_controls.h"
 
 namespace pegrl32 {
@@ -28,6 +30,8 @@ TEST(HelpAnchors, EveryControlOfEverySetupWindowHasATopic) {
       {"button setup", buttonSetupControls()},
       {"section editor", sectionEditorControls()},
       {"icon chooser", iconChooserControls()},
+      {"command line", runDialogControls()},
+      {"import", importWindowControls()},
   };
   for (const auto& [window, controls] : windows) {
     for (const ControlHelp& c : controls) {

@@ -7,6 +7,7 @@
 #include "launcher/setup/icon_chooser.h"
 #include "launcher/setup/icon_receiver.h"
 #include "launcher/setup/options_dialog.h"
+#include "launcher/setup/run_dialog.h"
 #include "launcher/setup/section_editor.h"
 
 namespace pegrl32 {
@@ -64,6 +65,10 @@ void registerSetupWindows(Bar& bar, IconSource& icons) {
         if (refusedBeside(bar, WindowRole::Options)) return nullptr;
         return std::make_unique<ButtonSetupWindow>(bar, std::move(closed));
       });
+  registry.registerFactory(WindowRole::CommandLine, [&bar](auto closed) {
+    return std::make_unique<RunDialog>(SetupPorts{bar.context(), bar.runner(), bar.registry()},
+                                       std::move(closed));
+  });
   registry.registerFactory(WindowRole::SectionEditor, [&bar](auto closed) {
     return std::make_unique<SectionEditor>(
         SectionEditorPorts{bar.context(), bar.runner(), bar.registry()}, std::move(closed));

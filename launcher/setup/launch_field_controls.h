@@ -1,0 +1,34 @@
+#pragma once
+// The help rows of the launch fields that button setup and the
+// command-line window lay out alike: the size options, the position and
+// size boxes with their labels, and the launch types.
+
+#include "launcher/setup/control_help.h"
+#include "launcher/setup/entry_help_ids.h"
+
+namespace pegrl32 {
+
+inline constexpr ControlHelp kLaunchFieldControls[] = {
+    {u"optSize_1", kEntrySizeNormalHelp + 0, kEntrySizeTexts[0]},
+    {u"optSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
+    {u"optSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
+    {u"optSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
+    {u"lblSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
+    {u"txtSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
+    {u"lblSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
+    {u"txtSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
+    {u"lblSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
+    {u"txtSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
+    {u"lblSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
+    {u"txtSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
+    {u"fraLaunchType", kEntryLaunchTypeHelp,
+     u"Selects the initial properties of the application's window."},
+    {u"optLaunchType_0", kEntryLaunchNormalHelp + 0,
+     u"Application will be launched normally, without any special windowing operations."},
+    {u"optLaunchType_1", kEntryLaunchNormalHelp + 1,
+     u"Application will be launched hidden, it's main window will not be visible."},
+    {u"optLaunchType_2", kEntryLaunchNormalHelp + 2,
+     u"Application's window will remain 'on top' of all other windows."},
+};
+
+}  // namespace pegrl32
