@@ -25,6 +25,9 @@ class ImportSink {
  public:
   enum class Added { kAdded, kAlreadyStored, kFailed };
 
+  ImportSink() = default;
+  ImportSink(const ImportSink&) = delete;
+  ImportSink& operator=(const ImportSink&) = delete;
   virtual ~ImportSink() = default;
   // Stores `l`. kAdded sets *pointer to the new record's pointer;
   // kAlreadyStored: a location equal to it (case aside) is stored;

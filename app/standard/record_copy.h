@@ -36,6 +36,9 @@ class CopySource {
  public:
   enum class Read { kItem, kEnd, kError };
 
+  CopySource() = default;
+  CopySource(const CopySource&) = delete;
+  CopySource& operator=(const CopySource&) = delete;
   virtual ~CopySource() = default;
   // Prepares the walk in record order and sets *total to the bytes it
   // will read in all. False when it cannot start; the user has been told.
@@ -55,6 +58,9 @@ class CopyTarget {
  public:
   enum class Added { kAdded, kAlreadyStored, kFailed };
 
+  CopyTarget() = default;
+  CopyTarget(const CopyTarget&) = delete;
+  CopyTarget& operator=(const CopyTarget&) = delete;
   virtual ~CopyTarget() = default;
   // Stores `item`. kFailed sets *message to the text to show the user.
   virtual Added Add(const Item& item, std::string* message) = 0;

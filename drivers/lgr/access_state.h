@@ -22,6 +22,9 @@ namespace lgr {
 // recovery then fails the access with it and changes nothing.
 class LgrTransactionCheck {
  public:
+  LgrTransactionCheck() = default;
+  LgrTransactionCheck(const LgrTransactionCheck&) = delete;
+  LgrTransactionCheck& operator=(const LgrTransactionCheck&) = delete;
   virtual ~LgrTransactionCheck() = default;
   virtual int IsListed(std::uint32_t id, const std::string& control_path, bool* listed) = 0;
 };

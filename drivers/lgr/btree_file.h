@@ -28,6 +28,9 @@ class LgrBTreeFile;
 // puts its refresh rule behind it.
 class LgrAccessHook {
  public:
+  LgrAccessHook() = default;
+  LgrAccessHook(const LgrAccessHook&) = delete;
+  LgrAccessHook& operator=(const LgrAccessHook&) = delete;
   virtual ~LgrAccessHook() = default;
   virtual int BeginAccess(LgrBTreeFile& file) = 0;
 };
