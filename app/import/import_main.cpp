@@ -53,7 +53,7 @@ bool Listed(const windows::TableSource& rows, std::string_view value) {
 }  // namespace
 
 const windows::WindowDecl& ImportWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "Window",
       .caption = "Import",
       .rect = {{}, {}, 348, 166},
@@ -140,7 +140,7 @@ const windows::WindowDecl& ImportWindowDecl() {
                .rect = {284, 142, 56, 16}},
           },
   };
-  return *decl;
+  return decl;
 }
 
 void ImportMain(const std::function<void()>& run) {

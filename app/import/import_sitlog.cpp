@@ -65,7 +65,7 @@ bool NamesLocationFile(const std::string& name) {
 
 const windows::WindowDecl& ImportSITLOGWindowDecl() {
   using namespace merge_window;
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = kMergeWindowLabel,
       .caption = kMergeWindowCaption,
       .rect = {{}, {}, 300, 82},
@@ -103,7 +103,7 @@ const windows::WindowDecl& ImportSITLOGWindowDecl() {
                .rect = {236, 60, 56, 16}},
           },
   };
-  return *decl;
+  return decl;
 }
 
 void ImportSITLOG(const std::function<void()>& run) {

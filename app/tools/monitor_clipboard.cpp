@@ -28,7 +28,7 @@ std::string ClipText() {
 }  // namespace
 
 const windows::WindowDecl& MonitorClipboardWindowDecl() {
-  static const windows::WindowDecl* decl = new windows::WindowDecl{
+  static const windows::WindowDecl decl{
       .label = "Window",
       .caption = "Monitor Clipboard",
       .rect = {{}, {}, 236, 74},
@@ -59,7 +59,7 @@ const windows::WindowDecl& MonitorClipboardWindowDecl() {
                .picture = "@s80"},
           },
   };
-  return *decl;
+  return decl;
 }
 
 void MonitorClipboard() {
