@@ -129,7 +129,7 @@ class BrowseCategoriesTest : public ::testing::Test {
     });
     Settle();
     frame_ = d_.Window("Siteloft");
-    frame_.Menu(-8);
+    frame_.Menu(kBrowseCategoriesItem);
     Settle();
     browse_ = d_.Window(kBrowseCaption);
     ASSERT_TRUE(browse_.exists());
@@ -137,7 +137,7 @@ class BrowseCategoriesTest : public ::testing::Test {
   void Settle() { ASSERT_EQ(d_.Settle(), ""); }
   // Opens another category browse; answers every one open.
   std::vector<DriverWindow> SecondBrowse() {
-    frame_.Menu(-8);
+    frame_.Menu(kBrowseCategoriesItem);
     EXPECT_EQ(d_.Settle(), "");
     std::vector<DriverWindow> browses;
     for (const auto& w : d_.Windows()) {

@@ -295,7 +295,7 @@ TEST_F(BrowseSitlogTest, TheClipboardGetsTheTrimmedLocation) {
 // changes the other shows when it gains the focus.
 TEST_F(BrowseSitlogTest, TwoBrowsesSeeEachOthersChangesOnGainFocus) {
   Start();
-  frame_.Menu(-7);
+  frame_.Menu(kBrowseLocationsItem);
   Settle();
   std::vector<DriverWindow> browses;
   for (const auto& w : d_.Windows()) {
@@ -377,7 +377,7 @@ TEST_F(BrowseSitlogTest, ALocationDeletedByAnotherStation) {
 // A read error closes the browse it happened in; the other goes on.
 TEST_F(BrowseSitlogTest, AReadErrorClosesOnlyItsBrowse) {
   Start();
-  frame_.Menu(-7);
+  frame_.Menu(kBrowseLocationsItem);
   Settle();
   DriverWindow second = d_.Window("Browse Locations");
   interposer_->Reset();
@@ -409,7 +409,7 @@ TEST_F(BrowseSitlogTest, ClosingWritesTheSections) {
     EXPECT_NE(settings::Read("BrowseSITLOG", "Ctrl13Size", ""), "");
   });
 
-  frame_.Menu(-7);
+  frame_.Menu(kBrowseLocationsItem);
   Settle();
   DriverWindow browse = d_.Window("Browse Locations");
   browse.ColumnWidth(f::kList, 1, 150);

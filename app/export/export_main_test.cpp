@@ -62,7 +62,7 @@ class ExportMainTest : public ::testing::Test {
     Reopen();
   }
   void Reopen() {
-    frame_.Menu(-3);
+    frame_.Menu(kExportItem);
     ASSERT_EQ(d_.Settle(), "");
     w_ = d_.Window("Export");
     ASSERT_TRUE(w_.exists());

@@ -10,6 +10,7 @@
 
 #include "app/data/settings.h"
 #include "app/forms/category_form_fixture_for_test.h"
+#include "app/frame/main_frame.h"
 #include "drivers/driver_interface/op_codes.h"
 
 namespace sitlog {
@@ -356,7 +357,7 @@ TEST_F(UpdateCategoriesTest, OneRunFromTheFrame) {
   EXPECT_FALSE(d_.Window("Browse Categories").exists());
   EXPECT_NE(Dump(Categories()).find("CAT:CATEGORY = News"), std::string::npos);
   EXPECT_NE(Dump(SITLOG()).find("URL:CATEGORY = News"), std::string::npos);
-  d_.Window("Siteloft").Menu(-8);
+  d_.Window("Siteloft").Menu(kBrowseCategoriesItem);
   Settle();
   browse_ = d_.Window("Browse Categories");
   EXPECT_EQ(BrowseColumn(), std::vector<std::string>{"News"});

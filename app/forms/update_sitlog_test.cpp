@@ -430,7 +430,7 @@ TEST(UpdateSitlogTest, TwoBrowsesChangingOneLocation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     Rig r;
-    r.frame().Menu(-7);
+    r.frame().Menu(kBrowseLocationsItem);
     r.Settle();
     DriverWindow two = r.d().Window("Browse Locations");
     r.Select(r.browse(), "Associated Press");
@@ -469,7 +469,7 @@ TEST(UpdateSitlogTest, TwoBrowsesChangingOneLocation) {
 // it gains the focus.
 TEST(UpdateSitlogTest, TheOtherBrowseShowsTheChangeOnGainFocus) {
   Rig r;
-  r.frame().Menu(-7);
+  r.frame().Menu(kBrowseLocationsItem);
   r.Settle();
   DriverWindow two = r.d().Window("Browse Locations");
   r.Select(two, "LWN.net");
@@ -542,7 +542,7 @@ TEST(UpdateSitlogTest, ARecordDeletedElsewhereWhileTheConfirmationWaits) {
   const std::vector<windows::headless::ModalLogEntry> waiting = r.d().backend().Pending();
   ASSERT_EQ(waiting.size(), 1u);
 
-  r.frame().Menu(-7);
+  r.frame().Menu(kBrowseLocationsItem);
   r.Settle();
   DriverWindow two = r.d().Window("Browse Locations");
   r.Select(two, "Reuters");

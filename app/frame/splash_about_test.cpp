@@ -94,7 +94,7 @@ TEST(SplashAboutTableTest, VersionLine) {
     DriverWindow splash = d.Window(kSplashWindowLabel);
     ASSERT_TRUE(splash.exists());
     EXPECT_EQ(splash.Control(kSplashVersion).text, "Version 1.5");
-    d.Window("Siteloft").Menu(-22);
+    d.Window("Siteloft").Menu(kAboutItem);
     ASSERT_EQ(d.Settle(), "");
     DriverWindow about = d.Window("About");
     ASSERT_TRUE(about.exists());
@@ -139,7 +139,7 @@ TEST(SplashAboutTableTest, SplashEnds) {
       {"a key press",
        [](HeadlessDriver&, DriverWindow&, DriverWindow& s) { s.Key(kLogo, 'A', "a"); }, false},
       {"the frame's first menu choice",
-       [](HeadlessDriver&, DriverWindow& frame, DriverWindow&) { frame.Menu(-20); }, true},
+       [](HeadlessDriver&, DriverWindow& frame, DriverWindow&) { frame.Menu(kReadMeItem); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +166,7 @@ TEST(SplashAboutTableTest, SplashEnds) {
       // Later closes find no window: the other windows stay.
       const std::size_t open = d.Windows().size();
       ASSERT_EQ(d.Advance(kSplashTime), "");
-      frame.Menu(-20);
+      frame.Menu(kReadMeItem);
       ASSERT_EQ(d.Settle(), "");
       EXPECT_TRUE(d.Window("Siteloft").exists());
       EXPECT_GE(d.Windows().size(), open);
@@ -189,7 +189,7 @@ TEST_F(SplashAboutTest, SplashKeepsNoSection) {
 
 TEST_F(SplashAboutTest, AboutRunsOnTheFramesThread) {
   Start();
-  frame_.Menu(-22);
+  frame_.Menu(kAboutItem);
   Settle();
   DriverWindow about = d_.Window("About");
   ASSERT_TRUE(about.exists());
@@ -204,7 +204,7 @@ TEST_F(SplashAboutTest, AboutRunsOnTheFramesThread) {
     }
   }
   // The frame takes no input meanwhile.
-  frame_.Menu(-20);
+  frame_.Menu(kReadMeItem);
   Settle();
   EXPECT_EQ(log_.Count("ReadMe"), 0);
   about.Move(40, 30);
@@ -215,10 +215,10 @@ TEST_F(SplashAboutTest, AboutRunsOnTheFramesThread) {
   EXPECT_EQ(settings::Read("About", settings::kXPosit, "<none>"), "40");
   EXPECT_EQ(settings::Read("About", settings::kYPosit, "<none>"), "30");
   // The frame takes input again, and About opens where it was left.
-  frame_.Menu(-20);
+  frame_.Menu(kReadMeItem);
   Settle();
   EXPECT_EQ(log_.Count("ReadMe"), 1);
-  frame_.Menu(-22);
+  frame_.Menu(kAboutItem);
   Settle();
   about = d_.Window("About");
   ASSERT_TRUE(about.exists());

@@ -459,7 +459,7 @@ TEST(AskCategoryImportTest, TheFrameStaysUsableWhileTheFormIsOpen) {
       runtime::Runtime::Current()->CloseRemainingThreads();
     });
     ASSERT_EQ(d.Settle(), "");
-    d.Window("Siteloft").Menu(-1);
+    d.Window("Siteloft").Menu(kImportItem);
     ASSERT_EQ(d.Settle(), "");
     DriverWindow import = d.Window("Import");
     ASSERT_TRUE(import.exists());
@@ -476,7 +476,7 @@ TEST(AskCategoryImportTest, TheFrameStaysUsableWhileTheFormIsOpen) {
     ask.Click(f::kInsert);
     ASSERT_EQ(d.Settle(), "");
     ASSERT_TRUE(d.Window("UPDATECATEGORIESNOMDI$QUICKWINDOW").exists());
-    d.Window("Siteloft").Menu(-21);
+    d.Window("Siteloft").Menu(kWhatsNewItem);
     ASSERT_EQ(d.Settle(), "");
     EXPECT_TRUE(d.Window("WhatsNew").exists());
     EXPECT_TRUE(d.Window("UPDATECATEGORIESNOMDI$QUICKWINDOW").exists());

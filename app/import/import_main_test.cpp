@@ -92,7 +92,7 @@ class ImportMainTest : public ::testing::Test {
     Open();
   }
   void Open() {
-    d_.Window("Siteloft").Menu(-1);
+    d_.Window("Siteloft").Menu(kImportItem);
     ASSERT_EQ(d_.Settle(), "");
     w_ = d_.Window("Import");
     ASSERT_TRUE(w_.exists());

@@ -274,9 +274,9 @@ TEST_F(ReportsTest, ReportItemsAreEnabledAndStartOnThreadsOfTheirOwn) {
   for (int field : {-11, -12, -13, -14, -15, -16, -5}) {
     EXPECT_FALSE(frame.Control(field).disabled) << field;
   }
-  frame.Menu(-12);
+  frame.Menu(kPrintByLocationItem);
   ASSERT_EQ(d_->Settle(), "");
-  frame.Menu(-16);
+  frame.Menu(kPrintCategoriesItem);
   ASSERT_EQ(d_->Settle(), "");
   std::vector<int> threads;
   for (const auto& w : d_->Windows()) {

@@ -40,7 +40,7 @@ class MonitorClipboardTest : public ::testing::Test {
       runtime::Runtime::Current()->CloseRemainingThreads();
     });
     ASSERT_EQ(d_.Settle(), "");
-    d_.Window("Siteloft").Menu(-2);
+    d_.Window("Siteloft").Menu(kClipboardMonitorItem);
     d_.Settle();
     w_ = d_.Window("Monitor Clipboard");
     ASSERT_TRUE(w_.exists());
@@ -123,7 +123,7 @@ TEST_F(MonitorClipboardTest, AThreeThousandByteTextAddsOnlyTheLocationsBeforeByt
 // location one of them stored is not stored again by the other.
 TEST_F(MonitorClipboardTest, TwoMonitorsKeepTheirOwnCountsAndAddEachLocationOnce) {
   Start();
-  d_.Window("Siteloft").Menu(-2);
+  d_.Window("Siteloft").Menu(kClipboardMonitorItem);
   ASSERT_EQ(d_.Settle(), "");
   std::vector<DriverWindow> monitors;
   std::set<int> threads;

@@ -129,7 +129,7 @@ TEST(TextViewerTest, Loading) {
     if (c.content) WriteFile(r.env / "readme.txt", *c.content);
     if (!c.message.empty()) r.d.AnswerMessage(c.message, windows::button::Ok);
     r.StartMain();
-    r.Frame().Menu(-20);
+    r.Frame().Menu(kReadMeItem);
     r.LoadToEnd();
     DriverWindow w = r.d.Window("README$VIEWWINDOW");
     ASSERT_TRUE(w.exists());
@@ -152,7 +152,7 @@ TEST(TextViewerTest, LargeFile) {
     ViewerRun r;
     WriteFile(r.env / "whatsnew.txt", big);
     r.StartMain();
-    r.Frame().Menu(-21);
+    r.Frame().Menu(kWhatsNewItem);
     r.Settle();
     DriverWindow progress = r.d.Window("ProgressWindow");
     ASSERT_TRUE(progress.exists());
@@ -188,7 +188,7 @@ TEST(TextViewerTest, LargeFile) {
     r.d.AnswerMessage("Are you certain you want to stop loading readme.txt?",
                       stop ? windows::button::Ok : windows::button::Cancel);
     r.StartMain();
-    r.Frame().Menu(-20);
+    r.Frame().Menu(kReadMeItem);
     r.Settle();
     ASSERT_EQ(r.d.Advance(1), "");
     ASSERT_EQ(r.d.Advance(1), "");
@@ -204,7 +204,7 @@ TEST(TextViewerTest, LargeFile) {
     os::FailingFileLayer failing(os::CurrentFileLayer());
     os::FileLayer* previous = os::SetCurrentFileLayer(&failing);
     r.StartMain();
-    r.Frame().Menu(-20);
+    r.Frame().Menu(kReadMeItem);
     r.Settle();
     ASSERT_EQ(r.d.Advance(1), "");
     failing.FailFrom(os::FailingFileLayer::Call::kRead, 1, os::ErrorNumberFromErrno(EIO));
@@ -262,7 +262,7 @@ class FindRun : public ViewerRun {
   void Open(const std::string& content) {
     WriteFile(env / "readme.txt", content);
     StartMain();
-    Frame().Menu(-20);
+    Frame().Menu(kReadMeItem);
     LoadToEnd();
     w = d.Window("README$VIEWWINDOW");
     ASSERT_TRUE(w.exists());
@@ -404,9 +404,9 @@ TEST(TextViewerTest, HelpMenu) {
   WriteFile(r.env / "readme.txt", "read me\n");
   WriteFile(r.env / "whatsnew.txt", "new\n");
   r.StartMain();
-  r.Frame().Menu(-20);
+  r.Frame().Menu(kReadMeItem);
   r.LoadToEnd();
-  r.Frame().Menu(-21);
+  r.Frame().Menu(kWhatsNewItem);
   r.LoadToEnd();
   DriverWindow read_me = r.d.Window("README$VIEWWINDOW");
   DriverWindow whats_new = r.d.Window("WHATSNEW$VIEWWINDOW");
@@ -441,7 +441,7 @@ TEST(TextViewerTest, ExportHelp) {
   ViewerRun r;
   WriteFile(r.env / "Export.Txt", "exporting\n");
   r.StartMain();
-  r.Frame().Menu(-3);
+  r.Frame().Menu(kExportItem);
   r.Settle();
   DriverWindow export_window = r.d.Window("Export");
   ASSERT_TRUE(export_window.exists());

@@ -6,6 +6,7 @@
 
 #include "app/browse/list_settings.h"
 #include "app/forms/update_categories.h"
+#include "app/frame/main_frame.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -36,7 +37,7 @@ void WaitForRows(Screens& s, const char* label, int list) {
 
 void OpenCategoryBrowse(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-8);
+  s.ChooseMenu(kBrowseCategoriesItem);
   WaitForRows(s, kCategories, browse_categories_field::kList);
 }
 

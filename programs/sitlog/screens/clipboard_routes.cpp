@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+#include "app/frame/main_frame.h"
 #include "app/tools/monitor_clipboard.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
@@ -14,7 +15,7 @@ namespace sitlog::screens {
 void ClipboardMonitorRoute(Screens& s) {
   s.Do("empty the clipboard", [](Screens&) { QGuiApplication::clipboard()->clear(); });
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-2);
+  s.ChooseMenu(kClipboardMonitorItem);
   s.WaitForWindow("Window");
   s.Do("copy a URL", [](Screens&) {
     QGuiApplication::clipboard()->setText(QStringLiteral("https://example.org/x"));

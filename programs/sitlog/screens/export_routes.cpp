@@ -1,5 +1,6 @@
 // The export window, reached through File > Export.
 
+#include "app/frame/main_frame.h"
 #include "app/export/export_main.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -7,7 +8,7 @@ namespace sitlog::screens {
 
 void ExportRoute(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-3);
+  s.ChooseMenu(kExportItem);
   s.WaitForWindow(kExportWindowLabel);
   windows::RawInput selected;
   selected.kind = windows::RawInput::Kind::kChoose;

@@ -1,6 +1,7 @@
 // The Import window, opened from File > Import over the sample data, with
 // "Selected Category" chosen so that the category prompt and list show.
 
+#include "app/frame/main_frame.h"
 #include "app/import/import_main.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -8,7 +9,7 @@ namespace sitlog::screens {
 
 void OpenImportWindow(Screens& s, int method_row) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-1);
+  s.ChooseMenu(kImportItem);
   s.WaitForWindow("Window");
   windows::RawInput choose;
   choose.kind = windows::RawInput::Kind::kChoose;

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 
+#include "app/frame/main_frame.h"
 #include "app/import/import_sitlog.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
@@ -11,7 +12,7 @@ namespace sitlog::screens {
 
 void MergeRoute(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-4);
+  s.ChooseMenu(kMergeItem);
   s.WaitForWindow(kMergeWindowLabel);
   s.Do("type a path", [](Screens& self) {
     auto* entry = qobject_cast<QLineEdit*>(self.Window(kMergeWindowLabel)->widget(merge_window::kName));

@@ -2,6 +2,7 @@
 // frame's menu, then the preview as a 2x2 grid, at 100 %, and its two
 // small windows.
 
+#include "app/frame/main_frame.h"
 #include "app/reports/report_preview.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 void OpenPreview(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-12);  // Reports > Locations > Print by Location
+  s.ChooseMenu(kPrintByLocationItem);
   s.WaitForWindow("Preview:Window");
 }
 

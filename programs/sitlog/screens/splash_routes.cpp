@@ -1,6 +1,7 @@
 // The splash over the frame as it starts, and the About window from
 // Help > About.
 
+#include "app/frame/main_frame.h"
 #include "app/frame/splash_about.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -14,7 +15,7 @@ void SplashRoute(Screens& s) {
 
 void AboutRoute(Screens& s) {
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-22);
+  s.ChooseMenu(kAboutItem);
   s.WaitForWindow(kAboutWindowLabel);
   s.Capture(kAboutWindowLabel);
 }

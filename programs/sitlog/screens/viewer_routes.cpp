@@ -2,6 +2,7 @@
 // the find window open again over it (its text empty, as at every
 // Find).
 
+#include "app/frame/main_frame.h"
 #include "app/tools/text_viewer.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
@@ -26,7 +27,7 @@ void Input(Screens& s, const char* label, windows::RawInput::Kind kind, int fiel
 void ReadmeViewerRoute(Screens& s) {
   using Kind = windows::RawInput::Kind;
   s.WaitForWindow("MAIN$APPFRAME");
-  s.ChooseMenu(-20);
+  s.ChooseMenu(kReadMeItem);
   s.WaitForWindow(kViewer);
   s.WaitUntilGone("ProgressWindow");
   s.WaitUntil("the viewer lists lines", [](Screens& script) {
