@@ -1,0 +1,141 @@
+// bench_browse: what a user waits for in the browse lists. The engine in a
+// fixture window, the location browse, the category form and the
+// locations of one category are driven on the headless backend over real
+// LGR files of 100,000 and of 10,000 locations in 200 categories (one of
+// them holding 50 locations in both); the peer, in the same run, is the
+// same page read straight through the driver (SET(key, key), then NEXT per
+// row). Prints each action's cost with its ratio to the raw page or to
+// the other size, and the goal; goals are reported, never asserted.
+//
+//   bench_browse           100,000 and 10,000 locations
+//   bench_browse --quick   4,000 and 1,000; checks only the records each
+//                          action reads; the times mean nothing
+//
+// Exits non-zero when an action failed or read other than the records
+// expected (a read that grows with the file).
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "bench/browse/bench_session.h"
+#include "bench/browse/browse_data.h"
+#include "bench/browse/report.h"
+#include "bench/browse/rows.h"
+#include "platform/windows/headless/test_driver.h"
+
+namespace {
+
+using bench::BrowseDatabase;
+using bench::Figures;
+
+std::string FreshFolder(const std::string& parent) {
+  std::error_code err;
+  std::filesystem::create_directories(parent, err);
+  std::string pattern = parent + "/bench_browse.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return std::filesystem::absolute(pattern, err).string();
+}
+
+// Makes the database of `count` locations in its own folder, untimed.
+bool MakeDatabase(const std::string& work, std::size_t count, BrowseDatabase& db) {
+  const auto start = std::chrono::steady_clock::now();
+  db.count = count;
+  db.folder = work + "/" + std::to_string(count);
+  db.locations = bench::MakeBrowseLocations(count);
+  std::error_code err;
+  std::filesystem::create_directories(db.folder, err);
+  if (err || ::chdir(db.folder.c_str()) != 0) return false;
+  std::string error;
+  {
+    windows::headless::HeadlessDriver d;
+    d.WithBaton([&] { error = bench::SeedBrowseDatabase(db.locations); });
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "bench_browse: seeding %zu locations: %s\n", count, error.c_str());
+    return false;
+  }
+  std::printf("seeded %zu locations in %.1f s (untimed)\n", count,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return true;
+}
+
+// Every group on one database, in one session.
+bool MeasureAll(const BrowseDatabase& db, const bench::RunOptions& o, Figures& out) {
+  bench::BenchSession s(db.folder);
+  bench::MeasureEngine(s, db, o, out);
+  bench::MeasureLocationBrowse(s, db, o, out);
+  bench::MeasureCategoryForm(s, db, o, out);
+  bench::MeasureLocationsOfCategory(s, db, o, out);
+  if (!s.ok()) std::fprintf(stderr, "bench_browse: %zu locations: %s\n", db.count, s.error().c_str());
+  return s.ok();
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  if (argc > 2 || (argc == 2 && !quick)) {
+    std::fprintf(stderr, "usage: bench_browse [--quick]\n");
+    return 2;
+  }
+  const std::size_t big = quick ? 4000 : 100000;
+  const std::size_t small = quick ? 1000 : 10000;
+  bench::RunOptions options;
+  if (quick) options = {.samples = 1, .raw_starts = 5};
+
+  std::string parent = BENCH_DEFAULT_PARENT;
+  if (const char* p = std::getenv("BENCH_BROWSE_PARENT")) parent = p;
+  const std::string work = FreshFolder(parent);
+  if (work.empty()) {
+    std::fprintf(stderr, "bench_browse: no work folder under %s\n", parent.c_str());
+    return 2;
+  }
+  std::printf("bench_browse: %zu and %zu locations in %d categories; \"%s\" holds %zu%s\n", big,
+              small, bench::kBrowseCategories, bench::kSmallCategory, bench::kSmallCategorySize,
+              quick ? " (quick run: only the reads are checked; the times mean nothing)" : "");
+  std::printf("load average before: %s\n", LoadAverage().c_str());
+
+  BrowseDatabase big_db, small_db;
+  Figures big_figures, small_figures;
+  const bool ok = MakeDatabase(work, big, big_db) && MakeDatabase(work, small, small_db) &&
+                  MeasureAll(big_db, options, big_figures) &&
+                  MeasureAll(small_db, options, small_figures);
+  std::error_code err;
+  std::filesystem::current_path(parent, err);
+  std::filesystem::remove_all(work, err);
+  if (!ok) return 1;
+
+  std::printf(
+      "\ncost: CPU time of the window's thread per action, median of %d runs (wall time beside "
+      "it);\nreads: records read (NEXT, PREVIOUS, GET, REGET) by one run. Ratios are of CPU "
+      "times.\n",
+      options.samples);
+  bench::Report report(big, small, quick);
+  bench::ReportEngine(big_figures, small_figures, report);
+  bench::ReportLocationBrowse(big_figures, small_figures, report);
+  bench::ReportCategoryForm(big_figures, small_figures, report);
+  bench::ReportLocationsOfCategory(big_figures, small_figures, report);
+  std::printf("\nload average after: %s\n", LoadAverage().c_str());
+  if (!quick) std::printf("goals not met: %d\n", report.goals_missed());
+  if (!report.reads_ok()) {
+    std::fprintf(stderr, "bench_browse: an action read other records than expected\n");
+    return 1;
+  }
+  std::printf("reads as expected\n");
+  return 0;
+}
