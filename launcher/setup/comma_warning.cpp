@@ -9,4 +9,11 @@ void warnComma(CommandContext& ctx, const QString& text) {
            kCommaHelpContext);
 }
 
+QString withComma(std::initializer_list<QString> texts) {
+  for (const QString& t : texts) {
+    if (t.contains(u',')) return t;
+  }
+  return {};
+}
+
 }  // namespace pegrl32

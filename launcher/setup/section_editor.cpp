@@ -38,14 +38,6 @@ constexpr int kSelectProgramHelp = 31994;
 
 QString lineText(int line) { return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0')); }
 
-// The first of texts that holds a comma, or "".
-QString withComma(std::initializer_list<QString> texts) {
-  for (const QString& t : texts) {
-    if (t.contains(u',')) return t;
-  }
-  return {};
-}
-
 }  // namespace
 
 SectionEditor::SectionEditor(const SectionEditorPorts& ports, WindowRegistry::ClosedFn closed)

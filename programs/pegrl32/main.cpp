@@ -15,6 +15,8 @@
 #include "launcher/bar/config_location.h"
 #include "launcher/commands/launcher_state.h"
 #include "launcher/commands/warn_user.h"
+#include "launcher/import/desktop_application_menu.h"
+#include "launcher/import/import_windows.h"
 #include "launcher/platform/desktop_services.h"
 #include "launcher/platform/freedesktop_opener.h"
 #include "launcher/platform/help_viewer.h"
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
   bar.setConfigHome(XdgDirs::fromEnvironment().configHome);
   LibraryIconSource icons;
   registerSetupWindows(bar, icons);
+  DesktopApplicationMenu menu(ApplicationMenuPlaces::fromEnvironment());
+  registerImportWindow(bar, menu);
   connectWriteFailures(bar.context());
   QObject::connect(&bar, &Bar::unloadedBar, &app, &QCoreApplication::quit);
 

@@ -196,3 +196,33 @@ TEST(ButtonSetupScreenshotX11, WindowBesideTheChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunDialogScreenshotX11, BothLayoutsAndTheImport) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // The command line centred on the black desktop: the full layout reaches
+  // further down than the compact one.
+  auto litRows = [](const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) rows += qGray(image.pixel(400, y)) > 100;
+    return rows;
+  };
+  const QImage compact = runScene(QStringLiteral("command-line-compact"));
+  const QImage full = runScene(QStringLiteral("command-line-full"));
+  ASSERT_FALSE(compact.isNull());
+  ASSERT_FALSE(full.isNull());
+  EXPECT_GT(litRows(compact), 80);
+  EXPECT_GT(litRows(full), litRows(compact) + 40);
+
+  // The import at the left edge, its item's picture among its controls.
+  const QImage import = runScene(QStringLiteral("import"));
+  ASSERT_FALSE(import.isNull());
+  int most = 0;
+  for (int y = 40; y < 300; ++y) most = std::max(most, coloursAlong(import, y, 0, 320));
+  EXPECT_GT(most, 8);
+}
+
+}  // namespace

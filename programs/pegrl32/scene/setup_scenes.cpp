@@ -4,6 +4,9 @@
 #include <QTabWidget>
 #include <map>
 
+#include "launcher/import/import_windows.h"
+#include "launcher/testkit/fake_application_menu.h"
+
 namespace pegrl32 {
 namespace {
 
@@ -63,6 +66,46 @@ SetupScene sectionEditor() {
           }};
 }
 
+// The command line over a history of three runs; the newest ran with a
+// custom size on top, so the full layout shows.
+SetupScene commandLine(bool full) {
+  QByteArray text = topBar() +
+                    "[CommandHistory]\n02=,gedit,,NORMAL,0,0,0,0,NONE,,notes.txt\n"
+                    "01=,xterm,,MAX,0,0,0,0,NONE,,-e htop\n";
+  text += full ? "00=,gimp,,CUSTOM,40,60,640,480,ON TOP,,photo.png\n"
+               : "00=,/usr/bin/firefox,,NORMAL,0,0,0,0,NONE,,https://example.org/\n";
+  return {text, [](testkit::BarRig& rig) { rig.bar.openCommandLine(false); }};
+}
+
+// The import opened by the section editor, on a small menu whose items
+// carry the scene's own pictures.
+SetupScene importWindow() {
+  return {topBar() + "[Tools]\n00=&Editor,gedit,,NORMAL,0,0,0,0,NONE,,\n",
+          [](testkit::BarRig& rig) {
+            static testkit::FakeApplicationMenu menu;
+            const QString icons = rig.dir.path();
+            menu.menu = {
+                {"Accessories",
+                 {testkit::menuItem("Calculator", "gnome-calculator", "", icons + "/icon3.png"),
+                  testkit::menuItem("Text Editor", "gedit --new-window", "", icons + "/icon5.png")}},
+                {"Games", {testkit::menuItem("Chess", "gnome-chess", "", icons + "/icon7.png")}},
+                {"Internet", {testkit::menuItem("Firefox", "firefox", "", icons + "/icon9.png")}},
+            };
+            registerImportWindow(rig.bar, menu);
+            // The section editor's Import, as the user presses it: the
+            // editor moves to the right edge, out of the import's way.
+            rig.bar.openSectionEditor(QStringLiteral("Tools"));
+            RegisteredWindow* w = rig.bar.registry().window(WindowRole::SectionEditor);
+            if (w == nullptr || w->widget() == nullptr) return;
+            if (auto* b = w->widget()->findChild<QAbstractButton*>(QStringLiteral("btnAll_5"))) {
+              b->click();
+            }
+            // On the small screen of the scenes the editor would still lie
+            // under the import; it waits minimized.
+            w->widget()->showMinimized();
+          }};
+}
+
 }  // namespace
 
 std::optional<SetupScene> findSetupScene(const QString& name) {
@@ -75,6 +118,9 @@ std::optional<SetupScene> findSetupScene(const QString& name) {
       {"options-colours", [] { return optionsPage(5); }},
       {"button-setup", [] { return buttonSetup(); }},
       {"section-editor", [] { return sectionEditor(); }},
+      {"command-line-compact", [] { return commandLine(false); }},
+      {"command-line-full", [] { return commandLine(true); }},
+      {"import", [] { return importWindow(); }},
   };
   auto it = scenes.find(name);
   if (it == scenes.end()) return std::nullopt;
