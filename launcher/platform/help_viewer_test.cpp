@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "launcher/platform/on_demand_help.h"
+#include "launcher/testkit/recording_help.h"
 #include "launcher/testkit/widget_helpers.h"
 
 namespace pegrl32 {
@@ -29,6 +31,29 @@ TEST(HelpViewer, ContextShowsItsAnchorAndUnknownShowsContents) {
   EXPECT_EQ(viewer.currentAnchor(), QStringLiteral("contents"));
   testkit::clickWidget(&viewer, QStringLiteral("close"));
   EXPECT_FALSE(viewer.isVisible());
+}
+
+// The viewer is made at the first request only, once, and a close before
+// it makes nothing.
+TEST(HelpViewer, OnDemandMakesTheViewerAtTheFirstRequest) {
+  int made = 0;
+  testkit::RecordingHelp* viewer = nullptr;
+  OnDemandHelp help([&]() -> std::unique_ptr<HelpPort> {
+    ++made;
+    auto port = std::make_unique<testkit::RecordingHelp>();
+    viewer = port.get();
+    return port;
+  });
+  help.close();
+  EXPECT_EQ(made, 0);
+  help.showContext(31977);
+  help.showContents();
+  help.close();
+  EXPECT_EQ(made, 1);
+  using Call = testkit::RecordingHelp::Call;
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->calls(), (std::vector<Call>{{Call::Context, 31977}, {Call::Contents, 0},
+                                                 {Call::Close, 0}}));
 }
 
 TEST(HelpViewer, MissingFileStillShowsAWindow) {

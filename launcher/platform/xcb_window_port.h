@@ -42,7 +42,11 @@ class XcbWindowPort : public WindowPort {
   std::optional<pid_t> pidOf(WindowId window);
   WindowResult changeState(WindowId window, bool add, const char* first, const char* second);
 
-  std::unique_ptr<XcbConnection> x_;
+  // The connection, made at the first request: a bar that never looks for
+  // another program's window opens no second X connection.
+  XcbConnection& x() const;
+
+  mutable std::unique_ptr<XcbConnection> x_;
 };
 
 }  // namespace pegrl32

@@ -21,6 +21,7 @@
 #include "launcher/platform/freedesktop_opener.h"
 #include "launcher/platform/help_viewer.h"
 #include "launcher/platform/linux_process_starter.h"
+#include "launcher/platform/on_demand_help.h"
 #include "launcher/platform/os_system_figures.h"
 #include "launcher/platform/qt_busy_pointer.h"
 #include "launcher/platform/qt_clock.h"
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
 
   LauncherState state;
   ConfigFile config(state.settings);
-  HelpViewer help;
+  // The viewer's window and the window port's X connection are made at
+  // their first use: most starts need neither.
+  OnDemandHelp help([] { return std::make_unique<HelpViewer>(); });
   QtPrompts prompts(nullptr, &help);
   QtBusyPointer busy;
   LinuxProcessStarter starter;
