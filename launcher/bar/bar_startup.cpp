@@ -83,6 +83,10 @@ void Bar::initializeBar(const QString& file, bool fromStartup) {
   LauncherState& state = ports_.state;
   ConfigFile& config = ports_.config;
   setEnabled(false);
+  // The splash takes the display's events while the table is rebuilt: no
+  // timer may look at the table meanwhile.
+  timer0_.stop();
+  timer2_.stop();
   ports_.busy.setBusy(true);
   if (!programDir_.isEmpty()) QDir::setCurrent(programDir_);
   state.settings.configFile = file;
@@ -144,6 +148,7 @@ void Bar::initializeBar(const QString& file, bool fromStartup) {
     }
   }
   timer0_.start();
+  if (toolTips_ && !isMinimized()) timer2_.start();
 }
 
 void Bar::loadConfigFile(const QString& file, bool confirm, bool fromStartup) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QWindow>
 
 #include "launcher/bar/spin_arrows.h"
 #include "launcher/testkit/bar_rig.h"
@@ -150,6 +151,39 @@ TEST_F(BarStartup, SplashShowsDuringStartUpOnly) {
   ASSERT_TRUE(start());
   EXPECT_EQ(rig_.tips.calls.mid(0, 1), QStringList({"splash"}));
   EXPECT_FALSE(rig_.tips.splashShown);
+}
+
+// The real splash window is shown and drawn before the pictures load, at
+// the first start and at a restart, and is gone when start-up ends.
+TEST_F(BarStartup, TheSplashIsDrawnWhileThePicturesLoad) {
+  rig_.bar.setTips(nullptr);
+  QWidget* splash = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "frmTipSplash") splash = w;
+  }
+  ASSERT_NE(splash, nullptr);
+  testkit::EventCounter paints(splash, QEvent::Paint);
+  struct Seen {
+    bool visible = false;
+    bool exposed = false;
+    int paints = 0;
+  };
+  std::vector<Seen> seen;
+  rig_.pictures.whileLoading = [&] {
+    seen.push_back({splash->isVisible(),
+                    splash->windowHandle() != nullptr && splash->windowHandle()->isExposed(),
+                    paints.count()});
+  };
+  ASSERT_TRUE(start());
+  rig_.bar.loadConfigFile("Current", false, false);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.visible);
+    EXPECT_TRUE(s.exposed);
+  }
+  EXPECT_GT(seen[0].paints, 0);
+  EXPECT_GT(seen[1].paints, seen[0].paints);
+  EXPECT_FALSE(splash->isVisible());
 }
 
 TEST_F(BarStartup, RestartFirstAsksTheOpenSetupWindows) {

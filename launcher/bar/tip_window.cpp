@@ -1,9 +1,12 @@
 #include "launcher/bar/tip_window.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 
 #include "launcher/bar/artwork.h"
@@ -23,6 +26,9 @@ constexpr StoredColour kTipBack = 0x80000018u;
 constexpr StoredColour kTipText = 0x80000017u;
 constexpr int kLongStyle = 5;
 constexpr QSize kSplashSize(394, 71);
+// How long the splash waits for the display to show it before start-up
+// goes on regardless.
+constexpr int kSplashExposeMs = 1000;
 
 }  // namespace
 
@@ -140,6 +146,16 @@ void TipSplashWindow::showSplash(QScreen* screen) {
   splashText_->show();
   show();
   raise();
+  // Painted at once: start-up runs before the event loop does, so the
+  // display's answer to the showing is taken here (no user input), and the
+  // window is drawn before start-up goes on.
+  // (Qt marks the widget mapped once the display has shown it; a widget
+  // that is not mapped is not drawn.)
+  const QDeadlineTimer deadline(kSplashExposeMs);
+  while (!testAttribute(Qt::WA_Mapped) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!testAttribute(Qt::WA_Mapped)) QThread::msleep(1);
+  }
   repaint();
 }
 

@@ -28,9 +28,11 @@ class FakeButtonPictures : public ButtonPictures {
   QStringList live;
   int loads = 0;
   std::vector<int> lastRedrawn;
+  std::function<void()> whileLoading;  // called at each loadAll, as start-up loads
 
   std::vector<int> loadAll(ButtonTable& buttons, const PictureStyle& style) override {
     ++loads;
+    if (whileLoading) whileLoading();
     std::vector<int> failed;
     for (std::size_t i = 1; i < buttons.size(); ++i) {
       BarButton& b = buttons[i];

@@ -84,4 +84,13 @@ WindowFacts readWindow(const QWidget* widget) {
   return {widget->geometry(), widget->isVisible(), widget->windowTitle(), widget->windowFlags()};
 }
 
+EventCounter::EventCounter(QObject* watched, QEvent::Type type) : type_(type) {
+  watched->installEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == type_) ++count_;
+  return false;
+}
+
 }  // namespace pegrl32::testkit

@@ -2,6 +2,8 @@
 // QTest helpers for the launcher's widget tests on the offscreen platform.
 // Finders fail the running test (and return null) when nothing matches.
 
+#include <QEvent>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,21 @@ bool dropFiles(QWidget* widget, const QStringList& paths, QPoint at,
 void triggerAction(QWidget* root, const QString& objectName);
 // Processes events until nothing is pending (deferred deletes included).
 void processPendingEvents();
+
+// Counts the events of one type that reach an object, for as long as the
+// counter lives (it must not outlive the watched object).
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type);
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QEvent::Type type_;
+  int count_ = 0;
+};
 
 struct WindowFacts {
   QRect geometry;
