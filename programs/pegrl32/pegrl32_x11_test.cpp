@@ -1,6 +1,8 @@
 // The real pegrl32 under openbox on the X server the tests run on: each
 // location gives the pure table's geometry, undecorated; Ctrl+T puts the
-// bar above others and takes it back.
+// bar above others and takes it back; Shift + Scroll Lock brings an
+// iconified bar back; the move strip drags a floating bar, whose place is
+// kept at exit; the splash is on the screen while the bar starts.
 
 #include <xcb/xtest.h>
 
@@ -10,9 +12,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 #include "launcher/bar/bar_geometry.h"
+#include "launcher/bar/tip_window.h"
 #include "launcher/platform/xcb_connection.h"
 #include "launcher/platform/xcb_key_state.h"
 #include "launcher/platform/xcb_window_port.h"
@@ -28,6 +33,7 @@ using testkit::WindowManager;
 
 constexpr std::uint32_t kKeysymControlL = 0xffe3;
 constexpr std::uint32_t kKeysymT = 0x0074;
+constexpr std::uint8_t kLeftButton = 1;
 
 class BarWindowX11 : public ::testing::Test {
  protected:
@@ -91,6 +97,17 @@ class BarWindowX11 : public ::testing::Test {
     }
     return false;
   }
+  // Pointer motion to (x, y) on the screen, and button presses there.
+  void pointer(std::uint8_t type, int x, int y, std::uint8_t detail = 0) {
+    if (type == XCB_MOTION_NOTIFY) {
+      x_.check(xcb_test_fake_input_checked(x_.get(), type, 0, XCB_CURRENT_TIME, x_.root(),
+                                           static_cast<std::int16_t>(x),
+                                           static_cast<std::int16_t>(y), 0));
+    } else {
+      x_.check(xcb_test_fake_input_checked(x_.get(), type, detail, XCB_CURRENT_TIME, x_.root(),
+                                           0, 0, 0));
+    }
+  }
   void key(std::uint8_t type, std::uint32_t keysym) {
     const auto codes = keys_.keycodesOf(keysym);
     ASSERT_FALSE(codes.empty());
@@ -151,6 +168,101 @@ TEST_F(BarWindowX11, CtrlTPutsTheBarAboveOthersAndBack) {
   QFile ini(dir_.filePath("bar.ini"));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_TRUE(ini.readAll().contains("Always_On_Top=No"));
+}
+
+TEST_F(BarWindowX11, TheSplashIsOnTheScreenWhileTheBarStarts) {
+  // Every window mapped or unmapped on the root from now on is reported.
+  XcbConnection watch;
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  ASSERT_EQ(watch.check(xcb_change_window_attributes_checked(watch.get(), watch.root(),
+                                                             XCB_CW_EVENT_MASK, &mask)),
+            0);
+  const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\n");
+  ASSERT_NE(w, 0u);
+
+  // The splash is an override-redirect window of the bar's process: mapped
+  // at start, then unmapped, while the bar stays.
+  std::vector<xcb_window_t> mapped;
+  std::vector<xcb_window_t> unmapped;
+  const auto pid = static_cast<std::uint32_t>(bar_.processId());
+  auto ours = [&](xcb_window_t win) {
+    const auto p = watch.cardinals(win, watch.atom("_NET_WM_PID"));
+    return p && !p->empty() && p->front() == pid;
+  };
+  auto take = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(watch.get())) {
+      const int type = e->response_type & 0x7f;
+      if (type == XCB_MAP_NOTIFY) {
+        const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+        if (m->override_redirect != 0 && ours(m->window)) mapped.push_back(m->window);
+      } else if (type == XCB_UNMAP_NOTIFY) {
+        unmapped.push_back(reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window);
+      }
+      std::free(e);
+    }
+    return !mapped.empty() &&
+           std::find(unmapped.begin(), unmapped.end(), mapped.front()) != unmapped.end();
+  };
+  ASSERT_TRUE(waitFor(take, 5000)) << mapped.size() << " windows of the bar mapped";
+  const QRect screen(0, 0, x_.screen()->width_in_pixels, x_.screen()->height_in_pixels);
+  EXPECT_EQ(geometry(mapped.front()), splashRect(screen));
+  EXPECT_TRUE(viewable(w));
+}
+
+TEST_F(BarWindowX11, ShiftAndScrollLockBringAnIconifiedBarBack) {
+  const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nUse_HotKey=Yes\n");
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(port_.iconify(w), WindowResult::Done);
+  ASSERT_TRUE(waitFor([&] { return !viewable(w); }, 5000)) << "openbox did not iconify the bar";
+
+  // Held past a few of the bar's 100 ms polls, then let go.
+  key(XCB_KEY_PRESS, kKeysymShiftL);
+  key(XCB_KEY_PRESS, kKeysymScrollLock);
+  const bool back = waitFor([&] { return viewable(w); }, 5000);
+  key(XCB_KEY_RELEASE, kKeysymScrollLock);
+  key(XCB_KEY_RELEASE, kKeysymShiftL);
+  EXPECT_TRUE(back) << "the hot key did not bring the bar back";
+  EXPECT_EQ(port_.isIconic(w), std::optional<bool>(false));
+}
+
+TEST_F(BarWindowX11, TheMoveStripDragsAFloatingBarAndExitKeepsItsPlace) {
+  const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nLocation=5\nNum_Buttons=3\n"
+                           "NumberOfButtonsDisplayed=3\nFloatX=100\nFloatY=80\n");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(waitFor([&] { return geometry(w).topLeft() == QPoint(100, 80); }, 5000));
+  const QRect before = geometry(w);
+
+  // The strip is the bar's left end on a horizontal floating bar. It is
+  // dragged in steps, as a hand would, until the bar is 200 pixels further
+  // right: the window manager takes over the pointer only after the bar
+  // asked it to, so how many steps that takes is not known beforehand.
+  const QPoint grip = before.topLeft() + QPoint(3, before.height() / 2);
+  pointer(XCB_MOTION_NOTIFY, grip.x(), grip.y());
+  pointer(XCB_BUTTON_PRESS, 0, 0, kLeftButton);
+  for (int step = 1; step <= 60 && geometry(w).x() < before.x() + 200; ++step) {
+    QThread::msleep(30);
+    pointer(XCB_MOTION_NOTIFY, grip.x() + 10 * step, grip.y() + 5 * step);
+  }
+  QThread::msleep(100);
+  pointer(XCB_BUTTON_RELEASE, 0, 0, kLeftButton);
+  QRect moved;
+  waitFor([&] {
+    const QRect now = geometry(w);
+    const bool still = now == moved;
+    moved = now;
+    return still;
+  }, 5000);
+  EXPECT_GE(moved.x(), before.x() + 200) << moved.x() << "," << moved.y();
+  EXPECT_GT(moved.y(), before.y());
+  EXPECT_EQ(moved.size(), before.size());
+
+  // Closed through the window manager, as a user closes it.
+  ASSERT_TRUE(x_.sendToRoot(w, x_.atom("_NET_CLOSE_WINDOW"), XCB_CURRENT_TIME, 2));
+  xcb_flush(x_.get());
+  ASSERT_TRUE(bar_.waitForFinished(10000)) << "the bar did not end";
+  const QByteArray ini = dump();
+  EXPECT_TRUE(ini.contains("FloatX=" + QByteArray::number(moved.x()) + "\n")) << ini.toStdString();
+  EXPECT_TRUE(ini.contains("FloatY=" + QByteArray::number(moved.y()) + "\n")) << ini.toStdString();
 }
 
 }  // namespace
