@@ -287,24 +287,24 @@ OsError WriteProfileSection(const std::string& file, std::string_view section,
 }
 
 OsError ApplyProfileEdits(const std::string& file, const std::vector<ProfileEdit>& edits) {
-  std::vector<ProfileEdit> clean;
-  clean.reserve(edits.size());
+  bool breaks = false;
   for (const ProfileEdit& e : edits) {
     if (!ValidSectionName(e.section)) return kErrInvalidProfileName;
     if (e.kind != ProfileEdit::Kind::kDeleteSection && !ValidKeyName(e.key)) {
       return kErrInvalidProfileName;
     }
-    clean.push_back({e.kind, e.section, e.key, StripLineBreaks(e.value)});
+    breaks = breaks || e.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
   }
-  return Rewrite(file, [&](ProfileDocument* doc) {
-    for (const ProfileEdit& e : clean) {
-      switch (e.kind) {
-        case ProfileEdit::Kind::kSetValue: doc->SetValue(e.section, e.key, e.value); break;
-        case ProfileEdit::Kind::kDeleteKey: doc->DeleteKey(e.section, e.key); break;
-        case ProfileEdit::Kind::kDeleteSection: doc->DeleteSection(e.section); break;
-      }
+  // A list of a whole bar's keys is only copied when a value needs mending.
+  std::vector<ProfileEdit> clean;
+  if (breaks) {
+    clean.reserve(edits.size());
+    for (const ProfileEdit& e : edits) {
+      clean.push_back({e.kind, e.section, e.key, StripLineBreaks(e.value)});
     }
-  });
+  }
+  return Rewrite(file,
+                 [&](ProfileDocument* doc) { ApplyEditsToDocument(doc, breaks ? clean : edits); });
 }
 
 }  // namespace os

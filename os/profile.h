@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "os/file_layer.h"
+#include "os/profile_batch.h"
 
 namespace os {
 
@@ -54,16 +55,6 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // file when missing).
 OsError WriteProfileSection(const std::string& file, std::string_view section,
                             const std::vector<std::string>& lines);
-
-// One change of ApplyProfileEdits: set a key (add or replace), delete a key,
-// or delete a whole section (key and value unused).
-struct ProfileEdit {
-  enum class Kind { kSetValue, kDeleteKey, kDeleteSection };
-  Kind kind = Kind::kSetValue;
-  std::string section;
-  std::string key;
-  std::string value;
-};
 
 // Applies the edits in their order in one read-change-replace: either all
 // of them land or the file stays as it was. A name that cannot stand in the

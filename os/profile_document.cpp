@@ -1,5 +1,7 @@
 #include "os/profile_document.h"
 
+#include <algorithm>
+
 #include "os/chartable.h"
 
 namespace os {
@@ -9,13 +11,16 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool SameName(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool SameProfileName(std::string_view a, std::string_view b) {
   a = TrimBlanks(a);
   b = TrimBlanks(b);
-  return a.size() == b.size() && Upper(a) == Upper(b);
+  // Of equal length, so the padding never comes into it; no folded copies.
+  return a.size() == b.size() && CompareBlankPaddedNoCase(a, b) == 0;
 }
 
-}  // namespace
+std::string FoldedProfileName(std::string_view name) { return Upper(TrimBlanks(name)); }
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -49,6 +54,7 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     doc.bom_ = kBom;
     bytes.remove_prefix(kBom.size());
   }
+  doc.lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   while (!bytes.empty()) {
     const std::size_t lf = bytes.find('\n');
     Line line;
@@ -76,8 +82,7 @@ std::string ProfileDocument::Serialize() const {
   return out;
 }
 
-ProfileDocument::Classified ProfileDocument::Classify(std::size_t index) const {
-  const std::string_view text = lines_[index].text;
+ProfileDocument::Classified ProfileDocument::ClassifyText(std::string_view text) {
   const std::string_view t = TrimBlanks(text);
   if (t.empty()) return {Kind::kBlank, {}, 0};
   if (t.front() == ';' || t.front() == '#') return {Kind::kComment, {}, 0};
@@ -95,7 +100,7 @@ std::size_t ProfileDocument::FindSection(std::string_view section) const {
   section = TrimBlanks(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
-    if (c.kind == Kind::kHeader && SameName(c.name, section)) return i;
+    if (c.kind == Kind::kHeader && SameProfileName(c.name, section)) return i;
   }
   return npos;
 }
@@ -143,7 +148,7 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
     if (c.kind == Kind::kHeader) break;
-    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameProfileName(c.name, key)) {
       return std::string(TrimBlanks(std::string_view(lines_[i].text).substr(c.value_at)));
     }
   }
@@ -156,7 +161,7 @@ std::vector<std::string> ProfileDocument::SectionNames() const {
     const Classified c = Classify(i);
     if (c.kind != Kind::kHeader) continue;
     bool seen = false;
-    for (const std::string& n : names) seen = seen || SameName(n, c.name);
+    for (const std::string& n : names) seen = seen || SameProfileName(n, c.name);
     if (!seen) names.emplace_back(c.name);
   }
   return names;
@@ -171,7 +176,7 @@ std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) con
     if (c.kind == Kind::kHeader) break;
     if (c.kind != Kind::kEntry || c.value_at == 0 || c.name.empty()) continue;
     bool seen = false;
-    for (const std::string& k : keys) seen = seen || SameName(k, c.name);
+    for (const std::string& k : keys) seen = seen || SameProfileName(k, c.name);
     if (!seen) keys.emplace_back(c.name);
   }
   return keys;
@@ -201,7 +206,7 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key,
   for (std::size_t i = header + 1; i < lines_.size(); ++i) {
     const Classified c = Classify(i);
     if (c.kind == Kind::kHeader) break;
-    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameProfileName(c.name, key)) {
       std::string& text = lines_[i].text;
       std::size_t keep = c.value_at;
       while (keep < text.size() && IsBlank(text[keep])) ++keep;
@@ -220,7 +225,7 @@ void ProfileDocument::DeleteKey(std::string_view section, std::string_view key) 
   while (i < lines_.size()) {
     const Classified c = Classify(i);
     if (c.kind == Kind::kHeader) break;
-    if (c.kind == Kind::kEntry && c.value_at > 0 && SameName(c.name, key)) {
+    if (c.kind == Kind::kEntry && c.value_at > 0 && SameProfileName(c.name, key)) {
       lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
@@ -251,12 +256,6 @@ void ProfileDocument::ReplaceSection(std::string_view section,
   Insert(header + 1, entries);
 }
 
-namespace {
-
-std::string FoldedName(std::string_view name) { return Upper(TrimBlanks(name)); }
-
-}  // namespace
-
 ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
   // Only the first header of a name counts, as for the document's reads;
   // the entries under a later header of the same name are not read.
@@ -264,7 +263,7 @@ ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
   for (std::size_t i = 0; i < doc.lines_.size(); ++i) {
     const ProfileDocument::Classified c = doc.Classify(i);
     if (c.kind == ProfileDocument::Kind::kHeader) {
-      const auto [it, added] = sections_.try_emplace(FoldedName(c.name));
+      const auto [it, added] = sections_.try_emplace(FoldedProfileName(c.name));
       current = added ? &it->second : nullptr;
       if (added) names_.emplace_back(c.name);
       continue;
@@ -273,14 +272,14 @@ ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
     const std::string_view text = doc.lines_[i].text;
     current->lines.emplace_back(TrimBlanks(text));
     if (c.value_at == 0) continue;
-    const auto [it, added] = current->values.try_emplace(FoldedName(c.name),
+    const auto [it, added] = current->values.try_emplace(FoldedProfileName(c.name),
                                                          TrimBlanks(text.substr(c.value_at)));
     if (added && !c.name.empty()) current->keys.emplace_back(c.name);
   }
 }
 
 const ProfileIndex::Section* ProfileIndex::Find(std::string_view section) const {
-  const auto it = sections_.find(FoldedName(section));
+  const auto it = sections_.find(FoldedProfileName(section));
   return it == sections_.end() ? nullptr : &it->second;
 }
 
@@ -288,7 +287,7 @@ std::optional<std::string> ProfileIndex::Value(std::string_view section,
                                                std::string_view key) const {
   const Section* s = Find(section);
   if (s == nullptr) return std::nullopt;
-  const auto it = s->values.find(FoldedName(key));
+  const auto it = s->values.find(FoldedProfileName(key));
   if (it == s->values.end()) return std::nullopt;
   return it->second;
 }

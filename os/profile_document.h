@@ -18,6 +18,7 @@
 
 namespace os {
 
+class ProfileBatch;
 class ProfileIndex;
 
 class ProfileDocument {
@@ -55,6 +56,7 @@ class ProfileDocument {
   void ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
 
  private:
+  friend class ProfileBatch;
   friend class ProfileIndex;
   enum class Kind { kBlank, kComment, kHeader, kEntry };
   struct Line {
@@ -67,7 +69,8 @@ class ProfileDocument {
     std::size_t value_at;   // entry with "=": offset just after the "="
   };
 
-  Classified Classify(std::size_t index) const;
+  static Classified ClassifyText(std::string_view text);
+  Classified Classify(std::size_t index) const { return ClassifyText(lines_[index].text); }
   // Index of the first header of `section`, or npos.
   std::size_t FindSection(std::string_view section) const;
   // One past the section's last entry line (the header's index + 1 when it
@@ -119,5 +122,10 @@ bool ValidKeyName(std::string_view name);
 std::string StripLineBreaks(std::string_view text);
 // The text without blanks and tabs around it.
 std::string_view TrimBlanks(std::string_view text);
+// True when two section or key names match: blanks around them dropped,
+// without regard to case.
+bool SameProfileName(std::string_view a, std::string_view b);
+// The name as it is matched: blanks around it dropped, upper case.
+std::string FoldedProfileName(std::string_view name);
 
 }  // namespace os

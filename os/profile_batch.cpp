@@ -1,0 +1,172 @@
+#include "os/profile_batch.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace os {
+
+// The document cut into blocks: what stands before the first header, then
+// one block per header with the lines up to the next one. An edit of a
+// section works on its blocks alone; what the document-wide rules need
+// (the line end of the file's first line, the file's last line) is kept
+// at hand by two cursors.
+class ProfileBatch {
+ public:
+  explicit ProfileBatch(ProfileDocument* doc) : doc_(doc) {
+    blocks_.emplace_back();  // what stands before the first header
+    for (Line& line : doc_->lines_) {
+      const Classified c = ProfileDocument::ClassifyText(line.text);
+      if (c.kind == Kind::kHeader) {
+        live_[FoldedProfileName(c.name)].push_back(blocks_.size());
+        blocks_.emplace_back();
+      }
+      blocks_.back().push_back(std::move(line));
+    }
+    doc_->lines_.clear();
+    DropEmptyTail();
+  }
+
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+  // Puts the blocks back into the document as its lines.
+  void Finish() {
+    std::vector<Line>& out = doc_->lines_;
+    for (Block& block : blocks_) {
+      for (Line& line : block) out.push_back(std::move(line));
+    }
+    blocks_.clear();
+  }
+
+  void Apply(const ProfileEdit& e) {
+    switch (e.kind) {
+      case ProfileEdit::Kind::kSetValue: SetValue(e.section, e.key, e.value); break;
+      case ProfileEdit::Kind::kDeleteKey: DeleteKey(e.section, e.key); break;
+      case ProfileEdit::Kind::kDeleteSection: DeleteSection(e.section); break;
+    }
+  }
+
+ private:
+  using Line = ProfileDocument::Line;
+  using Kind = ProfileDocument::Kind;
+  using Classified = ProfileDocument::Classified;
+  using Block = std::vector<Line>;  // a section's block starts with its header
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+  static bool IsKeyLine(const Classified& c, std::string_view key) {
+    return c.kind == Kind::kEntry && c.value_at > 0 && SameProfileName(c.name, key);
+  }
+
+  // The first block of the section still in the file, or null.
+  Block* FirstBlock(std::string_view section) {
+    const auto it = live_.find(FoldedProfileName(section));
+    return it == live_.end() || it->second.empty() ? nullptr : &blocks_[it->second.front()];
+  }
+
+  // One past the block's last entry line (1, after the header, when it has
+  // none).
+  static std::size_t ContentEnd(const Block& block) {
+    std::size_t end = 1;
+    for (std::size_t i = 1; i < block.size(); ++i) {
+      if (ProfileDocument::ClassifyText(block[i].text).kind == Kind::kEntry) end = i + 1;
+    }
+    return end;
+  }
+
+  // The line end of the file's first line as it stands now, else "\n".
+  std::string NewLineEnd() {
+    // Blocks before the cursor are empty and stay so: nothing is ever
+    // added to a removed section's block.
+    while (first_ < blocks_.size() && blocks_[first_].empty()) ++first_;
+    if (first_ < blocks_.size() && !blocks_[first_].front().eol.empty()) {
+      return blocks_[first_].front().eol;
+    }
+    return "\n";
+  }
+
+  // The empty blocks at the end (removed sections) go, so that the file's
+  // last line is the last line of the last block.
+  void DropEmptyTail() {
+    while (!blocks_.empty() && blocks_.back().empty()) blocks_.pop_back();
+    if (first_ > blocks_.size()) first_ = blocks_.size();
+  }
+
+  void Insert(Block& block, std::size_t at, const std::vector<std::string>& texts) {
+    const std::string eol = NewLineEnd();
+    if (block[at - 1].eol.empty()) block[at - 1].eol = eol;
+    std::vector<Line> added;
+    for (const std::string& text : texts) added.push_back(Line{text, eol});
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+  }
+
+  void AppendSection(std::string_view section, const std::string& entry) {
+    const std::string eol = NewLineEnd();
+    if (!blocks_.empty()) {
+      Block& last = blocks_.back();
+      if (last.back().eol.empty()) last.back().eol = eol;
+      // A blank line sets the new section apart from what stands before it.
+      if (!TrimBlanks(last.back().text).empty()) last.push_back(Line{"", eol});
+    }
+    live_[FoldedProfileName(section)].push_back(blocks_.size());
+    blocks_.push_back(
+        Block{Line{"[" + std::string(TrimBlanks(section)) + "]", eol}, Line{entry, eol}});
+  }
+
+  void SetValue(std::string_view section, std::string_view key, std::string_view value) {
+    key = TrimBlanks(key);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    Block* block = FirstBlock(section);
+    if (block == nullptr) {
+      AppendSection(section, entry);
+      return;
+    }
+    for (std::size_t i = 1; i < block->size(); ++i) {
+      std::string& text = (*block)[i].text;
+      const Classified c = ProfileDocument::ClassifyText(text);
+      if (!IsKeyLine(c, key)) continue;
+      std::size_t keep = c.value_at;
+      while (keep < text.size() && IsBlank(text[keep])) ++keep;
+      text = text.substr(0, keep) + std::string(value);
+      return;
+    }
+    Insert(*block, ContentEnd(*block), {entry});
+  }
+
+  void DeleteKey(std::string_view section, std::string_view key) {
+    Block* block = FirstBlock(section);
+    if (block == nullptr) return;
+    key = TrimBlanks(key);
+    std::erase_if(*block, [&](const Line& line) {
+      return IsKeyLine(ProfileDocument::ClassifyText(line.text), key);
+    });
+  }
+
+  // Comments after a removed section's last entry stay: they introduce
+  // what follows.
+  void DeleteSection(std::string_view section) {
+    const auto it = live_.find(FoldedProfileName(section));
+    if (it == live_.end()) return;
+    for (std::size_t id : it->second) {
+      Block& block = blocks_[id];
+      block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(ContentEnd(block)));
+    }
+    live_.erase(it);
+    DropEmptyTail();
+  }
+
+  ProfileDocument* doc_;
+  std::vector<Block> blocks_;
+  // The blocks of each section still in the file, by folded name, in file
+  // order: only the first is read and edited, as by the document.
+  std::unordered_map<std::string, std::vector<std::size_t>> live_;
+  std::size_t first_ = 0;  // no block before this one has a line
+};
+
+void ApplyEditsToDocument(ProfileDocument* doc, const std::vector<ProfileEdit>& edits) {
+  ProfileBatch batch(doc);
+  for (const ProfileEdit& e : edits) batch.Apply(e);
+  batch.Finish();
+}
+
+}  // namespace os
