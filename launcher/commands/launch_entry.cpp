@@ -133,10 +133,16 @@ QString formatLaunchEntry(const LaunchEntry& e) {
     case ArgumentKind::FullArgument:
       break;
   }
-  return head + u',' + e.startDir + u',' + sizeWord(e.size) + u',' + QString::number(e.x) + u',' +
-         QString::number(e.y) + u',' + QString::number(e.width) + u',' +
-         QString::number(e.height) + u',' + launchTypeWord(e.launchType) + u',' +
-         (e.taskSwitch ? QStringLiteral("TASKSWITCH") : QString()) + u',' + e.parameters;
+  // Built in one buffer: a save formats every entry of the bar.
+  QString text;
+  text.reserve(head.size() + e.startDir.size() + e.parameters.size() + 64);
+  text.append(head).append(u',').append(e.startDir).append(u',').append(sizeWord(e.size));
+  for (const std::int16_t n : {e.x, e.y, e.width, e.height}) {
+    text.append(u',').append(QString::number(n));
+  }
+  text.append(u',').append(launchTypeWord(e.launchType)).append(u',');
+  if (e.taskSwitch) text.append(u"TASKSWITCH");
+  return text.append(u',').append(e.parameters);
 }
 
 LaunchEntry normalize(const LaunchEntry& e) {

@@ -12,9 +12,25 @@ QString foldedText(QStringView text) {
                                                       static_cast<std::size_t>(utf8.size()))));
 }
 
+namespace {
+
+// One character folded as foldedText folds it: ASCII letters and the
+// Latin-1 letters U+00E0 .. U+00FE but the division sign.
+char16_t foldedChar(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  return c;
+}
+
+}  // namespace
+
+// Character by character: names are compared often (every entry's command
+// against the built-in commands), so no folded copies are made.
 bool sameText(QStringView a, QStringView b) {
   if (a.size() != b.size()) return false;  // folding keeps lengths
-  return foldedText(a) == foldedText(b);
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (foldedChar(a[i].unicode()) != foldedChar(b[i].unicode())) return false;
+  }
+  return true;
 }
 
 bool startsWithText(QStringView text, QStringView prefix) {

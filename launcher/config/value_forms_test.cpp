@@ -76,6 +76,14 @@ TEST(TextFold, FoldsAsciiAndLatinLettersOnly) {
   EXPECT_TRUE(sameText(u"àéÞ", u"ÀÉþ"));
   EXPECT_FALSE(sameText(u"×", u"÷"));  // signs, not letters
   EXPECT_FALSE(sameText(u"Options", u"Option"));
+  // The comparison agrees with the folded copies for every character of
+  // the first Unicode blocks and its case partner.
+  for (char16_t c = 1; c < 0x250; ++c) {
+    for (char16_t d : {static_cast<char16_t>(c - 0x20), c, static_cast<char16_t>(c + 0x20)}) {
+      const QString x(QChar{c}), y(QChar{d});
+      EXPECT_EQ(sameText(x, y), foldedText(x) == foldedText(y)) << int(c) << " " << int(d);
+    }
+  }
   EXPECT_TRUE(startsWithText(u"button_7", u"Button_"));
   EXPECT_FALSE(startsWithText(u"Butto", u"Button_"));
 }
