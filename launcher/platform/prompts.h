@@ -52,6 +52,7 @@ struct MenuItem {
   bool checked = false;
   bool hidden = false;
   bool separator = false;
+  bool disabled = false;  // shown greyed; cannot be chosen
 };
 
 struct MenuRequest {

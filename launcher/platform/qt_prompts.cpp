@@ -185,6 +185,7 @@ std::optional<int> QtPrompts::popupMenu(const MenuRequest& request) {
     QAction* action = menu.addAction(
         item.shortcut.isEmpty() ? item.caption : item.caption + u'\t' + item.shortcut);
     action->setData(item.id);
+    action->setEnabled(!item.disabled);
     if (item.checked) {
       action->setCheckable(true);
       action->setChecked(true);

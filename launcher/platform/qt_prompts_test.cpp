@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "launcher/testkit/printers.h"
 #include "launcher/testkit/recording_help.h"
@@ -98,27 +99,37 @@ TEST(QtPrompts, PopupMenuGivesTheChosenIdAndSitsAboveItsPoint) {
   MenuItem first;
   first.id = 1;
   first.caption = "About Pegrail";
+  MenuItem greyed;
+  greyed.id = 3;
+  greyed.caption = "Restore";
+  greyed.disabled = true;
   MenuItem line;
   line.separator = true;
   MenuItem exit;
   exit.id = 21;
   exit.caption = "Exit Pegrail";
   exit.shortcut = "Alt+F4";
-  request.items = {first, hidden, line, exit};
+  request.items = {first, hidden, greyed, line, exit};
   request.at = QPoint(300, 500);
   request.above = true;
   QRect shownAt;
   QStringList texts;
+  std::vector<bool> enabled;
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     shownAt = menu->geometry();
-    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : menu->actions()) {
+      texts << (a->isSeparator() ? QString("-") : a->text());
+      enabled.push_back(a->isEnabled());
+    }
     menu->setActiveAction(menu->actions().last());
     QTest::keyClick(menu, Qt::Key_Return);
   });
   EXPECT_EQ(prompts.popupMenu(request), std::optional<int>(21));
-  EXPECT_EQ(texts, QStringList({"About Pegrail", "-", "Exit Pegrail\tAlt+F4"}));
+  EXPECT_EQ(texts, QStringList({"About Pegrail", "Restore", "-", "Exit Pegrail\tAlt+F4"}));
+  // A disabled item is shown greyed, not left out.
+  EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, true}));
   EXPECT_EQ(shownAt.bottom() + 1, 500) << "its bottom edge on the point";
 
   QTimer::singleShot(0, [] {

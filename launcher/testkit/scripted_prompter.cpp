@@ -66,7 +66,16 @@ std::optional<int> ScriptedPrompter::popupMenu(const MenuRequest& request) {
   }
   RecordedPrompt p{PromptKind::Menu, shown.join(u'|'), 0, {}, {}, {}, 0, request};
   const std::optional<Expectation> e = take(p);
-  return e ? e->menuId : std::nullopt;
+  if (!e || !e->menuId) return std::nullopt;
+  for (const MenuItem& item : request.items) {
+    // A person cannot choose what the menu does not offer.
+    if (item.id == *e->menuId && !item.separator && (item.hidden || item.disabled)) {
+      ADD_FAILURE() << "scripted choice " << *e->menuId << " \"" << item.caption.toStdString()
+                    << "\" is not offered by the menu \"" << p.text.toStdString() << "\"";
+      return std::nullopt;
+    }
+  }
+  return e->menuId;
 }
 
 std::optional<ScriptedPrompter::Expectation> ScriptedPrompter::take(const RecordedPrompt& prompt) {

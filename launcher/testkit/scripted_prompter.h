@@ -40,8 +40,9 @@ class ScriptedPrompter : public Prompts {
   ScriptedPrompter& expectFile(const QString& titlePart, const QString& answer,
                                int helpContext = -1);
   ScriptedPrompter& expectColour(std::optional<StoredColour> answer, int helpContext = -1);
-  // A popup menu whose shown captions, joined by "|", contain captionPart;
-  // answered with the id (nullopt: closed without a choice).
+  // A popup menu whose shown captions (disabled ones too), joined by "|",
+  // contain captionPart; answered with the id (nullopt: closed without a
+  // choice). An id of a hidden or disabled item fails the test.
   ScriptedPrompter& expectMenu(const QString& captionPart, std::optional<int> answer);
 
   const std::vector<RecordedPrompt>& prompts() const { return prompts_; }
