@@ -159,10 +159,7 @@ PictureStyle Bar::pictureStyle() const {
 void Bar::loadPictures() { pictures_->loadAll(buttons_, pictureStyle()); }
 
 QImage Bar::loadPicture(const IconValue& icon) {
-  ButtonTable one(2);
-  one[1].icon = icon;
-  pictures_->loadAll(one, pictureStyle());
-  return one[1].picture;
+  return pictures_->loadButtonPicture(icon.file, icon.index, pictureStyle(), true);
 }
 
 void Bar::placeBar(int previousLocation) {

@@ -35,6 +35,9 @@ class ButtonPictures {
   // Redraws the pictures that show live values (clock, memory, disk);
   // returns the numbers of the buttons redrawn.
   virtual std::vector<int> redrawLive(ButtonTable& buttons, const PictureStyle& style) = 0;
+  // One picture; null on failure, reported at once when warn (help 31993).
+  virtual QImage loadButtonPicture(const QString& file, int index, const PictureStyle& style,
+                                   bool warn) = 0;
 };
 
 class PictureLoader : public ButtonPictures {
@@ -49,8 +52,8 @@ class PictureLoader : public ButtonPictures {
   std::vector<int> loadAll(ButtonTable& buttons, const PictureStyle& style) override;
   std::vector<int> redrawLive(ButtonTable& buttons, const PictureStyle& style) override;
 
-  // One picture; null on failure, reported at once when warn (help 31993).
-  QImage loadButtonPicture(const QString& file, int index, const PictureStyle& style, bool warn);
+  QImage loadButtonPicture(const QString& file, int index, const PictureStyle& style,
+                           bool warn) override;
 
  private:
   CommandContext& ctx_;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,10 @@ class FakeButtonPictures : public ButtonPictures {
  public:
   QStringList failing;
   QStringList live;
+  // Files of several icons: an index past the last one fails.
+  std::map<QString, int> iconCounts;
+  // The files whose single picture failed and was reported.
+  QStringList reported;
   int loads = 0;
   std::vector<int> lastRedrawn;
   std::function<void()> whileLoading;  // called at each loadAll, as start-up loads
@@ -38,14 +43,26 @@ class FakeButtonPictures : public ButtonPictures {
       BarButton& b = buttons[i];
       b.picture = QImage();
       if (b.icon.file.isEmpty()) continue;
-      if (failing.contains(b.icon.file)) {
-        failed.push_back(static_cast<int>(i));
-        continue;
-      }
-      b.picture = QImage(style.size, style.size, QImage::Format_RGB32);
-      b.picture.fill(QColor::fromHsv(static_cast<int>(i * 40 % 360), 200, 200));
+      b.picture = picture(b.icon.file, static_cast<int>(i), style);
+      if (b.picture.isNull()) failed.push_back(static_cast<int>(i));
     }
     return failed;
+  }
+  QImage loadButtonPicture(const QString& file, int index, const PictureStyle& style,
+                           bool warn) override {
+    const auto counted = iconCounts.find(file);
+    QImage image = counted != iconCounts.end() && (index < 0 || index >= counted->second)
+                       ? QImage()
+                       : picture(file, 1, style);
+    if (image.isNull() && warn) reported << file;
+    return image;
+  }
+  // A square of the hue of n, or null for a failing file.
+  QImage picture(const QString& file, int n, const PictureStyle& style) const {
+    if (failing.contains(file)) return {};
+    QImage image(style.size, style.size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(n * 40 % 360, 200, 200));
+    return image;
   }
   std::vector<int> redrawLive(ButtonTable& buttons, const PictureStyle&) override {
     lastRedrawn.clear();
