@@ -105,6 +105,10 @@ class Bar : public QWidget, public BarHost {
 
   // The handle of button n's entry for shift state and mouse key.
   EntryHandle handleOf(int button, int shift, int mouse) const;
+  // After the button table was rewritten in place (button setup's OK):
+  // the handles given out before may name other buttons now, so they find
+  // nothing from here on.
+  void buttonTableRewritten() { ++generation_; }
 
   // The session ends: no question; the float position is saved.
   void endSession();

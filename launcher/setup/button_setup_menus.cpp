@@ -8,12 +8,12 @@
 #include <QScreen>
 
 #include "launcher/bar/bar_window.h"
-#include "launcher/bar/icon_library.h"
 #include "launcher/commands/warn_user.h"
 #include "launcher/platform/file_dialog.h"
 #include "launcher/setup/button_setup_window.h"
 #include "launcher/setup/comma_warning.h"
 #include "launcher/setup/control_help.h"
+#include "launcher/setup/icon_source.h"
 
 namespace pegrl32 {
 namespace {
@@ -177,8 +177,7 @@ void ButtonSetupWindow::showButtonMenu(QPoint at) {
     item.separator = items[i].caption[0] == '\0';
     item.caption = QString::fromLatin1(items[i].caption);
     item.shortcut = QString::fromLatin1(items[i].shortcut);
-    // The menu port shows no disabled items: what cannot run is left out.
-    item.hidden = !items_[0][i]->isEnabled();
+    item.disabled = !items_[0][i]->isEnabled();
     request.items.push_back(item);
   }
   if (const std::optional<int> chosen = bar_.context().prompts.popupMenu(request)) {
@@ -346,7 +345,7 @@ void ButtonSetupWindow::browseIcon() {
       configIconChange(file, 0);
       return;
     }
-    const int icons = iconCount(file);
+    const int icons = icons_.count(file);
     if (icons == 0) {
       warnUser(
           bar_.context(),

@@ -73,9 +73,10 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-ButtonSetupWindow::ButtonSetupWindow(Bar& bar, WindowRegistry::ClosedFn closed)
+ButtonSetupWindow::ButtonSetupWindow(Bar& bar, IconSource& icons, WindowRegistry::ClosedFn closed)
     : QWidget(nullptr, Qt::Window),
       bar_(bar),
+      icons_(icons),
       model_(bar.context().state, bar.buttons()),
       closed_(std::move(closed)) {
   setObjectName(QStringLiteral("frmButtonSetup"));
@@ -486,6 +487,7 @@ bool ButtonSetupWindow::saveAndUnload() {
     return false;
   }
   if (!model_.save(bar_.context().config)) return false;  // reported; nothing is lost
+  bar_.buttonTableRewritten();
   hide();
   unload();
   return true;

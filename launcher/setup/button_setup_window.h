@@ -30,6 +30,7 @@ namespace pegrl32 {
 
 class Bar;
 class FormHelp;
+class IconSource;
 
 class ButtonSetupWindow : public QWidget,
                           public RegisteredWindow,
@@ -40,7 +41,8 @@ class ButtonSetupWindow : public QWidget,
   // The dialog buttons by their index.
   enum Button { Ok = 0, Cancel = 1, ConfigFile = 4, Reset = 6, WhatsThis = 20 };
 
-  ButtonSetupWindow(Bar& bar, WindowRegistry::ClosedFn closed);
+  // icons counts the icons of a browsed file; it outlives the window.
+  ButtonSetupWindow(Bar& bar, IconSource& icons, WindowRegistry::ClosedFn closed);
   ~ButtonSetupWindow() override;
 
   // RegisteredWindow.
@@ -97,6 +99,7 @@ class ButtonSetupWindow : public QWidget,
   void unload();
 
   Bar& bar_;
+  IconSource& icons_;
   ButtonTableModel model_;
   WindowRegistry::ClosedFn closed_;
   bool unloaded_ = false;

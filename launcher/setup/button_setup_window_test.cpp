@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include "launcher/setup/setup_windows.h"
@@ -23,15 +26,18 @@ using testkit::FakeRegisteredWindow;
 using testkit::findWidgetAs;
 using testkit::registerFakeWindow;
 
-QByteArray fiveButtons() {
+// Five buttons T1 .. T5 whose Left entries run prog1 .. prog5, with
+// `left` after the command (further fields of the entry); then `more`.
+QByteArray fiveButtons(const QByteArray& left = {}, const QByteArray& more = {}) {
   QByteArray text = "[Options]\nNum_Buttons=5\nNumberOfButtonsDisplayed=5\n";
   for (int i = 1; i <= 5; ++i) {
-    text += QStringLiteral("[Button_%1]\nIcon=,0,T%2\nLeft=P%2,prog%2\n")
+    text += QStringLiteral("[Button_%1]\nIcon=,0,T%2\nLeft=P%2,prog%2")
                 .arg(i, 2, 10, QLatin1Char('0'))
                 .arg(i)
-                .toUtf8();
+                .toUtf8() +
+            left + "\n";
   }
-  return text;
+  return text + more;
 }
 
 class ButtonSetupWindowTest : public ::testing::Test {
@@ -41,8 +47,8 @@ class ButtonSetupWindowTest : public ::testing::Test {
     registerFakeWindow(rig_.bar.registry(), WindowRole::IconChooser, "chooser", &log_, &chooser_);
     registerFakeWindow(rig_.bar.registry(), WindowRole::Import, "import", &log_, &import_);
   }
-  ButtonSetupWindow* open(int button = 1) {
-    EXPECT_TRUE(rig_.start(fiveButtons()));
+  ButtonSetupWindow* open(int button = 1, const QByteArray& config = fiveButtons()) {
+    EXPECT_TRUE(rig_.start(config));
     rig_.bar.openButtonSetup(button);
     return window();
   }
@@ -59,6 +65,26 @@ class ButtonSetupWindowTest : public ::testing::Test {
   void drag(int from, int to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::mousePress(&rig_.bar, Qt::LeftButton, mods, at(from));
     QTest::mouseRelease(&rig_.bar, Qt::LeftButton, mods, at(to));
+  }
+  // A file of the test's folder holding bytes.
+  QString fileWith(const QString& name, const QByteArray& bytes = "x") {
+    const QString path = rig_.dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  // Chooses the Append To Section item captioned caption.
+  void appendTo(const QString& caption) {
+    auto* menu = window()->findChild<QMenu*>(QStringLiteral("mnuAppendToSection"));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) {
+      if (a->text() == caption) {
+        a->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item " << caption.toStdString();
   }
 
   testkit::FakeIconSource icons_;
@@ -136,11 +162,18 @@ TEST_F(ButtonSetupWindowTest, ConfigFileClosesBeforeTheEditStarts) {
 
 TEST_F(ButtonSetupWindowTest, IconBrowse) {
   ButtonSetupWindow* w = open(1);
-  const QString png = rig_.dir.filePath(QStringLiteral("face.png"));
-  rig_.prompts.expectFile("Select Picture", png, 31997);
-  w->browseIcon();
-  EXPECT_EQ(w->model().working()[1].icon.file, png);
-  EXPECT_EQ(w->model().working()[1].icon.index, 0);
+  // Picture files are stored with index 0, whatever the index was.
+  QString png;
+  for (const char* name : {"face.ico", "face.bmp", "face.png"}) {
+    SCOPED_TRACE(name);
+    w->configIconChange(QStringLiteral("library.dll"), 2);
+    ASSERT_EQ(w->model().working()[1].icon.index, 2);
+    png = rig_.dir.filePath(QString::fromLatin1(name));
+    rig_.prompts.expectFile("Select Picture", png, 31997);
+    w->browseIcon();
+    EXPECT_EQ(w->model().working()[1].icon.file, png);
+    EXPECT_EQ(w->model().working()[1].icon.index, 0);
+  }
   // A file without icons warns and opens the dialog again until a cancel.
   const QString text = rig_.dir.filePath(QStringLiteral("notes.txt"));
   QFile f(text);
@@ -156,6 +189,41 @@ TEST_F(ButtonSetupWindowTest, IconBrowse) {
   rig_.pictures.failing << QStringLiteral("bad.png");
   w->configIconChange(QStringLiteral("bad.png"), 0);
   EXPECT_EQ(w->model().working()[1].icon.file, png);
+}
+
+TEST_F(ButtonSetupWindowTest, FileOfSeveralIconsGoesToTheIconChooser) {
+  ButtonSetupWindow* w = open(1);
+  const QString exe = fileWith(QStringLiteral("tools.exe"));
+  icons_.add(exe, 3);
+  rig_.prompts.expectFile("Select Picture", exe, 31997);
+  w->browseIcon();
+  ASSERT_NE(chooser_, nullptr);
+  EXPECT_EQ(chooser_->lastRequest.iconFile, exe);
+  EXPECT_EQ(w->model().working()[1].icon.file, "");
+  // This window stands aside: one button's width from the screen's right
+  // edge, a third of the free height from the top.
+  const QRect screen = w->screen()->geometry();
+  EXPECT_EQ(w->x(), screen.width() - w->frameGeometry().width() - rig_.bar.drawing().buttonWidth());
+  EXPECT_EQ(w->y(), (screen.height() - w->frameGeometry().height()) / 3);
+  // The chooser's answer; an index past the file's last icon is reported
+  // by the picture loader and leaves the button as it was.
+  rig_.pictures.iconCounts[exe] = 3;
+  w->configIconChange(exe, 7);
+  EXPECT_EQ(w->model().working()[1].icon.file, "");
+  EXPECT_EQ(rig_.pictures.reported, QStringList{exe});
+  w->configIconChange(exe, 2);
+  EXPECT_EQ(w->model().working()[1].icon.file, exe);
+  EXPECT_EQ(w->model().working()[1].icon.index, 2);
+}
+
+TEST_F(ButtonSetupWindowTest, UnreadablePictureIsReportedAndLeavesTheButton) {
+  ButtonSetupWindow* w = open(1);
+  rig_.bar.setPictures(nullptr);  // the real loader, which cannot read WMF
+  const QString wmf = fileWith(QStringLiteral("drawing.wmf"), "not a metafile");
+  rig_.prompts.expectFile("Select Picture", wmf, 31997);
+  rig_.prompts.expectMessage("Error loading specified picture.", Answer::Ok, 31993);
+  w->browseIcon();
+  EXPECT_EQ(w->model().working()[1].icon, parseIconValue(QStringLiteral(",0,T1")));
 }
 
 TEST_F(ButtonSetupWindowTest, SpecialIcons) {
@@ -215,6 +283,163 @@ TEST_F(ButtonSetupWindowTest, HelpIds) {
   w->clickButton(ButtonSetupWindow::WhatsThis);
   QTest::mouseClick(findWidgetAs<QWidget>(w, QStringLiteral("lblIconName")), Qt::LeftButton);
   EXPECT_EQ(rig_.help.calls().back().context, 14001);
+}
+
+TEST_F(ButtonSetupWindowTest, RightClickOffersTheButtonMenu) {
+  ButtonSetupWindow* w = open(1);
+  w->menuItem(0, 3);  // Add: the new last button, which has no saved original
+  ASSERT_EQ(w->selected(), 6);
+  // Restore cannot run on it: shown, but disabled; Delete deletes it.
+  rig_.prompts.expectMenu("C&lear|&Restore|&Add|&Insert|&Delete|Cu&t|&Copy", 5);
+  QTest::mouseClick(&rig_.bar, Qt::RightButton, Qt::NoModifier, at(6));
+  ASSERT_FALSE(rig_.prompts.prompts().empty());
+  const std::vector<MenuItem>& items = rig_.prompts.prompts().back().menu.items;
+  ASSERT_EQ(items.size(), 11u);
+  EXPECT_TRUE(items[1].disabled);
+  EXPECT_FALSE(items[5].disabled);
+  EXPECT_TRUE(items[9].disabled);  // Insert Paste: nothing copied yet
+  EXPECT_EQ(w->model().count(), 5);
+  // On a button that was loaded, a right click selects it and Restore is
+  // offered.
+  rig_.prompts.expectMenu("&Restore", 1);
+  QTest::mouseClick(&rig_.bar, Qt::RightButton, Qt::NoModifier, at(2));
+  EXPECT_EQ(w->selected(), 2);
+  EXPECT_FALSE(rig_.prompts.prompts().back().menu.items[1].disabled);
+}
+
+TEST_F(ButtonSetupWindowTest, DoubleClickOnTheBarBrowsesForThePicture) {
+  ButtonSetupWindow* w = open(1);
+  const QString png = rig_.dir.filePath(QStringLiteral("face.png"));
+  rig_.prompts.expectFile("Select Picture", png, 31997);
+  // The first click of the double click selects the button.
+  QTest::mouseClick(&rig_.bar, Qt::LeftButton, Qt::NoModifier, at(3));
+  QTest::mouseDClick(&rig_.bar, Qt::LeftButton, Qt::NoModifier, at(3));
+  EXPECT_EQ(w->selected(), 3);
+  EXPECT_EQ(w->model().working()[3].icon.file, png);
+}
+
+TEST_F(ButtonSetupWindowTest, CtrlTabPassesTheFocusBothWays) {
+  ButtonSetupWindow* w = open(1);
+  QLineEdit* name = findWidgetAs<QLineEdit>(w, QStringLiteral("txtPrgmInfo_0"));
+  QApplication::setActiveWindow(w);
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Tab, Qt::ControlModifier);
+  testkit::processPendingEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &rig_.bar);
+  QTest::keyClick(&rig_.bar, Qt::Key_Tab, Qt::ControlModifier);
+  testkit::processPendingEvents();
+  EXPECT_EQ(QApplication::activeWindow(), w);
+  EXPECT_TRUE(name->hasFocus());
+}
+
+TEST_F(ButtonSetupWindowTest, ShiftDelInTheNameBoxClearsTheButton) {
+  ButtonSetupWindow* w = open(2);
+  QLineEdit* name = findWidgetAs<QLineEdit>(w, QStringLiteral("txtPrgmInfo_0"));
+  QApplication::setActiveWindow(w);
+  name->setFocus();
+  name->setCursorPosition(0);
+  QTest::keyClick(name, Qt::Key_Delete, Qt::ShiftModifier);
+  const BarButton& b = w->model().working()[2];
+  EXPECT_EQ(b.icon.toolTip, "");
+  EXPECT_TRUE(b.entry(0, 1).isEmpty());
+  EXPECT_EQ(name->text(), "");
+  // Restore brings it back.
+  QTest::keyClick(name, Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(w->model().working()[2].icon.toolTip, "T2");
+  EXPECT_EQ(name->text(), "P2");
+}
+
+TEST_F(ButtonSetupWindowTest, AppendToSection) {
+  const QString left = QStringLiteral("P1,prog1,,NORMAL,0,0,0,0,NONE,,");  // as stored
+  QByteArray sections = "[Games]\n00=a,x\n01=b,x\n02=c,x\n03=d,x\n05=f,x\n[Full]\n";
+  for (int i = 0; i < kMaxSectionLines; ++i) sections += lineKey(i).toUtf8() + "=g,x\n";
+  ButtonSetupWindow* w = open(1, fiveButtons({}, sections));
+  // The first free key, even with higher keys in use.
+  appendTo(QStringLiteral("Games"));
+  EXPECT_EQ(rig_.config.readIniString(u"Games", u"04"), left);
+  rig_.prompts.expectMessage("Section full. Unable to append entry to section: [Full]", Answer::Ok,
+                             31984);
+  appendTo(QStringLiteral("Full"));
+  // New sections: the name is trimmed; reserved and unreadable names are
+  // refused; an empty answer does nothing.
+  struct Case {
+    const char* answer;
+    const char* warning;  // nullptr: written
+  } cases[] = {
+      {"options", "Invalid (reserved) section name."},
+      {"Button_7", "Invalid (reserved) section name."},
+      {"a]b", "Invalid section name."},
+      {" x ", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const QByteArray before = rig_.configBytes();
+    rig_.prompts.expectInput("Please enter the Section Name to be created:",
+                             QString::fromLatin1(c.answer), 31960);
+    if (c.warning != nullptr) rig_.prompts.expectMessage(c.warning, Answer::Ok, 31985);
+    appendTo(QStringLiteral("(New Section)..."));
+    if (c.warning != nullptr || c.answer[0] == '\0') {
+      EXPECT_EQ(rig_.configBytes(), before);
+    }
+  }
+  EXPECT_EQ(rig_.config.readIniString(u"x", u"00"), left);
+  // The new section is offered from now on.
+  appendTo(QStringLiteral("x"));
+  EXPECT_EQ(rig_.config.readIniString(u"x", u"01"), left);
+  // The appended lines stay when the window's changes are thrown away.
+  w->menuItem(0, 5);
+  rig_.prompts.expectMessage("Some settings have changed.", Answer::No, 31971);
+  EXPECT_EQ(w->clickButton(ButtonSetupWindow::Cancel), CloseResult::Closed);
+  EXPECT_EQ(rig_.config.readIniString(u"x", u"01"), left);
+  EXPECT_EQ(rig_.config.readIniString(u"Options", u"Num_Buttons"), "5");
+}
+
+TEST_F(ButtonSetupWindowTest, CancelAsksOnlyAfterChanges) {
+  ASSERT_TRUE(rig_.start(fiveButtons()));
+  struct Case {
+    const char* name;
+    bool change;
+    std::optional<Answer> answer;  // nullopt: nothing asked
+    CloseResult result;
+    const char* numButtons;  // in the file afterwards
+  } cases[] = {
+      {"unchanged closes silently", false, std::nullopt, CloseResult::Closed, "5"},
+      {"Cancel keeps the window", true, Answer::Cancel, CloseResult::Cancelled, "5"},
+      {"No closes without saving", false, Answer::No, CloseResult::Closed, "5"},
+      {"Yes saves and closes", true, Answer::Yes, CloseResult::Closed, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (window() == nullptr) rig_.bar.openButtonSetup(1);
+    ButtonSetupWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    if (c.change) w->menuItem(0, 5);
+    if (c.answer) rig_.prompts.expectMessage("Do you want to save the changes?", *c.answer, 31971);
+    EXPECT_EQ(w->clickButton(ButtonSetupWindow::Cancel), c.result);
+    EXPECT_EQ(window() != nullptr, c.result == CloseResult::Cancelled);
+    EXPECT_EQ(rig_.config.readIniString(u"Options", u"Num_Buttons"), c.numButtons);
+    EXPECT_EQ(rig_.prompts.pending(), 0u);
+  }
+  EXPECT_EQ(rig_.state.barLayout.numButtons, 4);
+}
+
+// A program started from button 2 before OK finds its window after OK
+// moved the buttons: the window is not stored into the button that now
+// stands in the old place.
+TEST_F(ButtonSetupWindowTest, EntriesOfTheOldTableAreLetGoAtOk) {
+  ASSERT_TRUE(rig_.start(fiveButtons(",,NORMAL,0,0,0,0,NONE,TASKSWITCH,")));
+  rig_.windows.addWindow(7, 100, 3);
+  QTest::mouseClick(&rig_.bar, Qt::LeftButton, Qt::NoModifier, at(2));
+  ASSERT_EQ(rig_.starter.calls().size(), 1u);
+  rig_.bar.openButtonSetup(1);
+  window()->menuItem(0, 5);  // Delete button 1: the old 2 .. 5 are 1 .. 4
+  window()->clickButton(ButtonSetupWindow::Ok);
+  ASSERT_EQ(window(), nullptr);
+  rig_.clock.advance(3 * WindowWatch::kPollMs);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(rig_.bar.buttons()[n].entry(0, 1).window, 0u) << n;
+  }
 }
 
 }  // namespace

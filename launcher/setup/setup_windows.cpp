@@ -61,9 +61,9 @@ void registerSetupWindows(Bar& bar, IconSource& icons) {
       });
   registry.registerFactory(
       WindowRole::ButtonSetup,
-      [&bar](WindowRegistry::ClosedFn closed) -> std::unique_ptr<RegisteredWindow> {
+      [&bar, &icons](WindowRegistry::ClosedFn closed) -> std::unique_ptr<RegisteredWindow> {
         if (refusedBeside(bar, WindowRole::Options)) return nullptr;
-        return std::make_unique<ButtonSetupWindow>(bar, std::move(closed));
+        return std::make_unique<ButtonSetupWindow>(bar, icons, std::move(closed));
       });
   registry.registerFactory(WindowRole::CommandLine, [&bar](auto closed) {
     return std::make_unique<RunDialog>(SetupPorts{bar.context(), bar.runner(), bar.registry()},

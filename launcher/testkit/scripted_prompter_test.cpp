@@ -99,6 +99,19 @@ TEST(ScriptedPrompter, MenusAreMatchedByTheirShownCaptions) {
         EXPECT_EQ(q.popupMenu(request), std::nullopt);
       },
       "Top");
+  // A disabled item is shown but cannot be chosen.
+  MenuItem greyed;
+  greyed.id = 5;
+  greyed.caption = "Restore";
+  greyed.disabled = true;
+  request.items.push_back(greyed);
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedPrompter q;
+        q.expectMenu("Top|Restore", 5);
+        EXPECT_EQ(q.popupMenu(request), std::nullopt);
+      },
+      "not offered");
 }
 
 }  // namespace
