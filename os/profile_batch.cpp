@@ -127,7 +127,7 @@ class ProfileBatch {
       if (!IsKeyLine(c, key)) continue;
       std::size_t keep = c.value_at;
       while (keep < text.size() && IsBlank(text[keep])) ++keep;
-      text = text.substr(0, keep) + std::string(value);
+      text.replace(keep, std::string::npos, value);
       return;
     }
     Insert(*block, ContentEnd(*block), {entry});

@@ -254,7 +254,16 @@ TEST_F(ButtonSetupWindowTest, CommasAreRefused) {
   w->fileDropped(commaPath);
   rig_.prompts.expectMessage("Cannot store a comma in this field:", Answer::Ok, 31990);
   w->acceptImportedProgram(QStringLiteral("x,y"), QStringLiteral("prog"), QString(), 1);
+  // Browsed files: the program and the picture.
+  rig_.prompts.expectFile("Select Program", commaPath, 31994);
+  rig_.prompts.expectMessage("Cannot store a comma in this field:", Answer::Ok, 31990);
+  w->menuItem(2, 3);
+  const QString png = rig_.dir.filePath(QStringLiteral("a,b/face.png"));
+  rig_.prompts.expectFile("Select Picture", png, 31997);
+  rig_.prompts.expectMessage("Cannot store a comma in this field:", Answer::Ok, 31990);
+  w->browseIcon();
   EXPECT_EQ(w->model().working()[1].entry(0, 1).command, "prog1");
+  EXPECT_EQ(w->model().working()[1].icon.file, "");
   // A typed comma is refused at OK; the window stays on that entry.
   testkit::typeInto(w, QStringLiteral("txtPrgmInfo_0"), QStringLiteral(",z"));
   rig_.prompts.expectMessage("Cannot store a comma in this field:", Answer::Ok, 31990);
