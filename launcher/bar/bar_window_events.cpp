@@ -1,0 +1,93 @@
+#include "launcher/bar/bar_window.h"
+
+#include <QApplication>
+
+#include "launcher/bar/spin_arrows.h"
+
+namespace pegrl32 {
+
+// ---- window events and timers -------------------------------------------
+
+void Bar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
+    const bool minimized = isMinimized();
+    setWindowTitle(minimized ? QString::fromUtf16(kApplicationTitle) : QString());
+    timer2_.setEnabled(toolTips_ && !minimized);
+    if (!minimized && isVisible() && isEnabled()) repaintBar();
+  } else if (event->type() == QEvent::PaletteChange && !image_.isNull()) {
+    forceTotalRedraw();
+  } else if (event->type() == QEvent::ActivationChange) {
+    changeActiveIndicators(isActiveWindow(), false);
+  }
+}
+
+void Bar::minimize() { showMinimized(); }
+
+void Bar::tickHotKey() {
+  if (useHotKey_ && ports_.keys.shiftDown() && ports_.keys.scrollLockDown()) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    ports_.windows.activate(static_cast<WindowId>(winId()));
+  }
+  if (isMinimized() || pressed_ >= 0) return;
+  changeActiveIndicators(QApplication::activeWindow() != nullptr, false);
+  secondCounter_ = (secondCounter_ + 1) % (1000 / kHotKeyMs);
+  if (buttonSetupOpen() || secondCounter_ != 0) return;
+  BarLayout& layout = ports_.state.barLayout;
+  if (layout.buttonSizeType == 2) {
+    const int h = captionHeight_();
+    if (h != lastCaptionHeight_) {
+      lastCaptionHeight_ = h;
+      layout.buttonSize = titleBarButtonSize(h);
+      forceTotalRedraw();
+    }
+  }
+  for (int i : pictures_->redrawLive(buttons_, pictureStyle())) redrawButton(i);
+}
+
+void Bar::hideToolTips() {
+  tips_->hideTip();
+  tipButton_ = -1;
+  timer2_.setInterval(kTipFirstMs);
+}
+
+void Bar::tickTips() {
+  if (!toolTips_) {
+    timer2_.stop();
+    return;
+  }
+  if (buttonSetupOpen() || pressed_ >= 0 || isMinimized()) return;
+  const QPoint local = mapFromGlobal(cursor_());
+  if (!rect().contains(local)) {
+    if (tipButton_ != -1) hideToolTips();
+    return;
+  }
+  TipSubject subject;
+  QRect buttonRect;
+  if (scroller_->isVisible() && scroller_->geometry().contains(local)) {
+    subject.index = -2;
+    subject.toolTip = QStringLiteral("Button Scroller");
+    buttonRect = scroller_->geometry();
+  } else {
+    const ButtonHit hit = drawing_.buttonFromPoint(view_, local - QPoint(1, 1));
+    if (hit.index < 0) return;  // the shown tip stays
+    subject.index = hit.index;
+    if (hit.index == 0) {
+      subject.toolTip = QStringLiteral("Command Button");
+    } else if (static_cast<std::size_t>(hit.index) < buttons_.size()) {
+      subject.toolTip = buttons_[hit.index].icon.toolTip;
+      subject.iconFile = buttons_[hit.index].icon.file;
+    }
+    buttonRect = clientRectOf(hit).translated(1, 1);
+  }
+  if (subject.index == tipButton_) return;
+  tipButton_ = subject.index;
+  tips_->showTip(subject, QRect(mapToGlobal(buttonRect.topLeft()), buttonRect.size()),
+                 ports_.state.barLayout.location, screen());
+  timer2_.setInterval(kTipNextMs);
+}
+
+}  // namespace pegrl32
