@@ -5,7 +5,6 @@
 #include "app/data/files.h"
 #include "app/data/views.h"
 #include "app/frame/upgrade_mapping.h"
-#include "app/import/import_file.h"
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
 #include "app/standard/record_copy_io.h"
@@ -101,8 +100,8 @@ void UpgradeCatHTMLWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts) 
   RunUpgrade(kCatHtml, bytes_per_cycle, counts);
 }
 
-void UpgradeSITLOG() { UpgradeSITLOGWithBudget(kImportBytesPerCycle); }
-void UpgradeCategories() { UpgradeCategoriesWithBudget(kImportBytesPerCycle); }
-void UpgradeCatHTML() { UpgradeCatHTMLWithBudget(kImportBytesPerCycle); }
+void UpgradeSITLOG() { UpgradeSITLOGWithBudget(kCopyWholeSlice); }
+void UpgradeCategories() { UpgradeCategoriesWithBudget(kCopyWholeSlice); }
+void UpgradeCatHTML() { UpgradeCatHTMLWithBudget(kCopyWholeSlice); }
 
 }  // namespace sitlog

@@ -27,11 +27,13 @@
 
 namespace sitlog {
 
+// Each timer event takes about kCopyEventTime (app/standard/record_copy.h).
 void UpgradeSITLOG();
 void UpgradeCategories();
 void UpgradeCatHTML();
 
-// The same with another budget per timer event (tests and benchmarks);
+// The same with a byte budget per timer event as well (tests and
+// benchmarks; kCopyWholeSlice: time alone);
 // `counts`, when given, receives what the run did.
 void UpgradeSITLOGWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts = nullptr);
 void UpgradeCategoriesWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts = nullptr);

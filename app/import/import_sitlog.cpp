@@ -5,7 +5,6 @@
 #include "app/data/files.h"
 #include "app/data/globals.h"
 #include "app/data/views.h"
-#include "app/import/import_file.h"
 #include "app/standard/checked_open.h"
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
@@ -168,6 +167,6 @@ void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts
   if (counts != nullptr) *counts = copy.counts();
 }
 
-void ImportURLProcess() { ImportURLProcessWithBudget(kImportBytesPerCycle); }
+void ImportURLProcess() { ImportURLProcessWithBudget(kCopyWholeSlice); }
 
 }  // namespace sitlog

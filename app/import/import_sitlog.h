@@ -59,8 +59,10 @@ void ImportSITLOG();
 // The bytes each record of the source counts for.
 inline constexpr std::int64_t kMergeRecordBytes = 397;
 
+// Each timer event takes about kCopyEventTime (app/standard/record_copy.h).
 void ImportURLProcess();
-// The same with another budget per timer event (tests and benchmarks);
+// The same with a byte budget per timer event as well (tests and
+// benchmarks; kCopyWholeSlice: time alone);
 // `counts`, when given, receives what the run did.
 void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts = nullptr);
 

@@ -85,7 +85,7 @@ std::vector<std::string> Locations(const std::vector<testing::BookmarkItem>& ite
 // ImportURLProcess called from Main with WorkFileName set to `name`.
 class MergeRun {
  public:
-  explicit MergeRun(std::int64_t budget = kImportBytesPerCycle) : budget_(budget) {}
+  explicit MergeRun(std::int64_t budget = kCopyWholeSlice) : budget_(budget) {}
 
   // `before` and `after` run on Main around the merge.
   void Start(const std::string& name, std::function<void()> before = {},

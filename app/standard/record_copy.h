@@ -8,6 +8,12 @@
 //   std::int32_t response = RunProgressProcess(copy, options);
 //   bool whole = copy.counts().Complete();
 //
+// A timer event copies until its byte budget is spent or its time is up,
+// whichever comes first: the adds stop when their time and the commit they
+// will need (guessed from the commits before) reach kCopyEventTime, so the
+// window answers the user between events however fast the files are. With
+// kCopyWholeSlice only the time ends an event.
+//
 //  - An item the target already holds (a duplicate key) counts as copied
 //    before and is silent: a second run after a cancel meets every item
 //    the first run copied.
@@ -24,12 +30,23 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "app/standard/process_work.h"
 
 namespace sitlog {
+
+// How long one timer event may take, its commit included: short enough
+// that the window answers the user at once, long enough that few events
+// are spent waiting for the timer.
+inline constexpr std::chrono::milliseconds kCopyEventTime{80};
+// A byte budget that leaves the end of every event to its time.
+inline constexpr std::int64_t kCopyWholeSlice = std::numeric_limits<std::int64_t>::max();
+
+// The clock a copy measures its slices with; tests give their own.
+using CopyClock = std::function<std::chrono::steady_clock::time_point()>;
 
 template <class Item>
 class CopySource {
@@ -79,9 +96,11 @@ struct CopyCounts {
   bool reached_end = false;  // the walk read every item
   bool read_failed = false;
   bool commit_failed = false;  // some batch may not have reached the file
-  // For the benchmark: timer events worked and the longest of them.
+  // For the benchmark: timer events worked, the longest of them, and how
+  // many took longer than a tenth of a second.
   std::int64_t timer_events = 0;
   std::int64_t longest_event_ns = 0;
+  std::int64_t events_over_100ms = 0;
 
   // Every item of the source is in the target now.
   bool Complete() const { return reached_end && failed == 0 && !commit_failed; }
@@ -93,8 +112,15 @@ class RecordCopy : public ProcessWork {
   using Map = std::function<To(const From&)>;
   using Report = std::function<void(const std::string&)>;
 
-  RecordCopy(CopySource<From>& source, CopyTarget<To>& target, Map map, Report report)
-      : source_(source), target_(target), map_(std::move(map)), report_(std::move(report)) {}
+  using Clock = std::chrono::steady_clock;
+
+  RecordCopy(CopySource<From>& source, CopyTarget<To>& target, Map map, Report report,
+             CopyClock clock = {})
+      : source_(source),
+        target_(target),
+        map_(std::move(map)),
+        report_(std::move(report)),
+        clock_(clock ? std::move(clock) : CopyClock(&Clock::now)) {}
   RecordCopy(const RecordCopy&) = delete;
   RecordCopy& operator=(const RecordCopy&) = delete;
 
@@ -105,22 +131,21 @@ class RecordCopy : public ProcessWork {
   }
 
   StepResult Step(std::int64_t budget) override {
-    const auto start = std::chrono::steady_clock::now();
-    target_.BeginBatch();
+    const Clock::time_point start = clock_();
+    BeginBatch();
     std::int64_t this_cycle = 0;
     StepResult r = StepResult::kMore;
-    while (r == StepResult::kMore && this_cycle < budget) {
+    do {
       AddOne();
       const std::int64_t before = done_;
       r = ReadNext();
       this_cycle += done_ - before;
-    }
+    } while (r == StepResult::kMore && this_cycle < budget && !TimeIsUp(start));
     EndBatch();
-    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
+    const std::int64_t ns = Nanoseconds(clock_() - start);
     ++counts_.timer_events;
     if (ns > counts_.longest_event_ns) counts_.longest_event_ns = ns;
+    if (ns > 100'000'000) ++counts_.events_over_100ms;
     return r;
   }
 
@@ -140,6 +165,7 @@ class RecordCopy : public ProcessWork {
     switch (target_.Add(map_(item_), &message)) {
       case CopyTarget<To>::Added::kAdded:
         ++counts_.copied;
+        ++batch_items_;
         break;
       case CopyTarget<To>::Added::kAlreadyStored:
         ++counts_.already_stored;
@@ -148,13 +174,40 @@ class RecordCopy : public ProcessWork {
         ++counts_.failed;
         EndBatch();
         report_(message);
-        target_.BeginBatch();
+        BeginBatch();
         break;
     }
   }
 
+  static std::int64_t Nanoseconds(Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+  }
+
+  void BeginBatch() {
+    target_.BeginBatch();
+    batch_items_ = 0;
+  }
+
+  // Commits the batch and learns what a commit costs per item added.
   void EndBatch() {
+    const Clock::time_point start = clock_();
     if (!target_.EndBatch()) counts_.commit_failed = true;
+    if (batch_items_ == 0) return;
+    const std::int64_t per_item = Nanoseconds(clock_() - start) / batch_items_;
+    // Half the last measure and half the ones before: one slow disk
+    // flush does not halve the next event's work.
+    commit_ns_per_item_ = commit_ns_per_item_ < 0 ? per_item : (commit_ns_per_item_ + per_item) / 2;
+    batch_items_ = 0;
+  }
+
+  // Whether the event's adds so far and the commit they will need fill
+  // its time. Before any commit was measured the commit is guessed to
+  // take as long as the adds.
+  bool TimeIsUp(Clock::time_point start) const {
+    const std::int64_t spent = Nanoseconds(clock_() - start);
+    const std::int64_t commit =
+        commit_ns_per_item_ < 0 ? spent : commit_ns_per_item_ * batch_items_;
+    return spent + commit >= Nanoseconds(kCopyEventTime);
   }
 
   StepResult ReadNext() {
@@ -179,6 +232,9 @@ class RecordCopy : public ProcessWork {
   CopyTarget<To>& target_;
   Map map_;
   Report report_;
+  CopyClock clock_;
+  std::int64_t batch_items_ = 0;          // added since the batch began
+  std::int64_t commit_ns_per_item_ = -1;  // not measured yet
   From item_{};
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;

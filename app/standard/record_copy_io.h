@@ -1,9 +1,12 @@
 #pragma once
 // The record-backed sides of a RecordCopy: a source that walks one of this
 // thread's files in record order through a view, and a target that ADDs to
-// another. The target's batches run the file in STREAM mode and FLUSH it at
-// their end, so a crash loses at most one timer event's adds and the file
-// is never left between two states.
+// another. A target's batch is one transaction frame (LOGOUT ... COMMIT)
+// on its file, so a timer event's adds reach the disk in one journalled
+// commit and a crash loses at most that event's adds. When no frame can
+// begin (another thread's frame is open, or the file's lock is not had
+// within a second) the batch runs the file in STREAM mode and FLUSHes it,
+// which commits every few records and is much slower, but as safe.
 //
 // REQUIRES: both files open on this thread; used under the run baton.
 
@@ -19,6 +22,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
+#include "platform/records/transaction_frame.h"
 #include "platform/records/view.h"
 #include "platform/windows/modal.h"
 
@@ -120,25 +124,42 @@ class FileCopyTarget : public CopyTarget<RecordWithMemo<R>> {
   }
 
   void BeginBatch() override {
-    if (streaming_) return;
+    if (batch_ != Batch::kNone) return;
+    if (records::Logout(kLockSeconds, file_) == 0) {
+      batch_ = Batch::kFrame;
+      return;
+    }
     records::FileStream(file_);
-    streaming_ = true;
+    batch_ = Batch::kStream;
   }
 
   bool EndBatch() override {
-    if (!streaming_) return true;
-    streaming_ = false;
-    records::FileFlush(file_);
-    if (di::ErrorCode() == 0) return true;
+    const Batch batch = batch_;
+    batch_ = Batch::kNone;
+    switch (batch) {
+      case Batch::kNone:
+        return true;
+      case Batch::kFrame:
+        if (records::Commit() == 0) return true;
+        break;
+      case Batch::kStream:
+        records::FileFlush(file_);
+        if (di::ErrorCode() == 0) return true;
+        break;
+    }
     windows::Stop(message_(di::ErrorMessage()));
     return false;
   }
 
  private:
+  enum class Batch { kNone, kFrame, kStream };
+  // How long a batch waits for the file's lock before it streams instead.
+  static constexpr std::intptr_t kLockSeconds = 1;
+
   const GlobalFile& file_;
   R& (*record_)();
   Message message_;
-  bool streaming_ = false;
+  Batch batch_ = Batch::kNone;
 };
 
 }  // namespace sitlog

@@ -1,11 +1,12 @@
-// RecordCopy over an in-memory source and target: slices by budget, what
-// counts as copied, failures reported with the batch committed first, and
-// a failed read.
+// RecordCopy over an in-memory source and target: slices by budget and by
+// time on a clock of the test's own, what counts as copied, failures
+// reported with the batch committed first, and a failed read.
 
 #include "app/standard/record_copy.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,15 @@
 
 namespace sitlog {
 namespace {
+
+using std::chrono::milliseconds;
+
+// A clock that moves only when the source reads or the target commits.
+struct FakeClock {
+  std::chrono::steady_clock::time_point now{};
+  milliseconds per_read{0};
+  milliseconds per_committed_item{0};
+};
 
 // Items of `bytes` each; item `fail_at` (0-based) cannot be read.
 class MemorySource : public CopySource<std::string> {
@@ -24,6 +34,7 @@ class MemorySource : public CopySource<std::string> {
     return !refuse_open;
   }
   Read Next(std::string* out, std::int64_t* bytes) override {
+    if (clock != nullptr) clock->now += clock->per_read;
     if (next_ == fail_at_) return Read::kError;
     if (next_ >= static_cast<int>(items_.size())) return Read::kEnd;
     *out = items_[static_cast<std::size_t>(next_++)];
@@ -35,6 +46,7 @@ class MemorySource : public CopySource<std::string> {
 
   bool refuse_open = false;
   std::vector<std::string>* log = nullptr;
+  FakeClock* clock = nullptr;
 
  private:
   std::vector<std::string> items_;
@@ -52,7 +64,9 @@ class MemoryTarget : public CopyTarget<std::string> {
       *message = "cannot add " + item;
       return Added::kFailed;
     }
-    return stored.insert(item).second ? Added::kAdded : Added::kAlreadyStored;
+    if (!stored.insert(item).second) return Added::kAlreadyStored;
+    ++batch_;
+    return Added::kAdded;
   }
   void BeginBatch() override {
     if (!open_) log->push_back("begin");
@@ -60,6 +74,9 @@ class MemoryTarget : public CopyTarget<std::string> {
   }
   bool EndBatch() override {
     if (open_) log->push_back("commit");
+    if (clock != nullptr) clock->now += clock->per_committed_item * batch_;
+    if (open_) batches.push_back(batch_);
+    batch_ = 0;
     open_ = false;
     return true;
   }
@@ -67,9 +84,12 @@ class MemoryTarget : public CopyTarget<std::string> {
   std::set<std::string> stored;
   std::set<std::string> refuse;
   std::vector<std::string>* log = nullptr;
+  FakeClock* clock = nullptr;
+  std::vector<int> batches;  // the items each commit added
 
  private:
   bool open_ = false;
+  int batch_ = 0;
 };
 
 std::string Upper(const std::string& s) {
@@ -84,12 +104,16 @@ struct CopyRun {
 };
 
 CopyRun CopyAll(MemorySource& source, MemoryTarget& target, std::int64_t budget,
-            std::vector<std::string>& log) {
+                std::vector<std::string>& log, FakeClock* clock = nullptr) {
   source.log = &log;
   target.log = &log;
-  RecordCopy<std::string, std::string> copy(source, target, Upper, [&](const std::string& text) {
-    log.push_back("report: " + text);
-  });
+  source.clock = clock;
+  target.clock = clock;
+  CopyClock now;
+  if (clock != nullptr) now = [clock] { return clock->now; };
+  RecordCopy<std::string, std::string> copy(
+      source, target, Upper, [&](const std::string& text) { log.push_back("report: " + text); },
+      now);
   CopyRun run;
   StepResult r = copy.Begin();
   run.steps.push_back(r);
@@ -116,6 +140,35 @@ TEST(RecordCopyTest, CopiesInSlicesAndCountsWhatWasThereBefore) {
   EXPECT_EQ(target.stored, (std::set<std::string>{"A", "B", "C", "D", "E"}));
   EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "begin", "commit", "begin",
                                            "commit", "close"}));
+}
+
+// Each add takes 10 ms. Before any commit was measured, the commit is
+// guessed to take as long as the adds, so the first event adds for 40 ms;
+// its commit takes 30 ms an item, and later events add k items while
+// 10k + 30k < 80 ms. The byte budget still ends an event first when it is
+// smaller. Budgets in bytes of 10 an item.
+TEST(RecordCopyTest, EventsEndWhenTheirAddsAndTheirGuessedCommitFillTheirTime) {
+  struct Case {
+    std::int64_t budget;
+    milliseconds per_committed_item;
+    std::vector<int> batches;
+  };
+  const Case cases[] = {
+      {kCopyWholeSlice, milliseconds(30), {4, 2, 2, 2}},
+      {kCopyWholeSlice, milliseconds(0), {4, 6}},  // commits that cost nothing
+      {20, milliseconds(30), {2, 2, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    MemorySource source({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, 10);
+    MemoryTarget target;
+    FakeClock clock{.per_read = milliseconds(10), .per_committed_item = c.per_committed_item};
+    std::vector<std::string> log;
+    const CopyRun run = CopyAll(source, target, c.budget, log, &clock);
+    EXPECT_EQ(target.batches, c.batches);
+    EXPECT_EQ(run.counts.copied, 10);
+    EXPECT_TRUE(run.counts.Complete());
+  }
 }
 
 TEST(RecordCopyTest, FailedAddIsReportedAfterTheBatchIsCommittedAndTheWalkGoesOn) {

@@ -28,7 +28,6 @@
 #include "app/data/files.h"
 #include "app/data/globals.h"
 #include "app/frame/upgrades.h"
-#include "app/import/import_file.h"
 #include "app/import/import_sitlog.h"
 #include "app/standard/procedure.h"
 #include "bench/lgr_sqlite/fold_collation.h"
@@ -36,6 +35,7 @@
 #include "bench/lgr_sqlite/sqlite_side.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
+#include "platform/records/transaction_frame.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/headless/headless_backend.h"
 #include "platform/windows/window_system.h"
@@ -62,21 +62,21 @@ bool Enter(const std::string& folder) {
   return ::chdir(folder.c_str()) == 0;
 }
 
-// Stores `records` in `file` of the current folder, created fresh, one
-// STREAM batch; returns the number stored.
+// Stores `records` in `file` of the current folder, created fresh, in one
+// transaction frame; returns the number stored.
 template <class Setter>
 std::int64_t FillFile(const sitlog::GlobalFile& file, const std::vector<bench::LocationRecord>& rows,
                   Setter fill) {
   records::FileCreate(file);
   records::FileOpen(file, 0x22);
   if (di::ErrorCode() != 0) return -1;
-  records::FileStream(file);
+  if (records::Logout(1, file) != 0) return -1;
   for (const bench::LocationRecord& r : rows) {
     records::ClearRecord(file);
     fill(r);
     records::FileAdd(file);
   }
-  records::FileFlush(file);
+  if (records::Commit() != 0) return -1;
   const auto stored = static_cast<std::int64_t>(records::FileCountRecords(file));
   records::FileClose(file);
   return stored;
@@ -116,7 +116,7 @@ SiteloftFigures SiteloftSide(const std::string& work, const std::vector<bench::L
     if (!Enter(work + "/target")) return;
     Globals().WorkFileName = work + "/source/URL_L.LGR";
     auto start = Clock::now();
-    CallProcedure(0, [&] { ImportURLProcessWithBudget(kImportBytesPerCycle, &f.merge); });
+    CallProcedure(0, [&] { ImportURLProcessWithBudget(kCopyWholeSlice, &f.merge); });
     f.merge_seconds = Since(start);
     f.merged = Count(SITLOG());
 
@@ -130,7 +130,7 @@ SiteloftFigures SiteloftSide(const std::string& work, const std::vector<bench::L
       SetMemoText(OldSITLOG(), bench::Padded(r.site_info, 500));
     });
     start = Clock::now();
-    CallProcedure(0, [&] { UpgradeSITLOGWithBudget(kImportBytesPerCycle, &f.upgrade); });
+    CallProcedure(0, [&] { UpgradeSITLOGWithBudget(kCopyWholeSlice, &f.upgrade); });
     f.upgrade_seconds = Since(start);
     f.upgraded = Count(SITLOG());
   });
@@ -214,9 +214,11 @@ int main(int argc, char** argv) {
   const SiteloftFigures s = SiteloftSide(work, rows);
 
   std::printf("bench_merge: %zu locations%s\n", n, quick ? " (quick: times mean nothing)" : "");
-  std::printf("  Siteloft merge    %8.3f s  %lld added, %lld timer events, longest %.1f ms\n",
+  std::printf("  Siteloft merge    %8.3f s  %lld added, %lld timer events (%lld over 100 ms), "
+              "longest %.1f ms\n",
               s.merge_seconds, static_cast<long long>(s.merged),
-              static_cast<long long>(s.merge.timer_events), s.merge.longest_event_ns / 1e6);
+              static_cast<long long>(s.merge.timer_events),
+              static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6);
   if (peer.ok) {
     std::printf("  SQLite merge      %8.3f s  %lld added (ATTACH, INSERT OR IGNORE ... SELECT)\n",
                 peer.seconds, static_cast<long long>(peer.merged));
@@ -225,10 +227,11 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  SQLite merge      failed: %s\n", peer.error.c_str());
   }
-  std::printf("  Siteloft upgrade  %8.3f s  %lld of %lld old records, %lld timer events, "
-              "longest %.1f ms; %.2fx the merge\n",
+  std::printf("  Siteloft upgrade  %8.3f s  %lld of %lld old records, %lld timer events "
+              "(%lld over 100 ms), longest %.1f ms; %.2fx the merge\n",
               s.upgrade_seconds, static_cast<long long>(s.upgraded),
               static_cast<long long>(s.old), static_cast<long long>(s.upgrade.timer_events),
+              static_cast<long long>(s.upgrade.events_over_100ms),
               s.upgrade.longest_event_ns / 1e6, s.upgrade_seconds / s.merge_seconds);
   std::error_code err;
   std::filesystem::remove_all(work, err);
