@@ -53,6 +53,10 @@ class ShortcutStyle final : public QProxyStyle {
 }  // namespace
 
 QtBackend::QtBackend() : gui_(new Gui(this)) {
+  // The loop ends by Quit, when the program's threads have ended, never
+  // because no window is shown: between the upgrades' progress windows and
+  // the frame there is none.
+  QApplication::setQuitOnLastWindowClosed(false);
   if (QApplication::style()->objectName() != QLatin1String("siteloftStyle")) {
     QApplication::setStyle(new ShortcutStyle(QStyleFactory::create(QApplication::style()->name())));
   }
