@@ -10,6 +10,9 @@
 
 namespace windows::qt {
 
+// The program's icon: shown by every window that names none.
+inline constexpr char kProgramIcon[] = "SITLOG.ICO";
+
 // The picture of `name` (case does not matter for the drawn ones); a null
 // pixmap when there is no such picture or file.
 QPixmap PictureFor(const std::string& name);

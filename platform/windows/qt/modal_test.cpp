@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/windows/modal.h"
+#include "platform/windows/qt/assets.h"
 #include "platform/windows/qt/file_filter.h"
 #include "platform/windows/qt/qt_test_fixture.h"
 
@@ -115,6 +116,22 @@ TEST_F(ModalTest, MessageIsAnsweredWhileAnotherThreadGoesOn) {
   ASSERT_TRUE(PumpUntil([&] { return answer_ == button::Yes; }));
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(Gui("ASKER")->surface()->isEnabled());
+}
+
+// Windows that name no icon and the boxes show the program's icon, not
+// the toolkit's; and with every window of the program closed for a moment
+// (between the upgrades' progress windows and the frame) the loop goes on.
+TEST_F(ModalTest, WindowsAndBoxesWithoutAnIconShowTheProgramsIcon) {
+  const QImage program = IconFor(kProgramIcon).pixmap(32).toImage();
+  ASSERT_FALSE(program.isNull());
+  ASSERT_TRUE(asker_.icon.empty());
+  EXPECT_EQ(Gui("ASKER")->host()->windowIcon().pixmap(32).toImage(), program);
+  QWidget* box = Ask(1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowIcon().pixmap(32).toImage(), program);
+  qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+  ASSERT_TRUE(PumpUntil([&] { return answer_ == button::No; }));
+  EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(ModalTest, PopupAnswersTheItemOrZero) {

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <cstdio>
 
+#include "platform/windows/qt/assets.h"
 #include "platform/windows/qt/gui_window.h"
 #include "platform/windows/qt/mdi_arrange.h"
 #include "platform/windows/window_system.h"
@@ -57,6 +58,9 @@ QtBackend::QtBackend() : gui_(new Gui(this)) {
   // because no window is shown: between the upgrades' progress windows and
   // the frame there is none.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A window whose declaration names no icon, and every box and dialog,
+  // shows the program's own.
+  QApplication::setWindowIcon(IconFor(kProgramIcon));
   if (QApplication::style()->objectName() != QLatin1String("siteloftStyle")) {
     QApplication::setStyle(new ShortcutStyle(QStyleFactory::create(QApplication::style()->name())));
   }

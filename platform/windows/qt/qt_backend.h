@@ -7,6 +7,8 @@
 // boxes, popups and file dialogs are shown without Qt modality and without
 // a nested event loop: the asking thread's windows stay inert (the model
 // blocks them) until the answer goes back through windows::DeliverAnswer.
+// A window whose declaration names no icon, and every box and dialog,
+// shows the program's icon (kProgramIcon). The loop ends by Quit only.
 //
 // REQUIRES: constructed and destroyed on the GUI thread, with a
 // QApplication existing; the Backend methods are safe from any thread.
