@@ -22,6 +22,11 @@ PictureLoader::PictureLoader(CommandContext& ctx, Clock& clock, SystemFigures& f
 
 QImage PictureLoader::loadButtonPicture(const QString& file, int index, const PictureStyle& style,
                                         bool warn) {
+  return loadPicture(file, index, style, warn, nullptr);
+}
+
+QImage PictureLoader::loadPicture(const QString& file, int index, const PictureStyle& style,
+                                  bool warn, IconFileCache* cache) {
   if (isSpecialIconName(file)) {
     // Drawn from the clock and the system's figures: the disk is not touched.
     if (auto icon = specialIcon(file, clock_.localNow(), figures_)) {
@@ -35,7 +40,7 @@ QImage PictureLoader::loadButtonPicture(const QString& file, int index, const Pi
   }
   const bool ico = QFileInfo(path).suffix().compare(u"ico", Qt::CaseInsensitive) == 0;
   const QImage image =
-      iconImage(path, isPictureFile(path) || ico ? 0 : index, style.size);
+      iconImage(path, isPictureFile(path) || ico ? 0 : index, style.size, cache);
   if (image.isNull() && warn) {
     warnUser(ctx_, QStringLiteral("Error loading specified picture."), kLoadPictureHelp);
   }
@@ -45,11 +50,12 @@ QImage PictureLoader::loadButtonPicture(const QString& file, int index, const Pi
 std::vector<int> PictureLoader::loadAll(ButtonTable& buttons, const PictureStyle& style) {
   std::vector<int> failed;
   QString lines;
+  IconFileCache libraries;  // buttons often take many icons from one library
   for (std::size_t i = 1; i < buttons.size(); ++i) {
     BarButton& b = buttons[i];
     b.picture = QImage();
     if (b.icon.file.isEmpty()) continue;
-    b.picture = loadButtonPicture(b.icon.file, b.icon.index, style, false);
+    b.picture = loadPicture(b.icon.file, b.icon.index, style, false, &libraries);
     if (b.picture.isNull()) {
       failed.push_back(static_cast<int>(i));
       lines += QStringLiteral("Icon=") + b.icon.file + u',' + QString::number(b.icon.index) +

@@ -13,6 +13,7 @@
 namespace pegrl32 {
 
 class Clock;
+class IconFileCache;
 class SystemFigures;
 struct CommandContext;
 
@@ -56,6 +57,11 @@ class PictureLoader : public ButtonPictures {
                            bool warn) override;
 
  private:
+  // loadButtonPicture; cache, when given, keeps the icon libraries read
+  // for a pass.
+  QImage loadPicture(const QString& file, int index, const PictureStyle& style, bool warn,
+                     IconFileCache* cache);
+
   CommandContext& ctx_;
   Clock& clock_;
   SystemFigures& figures_;

@@ -9,6 +9,7 @@
 
 #include "launcher/bar/icon_library.h"
 #include "launcher/commands/command_test_rig.h"
+#include "launcher/testkit/pe_fixture.h"
 #include "launcher/testkit/printers.h"
 
 namespace pegrl32 {
@@ -20,14 +21,7 @@ using testkit::CommandRig;
 // own colour.
 void writeIco(const QString& path) {
   QImageWriter writer(path, "ico");
-  QList<QImage> frames;
-  const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
-  int n = 0;
-  for (int size : {16, 32, 48}) {
-    QImage frame(size, size, QImage::Format_ARGB32);
-    frame.fill(colours[n++]);
-    frames << frame;
-  }
+  const QList<QImage> frames = testkit::squareFrames({16, 32, 48}, {Qt::red, Qt::green, Qt::blue});
   // Qt's ICO plugin writes one image per write; several go through the
   // plugin's multi-image support when present, else the first suffices.
   for (const QImage& f : frames) {
@@ -62,6 +56,7 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
   f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
           "<rect width='10' height='10' fill='#00ff00'/></svg>");
   f.close();
+  ASSERT_TRUE(testkit::writeFixture(rig_.path("icons.dll"), testkit::peWithIcons(3)));
 
   struct Case {
     const char* file;
@@ -71,6 +66,7 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
       {"picture.BMP", 0, true}, {"picture.png", 3, true}, {"tool.ico", 5, true},
       {"Date", 0, true},        {"Text:Hi", 0, true},     {"missing.png", 0, false},
       {"program.exe", 0, false}, {"/no/such/dir/x.ico", 0, false},
+      {"icons.dll", 2, true},   {"icons.dll", 3, false},
   };
   for (const Case& c : cases) {
     const QImage image = loader_.loadButtonPicture(c.file, c.index, style(), false);
@@ -81,10 +77,21 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
   }
   EXPECT_EQ(loader_.loadButtonPicture("picture.BMP", 0, style(), false).pixel(5, 5),
             qRgb(0, 0, 255));
+  EXPECT_EQ(loader_.loadButtonPicture("icons.dll", 2, style(), false).pixel(5, 5),
+            testkit::iconFixtureColour(2).rgb());
   // An SVG loads when Qt's SVG image plugin is installed.
   if (QImageReader(svg).canRead()) {
     EXPECT_EQ(loader_.loadButtonPicture("shape.svg", 0, style(), false).pixel(16, 16),
               qRgb(0, 255, 0));
+  }
+}
+
+TEST_F(ButtonPicturesTest, SpecialNamesAreDrawnEvenBesideAFileOfTheirName) {
+  for (const char* name : {"Date", "Text:Hi"}) {
+    writePng(rig_.path(name), Qt::red);
+    const QImage image = loader_.loadButtonPicture(name, 0, style(), false);
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.pixel(0, 0), QColor(Qt::yellow).rgb()) << name << ": the face, not the file";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "launcher/setup/icon_source.h"
+#include "launcher/testkit/pe_fixture.h"
 
 namespace pegrl32::testkit {
 
@@ -16,7 +17,7 @@ class FakeIconSource : public IconSource {
   void add(const QString& file, int count) { counts_[file] = count; }
 
   // The colour of icon index.
-  static QColor colourOf(int index) { return QColor::fromHsv((index * 37) % 360, 160, 210); }
+  static QColor colourOf(int index) { return iconFixtureColour(index); }
 
   int count(const QString& file) override {
     auto it = counts_.find(file);
