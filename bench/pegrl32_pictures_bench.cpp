@@ -1,0 +1,186 @@
+// The bar's PaintIcons for a generated 1,000-button file whose icons mix
+// PNG and SVG pictures, ICO files, icon groups of PE files and names of an
+// icon theme (each button its own icon), against QImageReader decoding each
+// underlying image once: the file itself, the ICO rebuilt from a PE group,
+// the file a theme name resolves to. The floor of any picture loader.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "launcher/bar/button_pictures.h"
+#include "launcher/bar/pe_icons.h"
+#include "launcher/commands/command_test_rig.h"
+#include "launcher/config/icon_value.h"
+#include "launcher/testkit/pe_fixture.h"
+
+namespace {
+
+using pegrl32::testkit::iconFixtureColour;
+using pegrl32::testkit::writeFixture;
+
+constexpr int kButtons = 1000;
+constexpr int kKinds = 5;
+constexpr int kGroupsPerPe = 10;
+constexpr int kRounds = 5;
+
+double seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+QImage square(int size, int n) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(iconFixtureColour(n));
+  return image;
+}
+
+// What the peer decodes for one button: a file, or bytes with a format.
+struct Source {
+  QString file;
+  QByteArray bytes;
+};
+
+// Writes the icon of button b (1-based) under dir and returns its Icon
+// value; the peer's source of the same image goes to sources.
+QString makeIcon(const QDir& dir, int b, std::vector<Source>& sources) {
+  const int n = (b - 1) / kKinds;
+  switch ((b - 1) % kKinds) {
+    case 0: {
+      const QString file = dir.filePath(QStringLiteral("p%1.png").arg(n));
+      square(48, b).save(file, "PNG");
+      sources.push_back({file, {}});
+      return QStringLiteral("%1,0,PNG %2").arg(file).arg(b);
+    }
+    case 1: {
+      const QString file = dir.filePath(QStringLiteral("s%1.svg").arg(n));
+      writeFixture(file, QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='48' "
+                                        "height='48'><rect width='48' height='48' fill='%1'/>"
+                                        "<circle cx='24' cy='24' r='%2' fill='white'/></svg>")
+                             .arg(iconFixtureColour(b).name())
+                             .arg(4 + n % 20)
+                             .toUtf8());
+      sources.push_back({file, {}});
+      return QStringLiteral("%1,0,SVG %2").arg(file).arg(b);
+    }
+    case 2: {
+      const QString file = dir.filePath(QStringLiteral("i%1.ico").arg(n));
+      QImageWriter(file, "ico").write(square(32, b));
+      sources.push_back({file, {}});
+      return QStringLiteral("%1,0,ICO %2").arg(file).arg(b);
+    }
+    case 3: {
+      // Each PE file holds ten groups; the buttons take one each.
+      const QString file = dir.filePath(QStringLiteral("lib%1.dll").arg(n / kGroupsPerPe));
+      const int group = n % kGroupsPerPe;
+      if (group == 0) {
+        QList<QList<QImage>> groups;
+        for (int g = 0; g < kGroupsPerPe; ++g) groups << QList<QImage>{square(32, b + g * kKinds)};
+        writeFixture(file, pegrl32::testkit::peWithIconGroups(groups));
+      }
+      sources.push_back({file, QByteArray::number(group)});  // rebuilt below
+      return QStringLiteral("%1,%2,PE %3").arg(file).arg(group).arg(b);
+    }
+    default: {
+      const QString name = QStringLiteral("bench-icon-%1").arg(n);
+      const QString file = dir.filePath(QStringLiteral("icons/bench/32x32/apps/%1.png").arg(name));
+      square(32, b).save(file, "PNG");
+      sources.push_back({file, {}});
+      return QStringLiteral("%1,0,Theme %2").arg(name).arg(b);
+    }
+  }
+}
+
+// The ICO that a PE group is rebuilt as: the peer decodes it, not the PE.
+void rebuildPeSources(std::vector<Source>& sources) {
+  for (Source& s : sources) {
+    if (s.bytes.isEmpty()) continue;
+    QFile f(s.file);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray pe = f.readAll();
+    const auto ico = pegrl32::peIconGroupAsIco(reinterpret_cast<const std::uint8_t*>(pe.constData()),
+                                               static_cast<std::size_t>(pe.size()), s.bytes.toInt());
+    s.bytes = QByteArray(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
+  }
+}
+
+int decodeOnce(const std::vector<Source>& sources) {
+  int decoded = 0;
+  for (const Source& s : sources) {
+    QImage image;
+    if (s.bytes.isEmpty()) {
+      image = QImageReader(s.file).read();
+    } else {
+      QByteArray bytes = s.bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::ReadOnly);
+      image = QImageReader(&buffer, "ico").read();
+    }
+    if (!image.isNull()) ++decoded;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  pegrl32::testkit::CommandRig rig;
+  const QDir dir(rig.dir.path());
+  dir.mkpath(QStringLiteral("icons/bench/32x32/apps"));
+  writeFixture(dir.filePath(QStringLiteral("icons/bench/index.theme")),
+               "[Icon Theme]\nName=Bench\nDirectories=32x32/apps\n\n"
+               "[32x32/apps]\nSize=32\nType=Fixed\n");
+  QIcon::setThemeSearchPaths({dir.filePath(QStringLiteral("icons"))});
+  QIcon::setThemeName(QStringLiteral("bench"));
+
+  // The generated file, read back as the bar reads its buttons' icons.
+  std::vector<Source> sources;
+  QByteArray text = "[Options]\nNum_Buttons=1000\n\n";
+  for (int b = 1; b <= kButtons; ++b) {
+    text += "[" + pegrl32::buttonSectionName(b).toUtf8() + "]\nIcon=" +
+            makeIcon(dir, b, sources).toUtf8() + "\n\n";
+  }
+  rig.writeConfig(text);
+  rebuildPeSources(sources);
+  pegrl32::ButtonTable buttons(kButtons + 1);
+  for (int b = 1; b <= kButtons; ++b) {
+    buttons[static_cast<std::size_t>(b)].icon = pegrl32::parseIconValue(
+        rig.config.readIniString(pegrl32::buttonSectionName(b), u"Icon"));
+  }
+
+  pegrl32::testkit::FakeSystemFigures figures;
+  pegrl32::PictureLoader loader(rig.ctx, rig.clock, figures, [&] { return dir.path(); });
+  const pegrl32::PictureStyle style{32, Qt::lightGray, Qt::black};
+  double paint = 1e9;
+  double peer = 1e9;
+  std::size_t failed = 0;
+  int decoded = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    QPixmapCache::clear();  // theme pictures are drawn anew each round
+    auto t0 = std::chrono::steady_clock::now();
+    failed = loader.loadAll(buttons, style).size();
+    paint = std::min(paint, seconds(std::chrono::steady_clock::now() - t0));
+    t0 = std::chrono::steady_clock::now();
+    decoded = decodeOnce(sources);
+    peer = std::min(peer, seconds(std::chrono::steady_clock::now() - t0));
+  }
+  if (failed != 0 || decoded != kButtons) {
+    std::fprintf(stderr, "%zu pictures failed to load, the peer decoded %d of %d\n", failed,
+                 decoded, kButtons);
+    return 1;
+  }
+  std::printf(
+      "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
+      "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5)\n",
+      kButtons, paint, peer, paint / peer);
+  return 0;
+}
