@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
+#include "launcher/bar/button_pictures.h"
+#include "launcher/config/paths.h"
 #include "launcher/platform/colours.h"
+#include "launcher/setup/button_setup_window.h"
 #include "launcher/setup/icon_chooser_model.h"
-#include "launcher/setup/icon_receiver.h"
+#include "launcher/setup/icon_source.h"
 #include "launcher/setup/setup_windows.h"
 #include "launcher/testkit/bar_rig.h"
-#include "launcher/testkit/fake_icon_source.h"
+#include "launcher/testkit/pe_fixture.h"
 #include "launcher/testkit/printers.h"
 #include "launcher/testkit/widget_helpers.h"
 
@@ -90,49 +94,36 @@ TEST(IconChooserModel, ArrowStepsStayInTheRange) {
   EXPECT_EQ(m.position(), 1);
 }
 
-// Button setup as the chooser sees it: a registered window that takes the
-// choice and logs it, with whether the chooser was still open.
-class FakeIconReceiver : public testkit::FakeRegisteredWindow, public IconReceiver {
- public:
-  FakeIconReceiver(WindowRegistry& registry, WindowRegistry::ClosedFn closed)
-      : FakeRegisteredWindow(QStringLiteral("buttons"), nullptr, std::move(closed)),
-        registry_(registry) {}
-  void configIconChange(const QString& file, int index) override {
-    calls << QStringLiteral("icon %1 %2").arg(file).arg(index);
-  }
-  void browseIcon() override {
-    calls << (registry_.isOpen(WindowRole::IconChooser) ? QStringLiteral("browse, chooser open")
-                                                        : QStringLiteral("browse"));
-  }
-  QStringList calls;
-
- private:
-  WindowRegistry& registry_;
-};
-
 const QByteArray kBar = "[Options]\nNum_Buttons=2\n[Button_01]\nLeft=a,a\n[Button_02]\nLeft=b,b\n";
 
+// The chooser as a user meets it: the real bar with its real picture
+// loader, the real button setup window, and PE files of 12, 5 and 3 icon
+// groups written by the tests; icon i is a square of iconFixtureColour(i).
 class IconChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(rig_.start(kBar));
+    for (const auto& [name, count] : {std::pair{"twelve.icl", 12}, {"five.dll", 5}, {"three.exe", 3}}) {
+      ASSERT_TRUE(testkit::writeFixture(rig_.dir.filePath(name), testkit::peWithIcons(count)));
+    }
+    rig_.bar.setPictures(&pictures_);
     registerSetupWindows(rig_.bar, icons_);
-    rig_.bar.registry().registerFactory(WindowRole::ButtonSetup, [this](auto closed) {
-      auto w = std::make_unique<FakeIconReceiver>(rig_.bar.registry(), std::move(closed));
-      receiver_ = w.get();
-      return w;
-    });
-    icons_.add(QStringLiteral("/lib/twelve.icl"), 12);
-    icons_.add(QStringLiteral("/lib/five.icl"), 5);
-    icons_.add(QStringLiteral("/lib/three.icl"), 3);
-    rig_.bar.registry().open(WindowRole::ButtonSetup);
+    ASSERT_TRUE(rig_.start(kBar));
+    rig_.bar.openButtonSetup(1);
+    ASSERT_NE(setup(), nullptr);
   }
 
+  QString fixture(const char* name) const { return rig_.dir.filePath(QString::fromLatin1(name)); }
+  ButtonSetupWindow* setup() {
+    return dynamic_cast<ButtonSetupWindow*>(rig_.bar.registry().window(WindowRole::ButtonSetup));
+  }
+  IconChooser* chooser() {
+    return dynamic_cast<IconChooser*>(rig_.bar.registry().window(WindowRole::IconChooser));
+  }
   IconChooser* open(const QString& file) {
     OpenRequest r;
     r.iconFile = file;
     rig_.bar.registry().open(WindowRole::IconChooser, r);
-    return dynamic_cast<IconChooser*>(rig_.bar.registry().window(WindowRole::IconChooser));
+    return chooser();
   }
   // The icon that preview i shows, by its colour; -1 when it is hidden or
   // empty.
@@ -141,8 +132,11 @@ class IconChooserTest : public ::testing::Test {
     if (preview == nullptr || preview->isHidden()) return -1;
     const QImage image = preview->pixmap().toImage();
     if (image.isNull()) return -1;
+    return iconOfColour(image.pixel(1, 1));
+  }
+  static int iconOfColour(QRgb colour) {
     for (int icon = 0; icon < 12; ++icon) {
-      if (image.pixel(1, 1) == testkit::FakeIconSource::colourOf(icon).rgb()) return icon;
+      if (colour == testkit::iconFixtureColour(icon).rgb()) return icon;
     }
     return -1;
   }
@@ -161,10 +155,17 @@ class IconChooserTest : public ::testing::Test {
     return lit;
   }
   static QColor colourFor(StoredColour c, QWidget* w) { return colourFromStored(c, w->palette()); }
+  // Button 1 as button setup holds it and as the bar draws it.
+  QString buttonIcon() {
+    const IconValue& icon = setup()->model().working()[1].icon;
+    return QStringLiteral("%1 %2").arg(QFileInfo(icon.file).fileName()).arg(icon.index);
+  }
+  int drawnIcon() { return iconOfColour(rig_.bar.image().pixel(*rig_.bar.buttonCentre(1))); }
 
   testkit::BarRig rig_;
-  testkit::FakeIconSource icons_;
-  FakeIconReceiver* receiver_ = nullptr;
+  LibraryIconSource icons_;
+  PictureLoader pictures_{rig_.bar.context(), rig_.clock, rig_.figures,
+                          [this] { return rig_.dir.path(); }};
 };
 
 TEST_F(IconChooserTest, ShowsTheFileFiveIconsAtATime) {
@@ -173,13 +174,13 @@ TEST_F(IconChooserTest, ShowsTheFileFiveIconsAtATime) {
     int maximum;
     std::vector<int> first;
   } cases[] = {
-      {"/lib/five.icl", 0, {0, 1, 2, 3, 4}},
-      {"/lib/twelve.icl", 7, {0, 1, 2, 3, 4}},
-      {"/lib/three.icl", 0, {0, 1, 2, -1, -1}},
+      {"five.dll", 0, {0, 1, 2, 3, 4}},
+      {"twelve.icl", 7, {0, 1, 2, 3, 4}},
+      {"three.exe", 0, {0, 1, 2, -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    IconChooser* w = open(QString::fromLatin1(c.file));
+    IconChooser* w = open(fixture(c.file));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Change Icon");
@@ -188,17 +189,27 @@ TEST_F(IconChooserTest, ShowsTheFileFiveIconsAtATime) {
     EXPECT_EQ(scroll->maximum(), c.maximum);
     EXPECT_EQ(shown(w), c.first);
     EXPECT_EQ(highlighted(w), std::vector<int>{0});
-    EXPECT_EQ(findWidgetAs<QLineEdit>(w, "txtFileName")->text(), c.file);
+    EXPECT_EQ(findWidgetAs<QLineEdit>(w, "txtFileName")->text(), abbreviatePath(fixture(c.file), 30));
     w->requestClose(false);
   }
   // The twelve at the end of the range.
-  IconChooser* w = open("/lib/twelve.icl");
+  IconChooser* w = open(fixture("twelve.icl"));
   findWidgetAs<QScrollBar>(w, "hscBrowseIcons")->setValue(7);
   EXPECT_EQ(shown(w), (std::vector<int>{7, 8, 9, 10, 11}));
 }
 
+TEST_F(IconChooserTest, AClickOnAHiddenPreviewSelectsNothing) {
+  IconChooser* w = open(fixture("three.exe"));
+  QTest::mouseClick(findWidget(w, "imgPreview_2"), Qt::LeftButton);
+  QTest::mouseClick(findWidget(w, "imgPreview_3"), Qt::LeftButton);
+  QTest::mouseClick(findWidget(w, "imgPreview_4"), Qt::LeftButton);
+  EXPECT_EQ(highlighted(w), std::vector<int>{2});
+  testkit::clickWidget(w, "btnAll_16");
+  EXPECT_EQ(buttonIcon(), "three.exe 2");
+}
+
 TEST_F(IconChooserTest, ArrowKeysScrollByOneWithinTheRangeAndTheHighlightFollows) {
-  IconChooser* w = open("/lib/twelve.icl");
+  IconChooser* w = open(fixture("twelve.icl"));
   auto* scroll = findWidgetAs<QScrollBar>(w, "hscBrowseIcons");
   QTest::mouseClick(findWidget(w, "imgPreview_2"), Qt::LeftButton);
   EXPECT_EQ(w->model().selected(), 2);
@@ -216,30 +227,46 @@ TEST_F(IconChooserTest, ArrowKeysScrollByOneWithinTheRangeAndTheHighlightFollows
 }
 
 TEST_F(IconChooserTest, SelectHandsEachChoiceToButtonSetupAndStaysOpen) {
-  IconChooser* w = open("/lib/twelve.icl");
+  IconChooser* w = open(fixture("twelve.icl"));
   QTest::mouseClick(findWidget(w, "imgPreview_1"), Qt::LeftButton);
   testkit::clickWidget(w, "btnAll_16");
+  EXPECT_EQ(buttonIcon(), "twelve.icl 1");
+  EXPECT_EQ(drawnIcon(), 1);
   QTest::mouseClick(findWidget(w, "imgPreview_4"), Qt::RightButton);  // any mouse button
   testkit::clickWidget(w, "btnAll_16");
+  EXPECT_EQ(buttonIcon(), "twelve.icl 4");
+  EXPECT_EQ(drawnIcon(), 4);
   // A double click: the press selects, the double click selects it.
+  findWidgetAs<QScrollBar>(w, "hscBrowseIcons")->setValue(7);
   QTest::mouseDClick(findWidget(w, "imgPreview_3"), Qt::LeftButton);
-  EXPECT_EQ(receiver_->calls, QStringList({"icon /lib/twelve.icl 1", "icon /lib/twelve.icl 4",
-                                           "icon /lib/twelve.icl 3"}));
+  EXPECT_EQ(buttonIcon(), "twelve.icl 10");
+  EXPECT_EQ(drawnIcon(), 10);
   EXPECT_TRUE(rig_.bar.registry().isOpen(WindowRole::IconChooser));
   EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(IconChooserTest, BrowseClosesTheChooserBeforeButtonSetupsDialog) {
-  IconChooser* w = open("/lib/twelve.icl");
+  // Cancelled, the dialog leaves no chooser.
+  IconChooser* w = open(fixture("twelve.icl"));
+  rig_.prompts.expectFile("Select Picture", "");
   testkit::clickWidget(w, "btnAll_2");
-  EXPECT_EQ(receiver_->calls, QStringList({"browse"}));
   EXPECT_FALSE(rig_.bar.registry().isOpen(WindowRole::IconChooser));
   testkit::processPendingEvents();
+  // Answered with another library, button setup opens a new chooser on
+  // it, which stays: the old one had closed before the dialog came.
+  w = open(fixture("twelve.icl"));
+  rig_.prompts.expectFile("Select Picture", fixture("five.dll"));
+  testkit::clickWidget(w, "btnAll_2");
+  testkit::processPendingEvents();
+  ASSERT_NE(chooser(), nullptr);
+  EXPECT_EQ(chooser()->iconFile(), fixture("five.dll"));
+  EXPECT_EQ(chooser()->model().maximum(), 0);
+  EXPECT_EQ(rig_.prompts.pending(), 0u);
 }
 
 TEST_F(IconChooserTest, CloseAndEscCloseIt) {
   for (bool esc : {false, true}) {
-    IconChooser* w = open("/lib/twelve.icl");
+    IconChooser* w = open(fixture("twelve.icl"));
     if (esc) {
       testkit::sendKey(findWidget(w, "hscBrowseIcons"), Qt::Key_Escape);
     } else {
@@ -248,12 +275,13 @@ TEST_F(IconChooserTest, CloseAndEscCloseIt) {
     EXPECT_FALSE(rig_.bar.registry().isOpen(WindowRole::IconChooser)) << esc;
     testkit::processPendingEvents();
   }
-  EXPECT_TRUE(receiver_->calls.isEmpty());
+  EXPECT_EQ(buttonIcon(), " 0") << "no icon was handed over";
 }
 
 TEST_F(IconChooserTest, ClosingButtonSetupClosesTheChooser) {
-  open("/lib/twelve.icl");
-  receiver_->closeByUser();
+  open(fixture("twelve.icl"));
+  setup()->clickButton(ButtonSetupWindow::Cancel);
+  EXPECT_EQ(setup(), nullptr);
   EXPECT_FALSE(rig_.bar.registry().isOpen(WindowRole::IconChooser));
   testkit::processPendingEvents();
 }
@@ -262,7 +290,7 @@ TEST_F(IconChooserTest, PreviewsTakeTheButtonSizeAndNoneCoversAnother) {
   for (int size : {32, 64}) {
     SCOPED_TRACE(size);
     rig_.state.barLayout.buttonSize = size;
-    IconChooser* w = open("/lib/twelve.icl");
+    IconChooser* w = open(fixture("twelve.icl"));
     QRect previous;
     for (int i = 0; i < 5; ++i) {
       QWidget* preview = findWidget(w, QStringLiteral("imgPreview_%1").arg(i));
@@ -280,14 +308,14 @@ TEST_F(IconChooserTest, PreviewsTakeTheButtonSizeAndNoneCoversAnother) {
 }
 
 TEST_F(IconChooserTest, PlacedOneButtonWidthFromTheLeftAndCentredDown) {
-  IconChooser* w = open("/lib/twelve.icl");
+  IconChooser* w = open(fixture("twelve.icl"));
   const QRect screen = rig_.bar.screen()->geometry();
   EXPECT_EQ(w->x(), screen.left() + rig_.bar.drawing().buttonWidth());
   EXPECT_EQ(w->y(), screen.top() + (screen.height() - w->height()) / 2);
 }
 
 TEST_F(IconChooserTest, F1ShowsTheFocusedControlsHelp) {
-  IconChooser* w = open("/lib/twelve.icl");
+  IconChooser* w = open(fixture("twelve.icl"));
   struct Case {
     const char* control;
     int context;
