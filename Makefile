@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
-BENCH_PACKAGES := buku plank
+BENCH_PACKAGES := buku plank libglib2.0-dev
 
 # Leaks reported from system libraries (fontconfig, X) are suppressed; our
 # own code gets no suppression.
