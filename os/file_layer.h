@@ -72,10 +72,25 @@ class File {
   virtual LockResult Lock(std::uint64_t offset, std::uint64_t length) = 0;
   virtual OsError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
   virtual LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) = 0;
+
+  // The file's first n bytes as a read-only view that shows every write to
+  // them at once, by this or any other process, without a system call per
+  // look; valid while this open lasts. Null when the layer offers none: the
+  // file lies on a filesystem where such a view may lag behind other
+  // machines' writes (a network share), is shorter than n, or the layer
+  // is not the real one. A caller must read through ReadAt wherever null.
+  // A view only ever shows bytes; holding it takes no lock. Read it after
+  // an acquire fence, since another process changes it behind the compiler.
+  virtual const std::uint8_t* SharedHead(std::size_t n) {
+    static_cast<void>(n);
+    return nullptr;
+  }
 };
 
 // Forwards every call to another open file, which it owns; a wrapping
-// layer derives from it and overrides the calls it watches or changes.
+// layer derives from it and overrides the calls it watches or changes. It
+// offers no shared view of the head, so that every read a wrapping layer
+// watches or fails still goes through ReadAt.
 class ForwardingFile : public File {
  public:
   explicit ForwardingFile(std::unique_ptr<File> inner) : inner_(std::move(inner)) {}

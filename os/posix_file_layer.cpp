@@ -1,8 +1,11 @@
 #include "os/posix_file_layer.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>  // renameat2
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,12 +99,31 @@ OsError OpenForCheck(const std::string& path, int* fd, bool* writable, struct st
   return 0;
 }
 
+// Filesystems whose files a shared mapping shows exactly as every process
+// of this machine writes them; on network filesystems a mapping may lag
+// behind another machine's writes, which only locks bring in.
+bool MapsCoherently(int fd) {
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class PosixFile : public File {
  public:
   PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id)
       : fd_(fd), writable_fd_(writable_fd), access_(access), path_(std::move(path)), id_(id) {}
 
   ~PosixFile() override {
+    if (head_ != nullptr) ::munmap(head_, head_bytes_);
     LockTable& table = LockTable::ProcessTable();
     std::lock_guard<std::mutex> hold(table.mutex());
     ::close(fd_);  // drops this open's locks and share, no other's
@@ -189,6 +211,17 @@ class PosixFile : public File {
     return 0;
   }
 
+  // Maps the first page once, at the first call. Only a file at least n
+  // bytes long is mapped: a look within its size never faults, and the
+  // engine's own cuts never shorten a file that others hold open to less
+  // than the head they look at.
+  // A file still too short is asked again at the next call.
+  const std::uint8_t* SharedHead(std::size_t n) override {
+    if (n > kHeadViewBytes) return nullptr;
+    if (head_ == nullptr && !head_refused_) MapHead();
+    return static_cast<const std::uint8_t*>(head_);
+  }
+
   LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) override {
     LockHolder holder;
     if (!IsLockableRange(offset, length)) return holder;
@@ -209,6 +242,24 @@ class PosixFile : public File {
 
  private:
   static bool FitsOffset(std::uint64_t offset) { return IsLockableRange(offset, 1); }
+
+  void MapHead() {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || static_cast<std::uint64_t>(page) < kHeadViewBytes || !AccessReads(access_) ||
+        !MapsCoherently(fd_)) {
+      head_refused_ = true;
+      return;
+    }
+    std::uint64_t size = 0;
+    if (Size(&size) != 0 || size < kHeadViewBytes) return;
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd_, 0);
+    if (view == MAP_FAILED) {
+      head_refused_ = true;
+      return;
+    }
+    head_ = view;
+    head_bytes_ = static_cast<std::size_t>(page);
+  }
 
   static struct flock MakeFlock(short type, std::uint64_t offset, std::uint64_t length) {
     struct flock fl = {};
@@ -248,11 +299,17 @@ class PosixFile : public File {
     return LockResult::kLocked;
   }
 
+  // The shared view of the head reaches this far at most.
+  static constexpr std::size_t kHeadViewBytes = 512;
+
   int fd_;
   bool writable_fd_;
   Access access_;
   std::string path_;
   FileId id_;
+  void* head_ = nullptr;  // the shared view of the first page, once mapped
+  std::size_t head_bytes_ = 0;
+  bool head_refused_ = false;  // no view on this file system or for this open
 };
 
 enum class Disposition { kExisting, kCreateOrOpen, kCreateOrEmpty };

@@ -181,6 +181,30 @@ TEST_F(PosixFileLayerTest, TheCurrentLayerCanBeReplaced) {
   EXPECT_EQ(FileLayer::Default(), CurrentFileLayer());
 }
 
+// The shared view of a file's head shows what any open writes, at once; a
+// file too short for the asked bytes, bytes beyond the view and a wrapping
+// layer's file offer none.
+TEST_F(PosixFileLayerTest, TheSharedHeadShowsEveryOpensWrites) {
+  const std::string path = folder_ / "head.dat";
+  std::unique_ptr<File> viewer;
+  ASSERT_EQ(0, layer()->CreateOrOpen(path, Access::kReadWrite, Share::kDenyNone, &viewer));
+  EXPECT_EQ(nullptr, viewer->SharedHead(512));  // empty: asked again later
+  std::unique_ptr<File> writer;
+  ASSERT_EQ(0, layer()->Open(path, Access::kReadWrite, Share::kDenyNone, &writer));
+  ASSERT_EQ(0, writer->WriteAt(0, std::string(512, 'a').data(), 512));
+  const std::uint8_t* head = viewer->SharedHead(512);
+  if (head == nullptr) GTEST_SKIP() << "no shared view on this filesystem";
+  EXPECT_EQ('a', head[0]);
+  EXPECT_EQ('a', head[511]);
+  ASSERT_EQ(0, writer->WriteAt(100, "b", 1));
+  std::atomic_thread_fence(std::memory_order_acquire);
+  EXPECT_EQ('b', head[100]);
+  EXPECT_EQ(head, viewer->SharedHead(64));
+  EXPECT_EQ(nullptr, viewer->SharedHead(513));
+  ForwardingFile wrapped(std::move(writer));
+  EXPECT_EQ(nullptr, wrapped.SharedHead(512));
+}
+
 // Opens that race each other for the whole file: the check and the take are
 // one step, so exactly one wins however the threads interleave.
 TEST_F(PosixFileLayerTest, RacingExclusiveOpensLetExactlyOneIn) {

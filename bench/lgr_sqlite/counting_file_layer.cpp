@@ -11,6 +11,9 @@ class CountingFile : public os::ForwardingFile {
     flushes_->fetch_add(1);
     return os::ForwardingFile::Flush();
   }
+  // Only flushes are counted: the engine may look at the header through
+  // the real layer's view as it would without this wrapper.
+  const std::uint8_t* SharedHead(std::size_t n) override { return inner()->SharedHead(n); }
 
  private:
   std::atomic<std::uint64_t>* flushes_;

@@ -11,6 +11,7 @@ int LgrCommitUnlessInTransaction(LgrBTreeFile& file) {
 }
 
 int LgrEndAccess(LgrBTreeFile& file) {
+  file.access.reading_unlocked = false;
   if (file.in_transaction) return 0;
   const int err = LgrCommit(file);
   if (file.access_locked) {

@@ -60,6 +60,16 @@ struct LgrAccessState {
 
   bool in_refresh = false;  // recovery searches the tree: no nested refresh
 
+  // The operation under way may run on the cached pages without the reader
+  // slot while the header is unchanged (set around the reads that can start
+  // again), and this access does so now.
+  bool may_read_unlocked = false;
+  bool reading_unlocked = false;
+  // Such reads that still take the slot before the header view is first
+  // looked at: a file read only a few times before its close does not pay
+  // for mapping the view.
+  std::uint32_t locked_reads_left = 4;
+
   // Phase 0 done, phase 1 not yet: the new header (naming the journal) and
   // the journaled images.
   bool phase0_done = false;

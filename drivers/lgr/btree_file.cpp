@@ -18,6 +18,10 @@ LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }
 
 int LgrBTreeFile::BeginAccess() { return access_hook_ ? access_hook_->BeginAccess(*this) : 0; }
 
+int LgrBTreeFile::BeforeDiskRead() {
+  return access_hook_ ? access_hook_->BeforeDiskRead(*this) : 0;
+}
+
 void LgrBTreeFile::DiscardChanges() {
   const bool reading_through = !journal_map.empty();
   dirty = false;

@@ -33,6 +33,12 @@ class LgrAccessHook {
   LgrAccessHook& operator=(const LgrAccessHook&) = delete;
   virtual ~LgrAccessHook() = default;
   virtual int BeginAccess(LgrBTreeFile& file) = 0;
+  // Called before a page is read from the disk file. Returns 0, or an error
+  // number with which the fetch then fails. The default does nothing.
+  virtual int BeforeDiskRead(LgrBTreeFile& file) {
+    static_cast<void>(file);
+    return 0;
+  }
 };
 
 // The default hook: loads the header when the image carries no signature
@@ -57,6 +63,8 @@ class LgrBTreeFile {
 
   // Runs the access hook. Returns 0 or the hook's error.
   int BeginAccess();
+  // Runs the access hook's BeforeDiskRead.
+  int BeforeDiskRead();
   void set_access_hook(std::unique_ptr<LgrAccessHook> hook) { access_hook_ = std::move(hook); }
 
   // Forgets every change since the last write-out: drops every page and

@@ -214,6 +214,8 @@ int LgrCommitPhase(LgrBTreeFile& file, int phase) {
 }
 
 int LgrCommit(LgrBTreeFile& file) {
+  // Nothing to write: no writer range either.
+  if (!file.dirty && !file.access.phase0_done) return 0;
   // In deny-write mode no reader of another station sees a half-done commit.
   CommitWriterHold writer(file);
   if (writer.error() != 0) {

@@ -38,6 +38,10 @@ inline constexpr std::uint32_t kMaxAddress = (0xFFFFFFFFu - kHeaderBytes) / kPag
 // interface's (damaged or foreign file content is di::ErrInvalidDataFile).
 inline constexpr int kErrRecordTooLarge = 47;  // a record the tree cannot hold
 inline constexpr int kErrNoMoreNumbers = 112;  // `LastNumber` exhausted: the disk-full number
+// Never leaves the engine: a read that ran on its cached pages without the
+// reader slot met a page it had to fetch after another station committed,
+// so it must start again under the slot (refresh.h).
+inline constexpr int kErrReadAgain = -4711;
 
 inline std::uint16_t GetU16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -443,6 +443,38 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
   }
 }
 
+// The reads that may run on the cached pages without the reader slot: each
+// can start again from the table state it began with (read_undo.h). A HOLD
+// read locks a record number on the way and always takes the slot.
+bool MayReadUnlocked(std::int32_t code, const LgrTableDesc& t) {
+  if (t.btree_file == nullptr || (t.table_flags & kHoldNext)) return false;
+  switch (code) {
+    case di::OpNext:
+    case di::OpPrevious:
+    case di::OpGet:
+    case di::OpGetKeyPointer:
+    case di::OpGetByKey:
+    case di::OpReget:
+    case di::OpRegetKey:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs the operation; a read without the slot that met another station's
+// commit ends its access and runs once more, under the slot.
+std::int32_t RunWithReadAgain(di::OperationCall& call, LgrTableDesc& t) {
+  if (!MayReadUnlocked(call.code, t)) return RunLgrOperation(call, t);
+  LgrBTreeFile& file = *t.btree_file;
+  file.access.may_read_unlocked = true;
+  const std::int32_t outcome = RunLgrOperation(call, t);
+  file.access.may_read_unlocked = false;
+  if (outcome != kErrReadAgain) return outcome;
+  LgrEndOperation(t);
+  return RunLgrOperation(call, t);
+}
+
 class LgrDriver : public di::DriverOperations {
  public:
   std::int32_t BuildState(di::FileBlock& block) override { return LgrBuildTableDesc(block); }
@@ -454,7 +486,7 @@ class LgrDriver : public di::DriverOperations {
     if (t.engine != nullptr) {
       LgrAwaitTransactionOfOtherThread(*t.engine, t.btree_file, call.code == di::OpLogout);
     }
-    const std::int32_t outcome = RunLgrOperation(call, t);
+    const std::int32_t outcome = RunWithReadAgain(call, t);
     const int end = LgrEndOperation(t);
     return outcome != 0 ? outcome : end;
   }

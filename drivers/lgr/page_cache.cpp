@@ -155,6 +155,7 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
   LgrTrimCache(file);
   LgrPageObject* page = LgrFindCachedPage(file, address);
   if (page == nullptr) {
+    if (const int err = file.BeforeDiskRead(); err != 0) return err;
     page = CreatePage(file, address);
     if (const int err = ReadPage(file, page); err != 0) {
       HashRemove(file, page);

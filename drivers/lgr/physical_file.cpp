@@ -1,5 +1,7 @@
 #include "drivers/lgr/physical_file.h"
 
+#include "drivers/lgr/format.h"
+
 namespace lgr {
 
 LgrPhysicalFile::LgrPhysicalFile(std::unique_ptr<os::File> file, const LgrInternalErrors* errors)
@@ -35,6 +37,11 @@ int LgrPhysicalFile::Write(std::uint64_t offset, const void* buf, std::size_t n)
 }
 
 int LgrPhysicalFile::Flush() { return file_ ? file_->Flush() : 0; }
+
+const std::uint8_t* LgrPhysicalFile::SharedHeader() const {
+  if (file_ == nullptr || cipher_ != nullptr) return nullptr;
+  return file_->SharedHead(kHeaderBytes);
+}
 
 int LgrPhysicalFile::SetEnd(std::uint64_t size) { return file_ ? file_->SetEnd(size) : 0; }
 

@@ -49,6 +49,10 @@ class LgrPhysicalFile {
   int SetEnd(std::uint64_t size);
   int Size(std::uint64_t* size);
 
+  // The 512 header bytes as the file layer's shared view shows them, or
+  // null: no such view, or a cipher (the view shows enciphered bytes).
+  const std::uint8_t* SharedHeader() const;
+
   int sticky_error() const { return sticky_error_; }
   void ClearStickyError() { sticky_error_ = 0; }
 

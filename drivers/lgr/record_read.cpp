@@ -14,6 +14,7 @@
 #include "drivers/lgr/key_encoding.h"
 #include "drivers/lgr/lock_area.h"
 #include "drivers/lgr/memo_ops.h"
+#include "drivers/lgr/read_undo.h"
 #include "drivers/lgr/record_keys.h"
 
 namespace lgr {
@@ -215,7 +216,7 @@ std::uint32_t FoundRecord(const Found& f) {
 // `ErrRecordNotFound` (35) when a key entry's record is gone,
 // `ErrRecordIsAlreadyHeld` (43) when another holds it, or the tree's or lock's
 // error.
-int ReadFound(LgrTableDesc& t, const Found& f) {
+int ReadFound(LgrTableDesc& t, const Found& f, LgrReadUndo* undo) {
   LgrReleaseHeld(t);
   t.table_flags &= ~(kWatchImageValid | kMemosNotLoaded);
   t.current_record = 0;
@@ -238,6 +239,7 @@ int ReadFound(LgrTableDesc& t, const Found& f) {
     if (err != 0) return err;
     t.table_flags |= kRecordHeld;
   }
+  undo->SaveBuffers();
   const std::span<const std::uint8_t> bytes = stored->data();
   const std::size_t n = std::min<std::size_t>(bytes.size(), t.record_size);
   std::memcpy(t.record, bytes.data(), n);
@@ -263,9 +265,11 @@ int AfterRead(LgrTableDesc& t) {
 
 // A direct read of what was found (or of nothing: 35).
 int ReadDirect(LgrTableDesc& t, const Found& f) {
-  int err = f.item ? ReadFound(t, f) : di::ErrRecordNotFound;
+  LgrReadUndo undo(t);
+  int err = f.item ? ReadFound(t, f, &undo) : di::ErrRecordNotFound;
   if (err == di::ErrRecordIsAlreadyHeld) return err;
   if (err == 0) err = AfterRead(t);
+  if (err == kErrReadAgain) return undo.Finish(err);
   LgrClearNextReadFlags(t);
   return err;
 }
@@ -298,7 +302,10 @@ LgrItemPtr LgrEntryOfImage(const LgrTableDesc& table, const LgrKeyDesc& key, con
   return entry ? LgrCopyKey(*entry) : nullptr;
 }
 
-int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bool* nothing_found) {
+namespace {
+
+int LocateAndReadOnce(LgrTableDesc& t, LgrLocateAction action, bool backwards,
+                      bool* nothing_found, LgrReadUndo& undo) {
   const std::uint32_t mode = t.set_mode;
   Found f;
   if (const int err = Search(t, backwards, &f); err != 0) return err;
@@ -312,35 +319,43 @@ int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bo
       return di::ErrRecordNotAvailable;
     }
     if (action != LgrLocateAction::kRead) break;
-    const int err = ReadFound(t, f);
+    const int err = ReadFound(t, f, &undo);
     if (err == 0) break;
     if (err != di::ErrRecordNotFound || !f.entry) return err;
     // An entry whose record is gone (an index key not rebuilt since): move
     // past it and search on in key order.
-    t.position_item = LgrCopyKey(*f.item);
+    undo.MovePosition(LgrCopyKey(*f.item));
     t.set_mode = kModeKeyAfter;
     if (const int search = Search(t, backwards, &f); search != 0) return search;
   }
   const std::uint32_t r = FoundRecord(f);
   if (mode == kModeRecordByKey) {
-    t.position_item = LgrMakeItem(LgrDataKey(t.table_number, r));
+    undo.MovePosition(LgrMakeItem(LgrDataKey(t.table_number, r)));
   } else if (mode == kModeKeyRecord && t.order_key != nullptr) {
     if (action == LgrLocateAction::kRead) {
-      t.position_item = LgrEntryOfImage(t, *t.order_key, t.record, r);
+      undo.MovePosition(LgrEntryOfImage(t, *t.order_key, t.record, r));
     } else if (f.entry) {
-      t.position_item = LgrCopyKey(*f.item);
+      undo.MovePosition(LgrCopyKey(*f.item));
     } else {
       const std::vector<char> image = ImageOf(t, *f.item);
-      t.position_item = LgrEntryOfImage(t, *t.order_key, image.data(), r);
+      undo.MovePosition(LgrEntryOfImage(t, *t.order_key, image.data(), r));
     }
   } else {
-    t.position_item = LgrCopyKey(*f.item);
+    undo.MovePosition(LgrCopyKey(*f.item));
   }
   t.set_mode = ModeAfter(mode);
   int result = 0;
   if (action == LgrLocateAction::kRead) result = AfterRead(t);
+  if (result == kErrReadAgain) return result;
   LgrClearNextReadFlags(t);
   return result;
+}
+
+}  // namespace
+
+int LgrLocateAndRead(LgrTableDesc& t, LgrLocateAction action, bool backwards, bool* nothing_found) {
+  LgrReadUndo undo(t);
+  return undo.Finish(LocateAndReadOnce(t, action, backwards, nothing_found, undo));
 }
 
 int LgrSkip(LgrTableDesc& table, std::int64_t count) {

@@ -1,5 +1,6 @@
 #include "drivers/lgr/refresh.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "drivers/driver_interface/error_codes.h"
@@ -10,9 +11,47 @@
 namespace lgr {
 namespace {
 
+// Whether the header at offset 0, as the file layer's shared view shows it
+// now, is the one last read or written. False without such a view.
+bool SharedHeaderUnchanged(LgrBTreeFile& file) {
+  const std::uint8_t* view = file.physical.SharedHeader();
+  if (view == nullptr) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return std::memcmp(view, file.access.seen.data(), kHeaderBytes) == 0;
+}
+
+// Whether this access may run on the cached pages without the reader slot:
+// a read that can start again, on a committed state read from the disk
+// (not through a journal) and unchanged since.
+bool MayReadUnlocked(const LgrBTreeFile& file) {
+  const LgrAccessState& a = file.access;
+  return a.may_read_unlocked && file.read_mode && !file.in_transaction && !file.dirty &&
+         a.seen_valid && file.header.HasSignature() && file.journal_map.empty();
+}
+
+// Before a read without the slot fetches a page from the disk it takes the
+// slot, so that no commit writes pages while it reads. The pages it has
+// used belong to the header it started on: when another station has
+// committed meanwhile, that state is gone and the read starts again.
+int LockBeforeDiskRead(LgrBTreeFile& file) {
+  LgrAccessState& a = file.access;
+  if (!a.reading_unlocked) return 0;
+  a.reading_unlocked = false;
+  if (file.shared) {
+    if (const int err = LgrLockReaderSlot(file); err != 0) return err;
+  }
+  if (SharedHeaderUnchanged(file)) {
+    file.access_locked = true;
+    return 0;
+  }
+  if (file.shared) LgrUnlockReaderSlot(file);
+  return kErrReadAgain;
+}
+
 class RefreshHook : public LgrAccessHook {
  public:
   int BeginAccess(LgrBTreeFile& file) override { return LgrRefreshHeader(file); }
+  int BeforeDiskRead(LgrBTreeFile& file) override { return LockBeforeDiskRead(file); }
 };
 
 void AdoptHeader(LgrBTreeFile& file, const LgrFileHeader& h) {
@@ -156,7 +195,19 @@ int LgrRefreshHeader(LgrBTreeFile& file) {
   LgrAccessState& a = file.access;
   if (a.in_refresh) return 0;
   if (file.access_locked && file.header.HasSignature()) return 0;
+  if (a.reading_unlocked) return 0;
   if (!file.physical.has_file()) return a.disk_file ? di::ErrFileNotOpen : 0;
+  // Nothing changed since the last access: no lock and no read. The cached
+  // pages are the state on the disk at this moment, and the read sees that
+  // state whatever another station commits while it runs.
+  if (!file.access_locked && MayReadUnlocked(file)) {
+    if (a.locked_reads_left > 0) {
+      --a.locked_reads_left;
+    } else if (SharedHeaderUnchanged(file)) {
+      a.reading_unlocked = true;
+      return 0;
+    }
+  }
   bool took = false;
   if (!file.access_locked) {
     if (file.shared) {

@@ -8,6 +8,12 @@
 // through, every access reloads. A journal is checked whole, then, unless
 // its multi-file transaction still runs, replayed in write access or read
 // through in read access.
+// A read that can start again (`may_read_unlocked`) skips both the lock and
+// the read when the file layer's shared view of the header shows the bytes
+// last seen: it then runs on the cached pages, which are that state. Before
+// it fetches a page from the disk it takes the reader slot and looks again;
+// if another station has committed meanwhile, the fetch fails with
+// kErrReadAgain and the read starts over under the slot.
 // REQUIRES: one thread at a time per file.
 
 #include <memory>
