@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/journal.h"
@@ -116,15 +117,15 @@ int Phase0(LgrBTreeFile& file) {
   a.journaled.clear();
   std::vector<std::uint32_t> written_home;
   std::uint64_t at = journal_start;
-  for (const LgrPageWrite& p : w.pages) {
+  for (LgrPageWrite& p : w.pages) {
     const std::uint64_t home = PageHomeOffset(p.address);
     if (home >= old_end) {
       file.physical.Write(home, p.image.data(), p.image.size());
       written_home.push_back(p.address);
     } else {
       file.physical.Write(at, p.image.data(), p.image.size());
-      a.journaled.push_back({home, p.image});
       at += p.image.size();
+      a.journaled.push_back({home, std::move(p.image)});
     }
   }
   std::uint8_t new_bytes[kHeaderBytes];

@@ -1,6 +1,7 @@
 #include "drivers/lgr/placement.h"
 
 #include <span>
+#include <utility>
 
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/page_image.h"
@@ -205,15 +206,19 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
     if (file.cache.dirty_count == dirty_before) break;
   }
   out->pages.clear();
+  std::vector<LgrItem*> records;
   for (LgrPageObject* p : LgrDirtyPages(file)) {
-    std::vector<LgrItem*> records;
-    p->tree.InOrder(&records);
-    std::vector<const LgrItem*> view(records.begin(), records.end());
+    // Only an index page's image takes its records' child addresses.
+    records.clear();
+    if (p->level > 0) p->tree.InOrder(&records);
+    const std::vector<const LgrItem*> view(records.begin(), records.end());
     if (p->address < 0 || LgrSizeClass(p->image.size()) != ClassOfAddress(file, p->address)) {
       file.internal_errors.Report(1477);
     }
     LgrFillPageImage(static_cast<std::uint32_t>(p->address), view, &p->image);
-    out->pages.push_back({static_cast<std::uint32_t>(p->address), p->image});
+    // The page keeps no image once it is handed over: a commit either
+    // writes it or drops every page.
+    out->pages.push_back({static_cast<std::uint32_t>(p->address), std::move(p->image)});
   }
   out->header = file.header;
   return 0;
