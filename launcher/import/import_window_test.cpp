@@ -165,14 +165,25 @@ TEST_F(ImportWindowTest, FromTheOptionsDialogItHoldsTheDialogsInput) {
   QTest::mouseClick(options->windowHandle(), Qt::LeftButton, {},
                     ok->mapTo(options, ok->rect().center()));
   EXPECT_EQ(receiver(1), options);
-  // Closing the import re-centres the dialog.
-  options->move(0, 0);
   w->clickButton(ImportWindow::Close);
-  const QPoint centred = options->pos();
-  options->move(0, 0);
-  centerForm(options, 2);
-  EXPECT_EQ(centred, options->pos());
-  EXPECT_NE(centred, QPoint(0, 0));
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+}
+
+TEST_F(ImportWindowTest, ClosingReCentresTheOptionsDialogOrTheSectionEditor) {
+  for (int form : {1, 2}) {
+    SCOPED_TRACE(form);
+    QWidget* r = openFrom(form);
+    ASSERT_NE(r, nullptr);
+    r->move(0, 0);
+    import()->clickButton(ImportWindow::Close);
+    const QPoint centred = r->pos();
+    r->move(0, 0);
+    centerForm(r, 2);
+    EXPECT_EQ(centred, r->pos());
+    EXPECT_NE(centred, QPoint(0, 0));
+    dynamic_cast<RegisteredWindow*>(r)->requestClose(false);
+    testkit::processPendingEvents();
+  }
 }
 
 TEST_F(ImportWindowTest, BothSetsTheButtonsIconAndProgram) {

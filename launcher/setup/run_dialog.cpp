@@ -42,11 +42,13 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-RunDialog::RunDialog(const SetupPorts& ports, WindowRegistry::ClosedFn closed)
+RunDialog::RunDialog(const SetupPorts& ports, WindowRegistry::ClosedFn closed,
+                     std::function<void()> focusBar)
     : QDialog(nullptr),
       ports_(ports),
       model_(ports.ctx.state, ports.ctx.config),
-      closed_(std::move(closed)) {
+      closed_(std::move(closed)),
+      focusBar_(std::move(focusBar)) {
   setObjectName(QStringLiteral("frmCommandLine"));
   setWindowTitle(QStringLiteral("Pegrail's Command Line"));
   setWindowIcon(programIcon());
@@ -304,6 +306,7 @@ void RunDialog::ok() {
 void RunDialog::cancel() {
   if (keepOpen_->isChecked()) {
     showMinimized();
+    if (focusBar_) focusBar_();
   } else {
     unload();
   }

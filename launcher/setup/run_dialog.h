@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "launcher/bar/command_line_hooks.h"
 #include "launcher/bar/window_registry.h"
@@ -34,7 +35,9 @@ class RunDialog : public QDialog, public RegisteredWindow, public CommandLineHoo
   // The buttons by their index.
   enum Button { Ok = 0, Cancel = 1, Browse = 2, Advanced = 3 };
 
-  RunDialog(const SetupPorts& ports, WindowRegistry::ClosedFn closed);
+  // focusBar gives the bar the focus (Cancel while the window is kept open).
+  RunDialog(const SetupPorts& ports, WindowRegistry::ClosedFn closed,
+            std::function<void()> focusBar = {});
   ~RunDialog() override;
 
   // RegisteredWindow: a minimized request shows the window minimized
@@ -77,6 +80,7 @@ class RunDialog : public QDialog, public RegisteredWindow, public CommandLineHoo
   SetupPorts ports_;
   CommandLineModel model_;
   WindowRegistry::ClosedFn closed_;
+  std::function<void()> focusBar_;
   bool full_ = false;
   bool gone_ = false;
   QString focusText_;  // the combo's text as it got the focus, for Esc

@@ -37,7 +37,7 @@ class RunDialogTest : public ::testing::Test {
     rig_.writeConfig("[Options]\nCommandHistoryEntries=10\n");
     registry_.registerFactory(WindowRole::CommandLine, [this](WindowRegistry::ClosedFn closed) {
       return std::make_unique<RunDialog>(SetupPorts{rig_.ctx, rig_.runner, registry_},
-                                         std::move(closed));
+                                         std::move(closed), [this] { ++barFocused_; });
     });
   }
   ~RunDialogTest() override { registry_.closeAll(false); }
@@ -74,6 +74,7 @@ class RunDialogTest : public ::testing::Test {
 
   testkit::CommandRig rig_;
   WindowRegistry registry_;
+  int barFocused_ = 0;
 };
 
 TEST_F(RunDialogTest, OpensCompactWithOkDisabledWhileTheLineIsEmpty) {
@@ -219,8 +220,11 @@ TEST_F(RunDialogTest, KeepWindowOpenMinimizesAfterARunAndWritesOnlyChanges) {
   EXPECT_EQ(combo()->currentText(), "prog");
   EXPECT_EQ(combo()->itemText(0), "prog one");
 
+  EXPECT_EQ(barFocused_, 0);
   d->clickButton(RunDialog::Cancel);
   EXPECT_EQ(dialog(), d) << "Cancel minimizes too";
+  EXPECT_TRUE(d->isMinimized());
+  EXPECT_EQ(barFocused_, 1) << "and gives the bar the focus";
 }
 
 TEST_F(RunDialogTest, WhatRunsIsWhatTheHistoryRunsLater) {

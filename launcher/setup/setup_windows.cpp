@@ -67,7 +67,7 @@ void registerSetupWindows(Bar& bar, IconSource& icons) {
       });
   registry.registerFactory(WindowRole::CommandLine, [&bar](auto closed) {
     return std::make_unique<RunDialog>(SetupPorts{bar.context(), bar.runner(), bar.registry()},
-                                       std::move(closed));
+                                       std::move(closed), [&bar] { bar.activateWindow(); });
   });
   registry.registerFactory(WindowRole::SectionEditor, [&bar](auto closed) {
     return std::make_unique<SectionEditor>(
