@@ -23,6 +23,10 @@ std::string Name(const char* action, const LocationOrder& o) {
 }  // namespace
 
 void MeasureEngine(BenchSession& s, const BrowseDatabase& db, const RunOptions& o, Figures& out) {
+  // The engine's share of a window's opening: no window memory, no
+  // scaling, the files as the location browse opens them.
+  out["opening"] = MeasureOpening(s, o, 0, EngineWindow, kEngineWindowCaption,
+                                  [](windows::headless::DriverWindow& w) { w.CloseBox(); });
   windows::headless::DriverWindow w = OpenOnSmallCategory(s, 0, EngineWindow, kEngineWindowCaption);
   if (!w.exists()) return;
   const int rows = RowsShown(w, f::kList);
@@ -85,6 +89,10 @@ void ReportEngine(const Figures& big, const Figures& small, Report& r) {
   }
   r.BetweenSizes("GainFocus refresh, Category tab", big.at("GainFocus Category"),
                  small.at("GainFocus Category"), 1.2);
+  const LocationOrder& category = LocationOrders()[2];
+  r.SizesForComparison("raw page Category, for comparison", big.at(Name("raw", category)),
+                       small.at(Name("raw", category)));
+  r.Plain("opening (no window memory)", big.at("opening"));
 
   for (const LocationOrder& order : LocationOrders()) {
     for (const Figures* x : {&big, &small}) {
@@ -99,6 +107,7 @@ void ReportEngine(const Figures& big, const Figures& small, Report& r) {
   }
   r.ExpectSameReads("GainFocus refresh, Category tab", big.at("GainFocus Category"),
                     small.at("GainFocus Category"));
+  r.ExpectSameReads("fixture window opening", big.at("opening"), small.at("opening"));
 }
 
 }  // namespace bench

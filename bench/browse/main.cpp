@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench/browse/bench_session.h"
 #include "bench/browse/browse_data.h"
@@ -78,6 +79,25 @@ bool MeasureAll(const BrowseDatabase& db, const bench::RunOptions& o, Figures& o
   return s.ok();
 }
 
+// Each figure's lowest median over the rounds: the round the shared
+// machine disturbed least. Its reads are the first round's; a round that
+// read otherwise marks the figure failed.
+Figures BestOfRounds(const std::vector<Figures>& rounds) {
+  Figures out = rounds.front();
+  for (auto& [name, figure] : out) {
+    for (const Figures& r : rounds) {
+      const auto it = r.find(name);
+      if (it == r.end()) continue;
+      figure.ok = figure.ok && it->second.ok && it->second.reads == figure.reads;
+      if (it->second.cpu_us < figure.cpu_us) {
+        figure.cpu_us = it->second.cpu_us;
+        figure.wall_us = it->second.wall_us;
+      }
+    }
+  }
+  return out;
+}
+
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
   std::string one, five, fifteen;
@@ -96,7 +116,7 @@ int main(int argc, char** argv) {
   const std::size_t big = quick ? 4000 : 100000;
   const std::size_t small = quick ? 1000 : 10000;
   bench::RunOptions options;
-  if (quick) options = {.samples = 1, .raw_starts = 5};
+  if (quick) options = {.samples = 1, .rounds = 1, .raw_starts = 5};
 
   std::string parent = BENCH_DEFAULT_PARENT;
   if (const char* p = std::getenv("BENCH_BROWSE_PARENT")) parent = p;
@@ -111,20 +131,26 @@ int main(int argc, char** argv) {
   std::printf("load average before: %s\n", LoadAverage().c_str());
 
   BrowseDatabase big_db, small_db;
-  Figures big_figures, small_figures;
-  const bool ok = MakeDatabase(work, big, big_db) && MakeDatabase(work, small, small_db) &&
-                  MeasureAll(big_db, options, big_figures) &&
-                  MeasureAll(small_db, options, small_figures);
+  std::vector<Figures> big_rounds, small_rounds;
+  bool ok = MakeDatabase(work, big, big_db) && MakeDatabase(work, small, small_db);
+  // The sizes take turns, so that a change in the machine's load between
+  // them weighs on both.
+  for (int round = 0; ok && round < options.rounds; ++round) {
+    ok = MeasureAll(big_db, options, big_rounds.emplace_back()) &&
+         MeasureAll(small_db, options, small_rounds.emplace_back());
+  }
   std::error_code err;
   std::filesystem::current_path(parent, err);
   std::filesystem::remove_all(work, err);
   if (!ok) return 1;
+  const Figures big_figures = BestOfRounds(big_rounds);
+  const Figures small_figures = BestOfRounds(small_rounds);
 
   std::printf(
-      "\ncost: CPU time of the window's thread per action, median of %d runs (wall time beside "
-      "it);\nreads: records read (NEXT, PREVIOUS, GET, REGET) by one run. Ratios are of CPU "
-      "times.\n",
-      options.samples);
+      "\ncost: CPU time of the window's thread per action, median of %d runs in each of %d "
+      "rounds,\nthe lowest of the rounds (wall time beside it); reads: records read (NEXT, "
+      "PREVIOUS, GET, REGET)\nby one run. Ratios are of CPU times.\n",
+      options.samples, options.rounds);
   bench::Report report(big, small, quick);
   bench::ReportEngine(big_figures, small_figures, report);
   bench::ReportLocationBrowse(big_figures, small_figures, report);

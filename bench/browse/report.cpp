@@ -23,12 +23,21 @@ void Report::AgainstPage(const std::string& what, const Figure& f, const Figure&
   Verdict(page.cpu_us > 0 ? f.cpu_us / page.cpu_us : 0, goal);
 }
 
-void Report::BetweenSizes(const std::string& what, const Figure& big, const Figure& small,
-                          double goal) {
+void Report::PrintSizes(const std::string& what, const Figure& big, const Figure& small) {
   std::printf("  %-40s %9.1f us (wall %8.1f) %4d reads | at %zu: %7.1f us (wall %7.1f) %4d reads",
               what.c_str(), big.cpu_us, big.wall_us, big.reads, small_, small.cpu_us,
               small.wall_us, small.reads);
+}
+
+void Report::BetweenSizes(const std::string& what, const Figure& big, const Figure& small,
+                          double goal) {
+  PrintSizes(what, big, small);
   Verdict(small.cpu_us > 0 ? big.cpu_us / small.cpu_us : 0, goal);
+}
+
+void Report::SizesForComparison(const std::string& what, const Figure& big, const Figure& small) {
+  PrintSizes(what, big, small);
+  std::printf("  %5.2fx  (no goal)\n", small.cpu_us > 0 ? big.cpu_us / small.cpu_us : 0);
 }
 
 void Report::Plain(const std::string& what, const Figure& f) {

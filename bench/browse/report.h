@@ -20,6 +20,8 @@ class Report {
   void AgainstPage(const std::string& what, const Figure& f, const Figure& page, double goal);
   // `big` against `small`: the same action on the two sizes.
   void BetweenSizes(const std::string& what, const Figure& big, const Figure& small, double goal);
+  // The same, shown for comparison only (no goal).
+  void SizesForComparison(const std::string& what, const Figure& big, const Figure& small);
   // A figure shown for its own sake.
   void Plain(const std::string& what, const Figure& f);
 
@@ -31,6 +33,7 @@ class Report {
   int goals_missed() const { return missed_; }
 
  private:
+  void PrintSizes(const std::string& what, const Figure& big, const Figure& small);
   void Verdict(double ratio, double goal);
 
   std::size_t big_;

@@ -29,7 +29,8 @@ struct BrowseDatabase {
 using Figures = std::map<std::string, Figure>;
 
 struct RunOptions {
-  int samples = 60;              // timed runs of each action
+  int samples = 30;              // timed runs of each action
+  int rounds = 5;                // sessions on each size, taking turns
   std::size_t raw_starts = 200;  // raw pages of each order
 };
 
