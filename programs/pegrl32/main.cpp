@@ -1,6 +1,7 @@
 // pegrl32, the button bar: wires the bar to the desktop's real ports and
 // runs it. One bar per user and X display, unless "/I" names a file.
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,5 +111,11 @@ int main(int argc, char** argv) {
   }
 
   if (!bar.start(arguments)) return 0;
+#ifdef __GLIBC__
+  // Start-up's passing work (the splash, reading the file, decoding the
+  // pictures) leaves freed pages in the heap that the bar would otherwise
+  // keep for as long as it runs.
+  malloc_trim(0);
+#endif
   return app.exec();
 }
