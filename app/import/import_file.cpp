@@ -1,7 +1,5 @@
 #include "app/import/import_file.h"
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "app/data/files.h"
@@ -46,20 +44,7 @@ class ImportWork : public ProcessWork {
     return ReadNext();
   }
 
-  StepResult Step(std::int64_t budget) override {
-    const auto start = std::chrono::steady_clock::now();
-    StepResult r = Slice(budget);
-    if (figures_ != nullptr) {
-      const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count();
-      ++figures_->timer_events;
-      figures_->longest_event_ns = std::max(figures_->longest_event_ns, ns);
-    }
-    return r;
-  }
-
-  void set_figures(ImportRunFigures* figures) { figures_ = figures; }
+  StepResult Step(std::int64_t budget) override { return Slice(budget); }
 
   std::int64_t Done() const override { return done_; }
   std::int64_t Total() const override { return total_; }
@@ -112,7 +97,6 @@ class ImportWork : public ProcessWork {
   std::string line_;
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
-  ImportRunFigures* figures_ = nullptr;
 };
 
 }  // namespace
@@ -136,8 +120,8 @@ void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figure
   p.OpenFiles();
   RecordImportSink sink(Procedures().ask_category);
   ImportWork work(std::move(settings), sink);
-  work.set_figures(figures);
-  p.LocalResponse = RunProgressProcess(work, "Importing", bytes_per_cycle);
+  p.LocalResponse = RunProgressProcess(
+      work, ProgressOptions{.upper_text = "Importing", .budget = bytes_per_cycle, .figures = figures});
 }
 
 void ImportFile() { ImportFileWithBudget(kImportBytesPerCycle); }

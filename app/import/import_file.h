@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/import/import_settings.h"
+#include "app/standard/progress_process.h"
 
 namespace sitlog {
 
@@ -24,10 +25,7 @@ inline constexpr std::int64_t kImportBytesPerCycle = 256 * 1024;
 ImportSettings SnapshotImportSettings();
 
 // What a run measured, for the benchmark.
-struct ImportRunFigures {
-  int timer_events = 0;
-  std::int64_t longest_event_ns = 0;  // the longest slice of work
-};
+using ImportRunFigures = ProgressFigures;
 
 void ImportFile();
 // The same with another budget per timer event (tests and benchmarks),

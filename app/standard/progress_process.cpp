@@ -1,6 +1,7 @@
 #include "app/standard/progress_process.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/data/globals.h"
 #include "platform/runtime/picture.h"
@@ -61,7 +62,8 @@ class ProgressRun {
         window_(ProgressWindowDecl()),
         budget_(options.budget),
         lower_text_(options.lower_text),
-        confirm_cancel_(options.confirm_cancel) {
+        confirm_cancel_(options.confirm_cancel),
+        figures_(options.figures) {
     window_.Open();
     window_.SetText(0, windows::Prop::kText, options.title);
     window_.SetText(kProgressLowerText, windows::Prop::kText, PercentText(0));
@@ -103,7 +105,15 @@ class ProgressRun {
   }
 
   void OnTimer() {
+    const auto start = std::chrono::steady_clock::now();
     const StepResult r = work_.Step(budget_);
+    if (figures_ != nullptr) {
+      const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+      ++figures_->timer_events;
+      figures_->longest_event_ns = std::max(figures_->longest_event_ns, ns);
+    }
     ShowProgress();
     if (r == StepResult::kDone) {
       window_.SetText(kProgressLowerText, windows::Prop::kText, "Process Completed");
@@ -134,6 +144,7 @@ class ProgressRun {
   std::int64_t budget_;
   std::function<std::string(int, std::int64_t)> lower_text_;
   std::function<bool()> confirm_cancel_;
+  ProgressFigures* figures_;
   PercentShown percent_;
   std::int32_t response_ = kResponseCancelled;
   bool begun_ = false;

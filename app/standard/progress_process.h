@@ -55,6 +55,13 @@ class PercentShown {
 // "  7% Completed": the percentage under "@n3".
 std::string PercentText(int percent);
 
+// What a run measured, for benchmarks: the timer events that worked and
+// the longest slice of work one of them did.
+struct ProgressFigures {
+  int timer_events = 0;
+  std::int64_t longest_event_ns = 0;
+};
+
 // How a run shows itself: the window's title, the upper text (what the run
 // does) and the budget of one timer event.
 struct ProgressOptions {
@@ -67,6 +74,8 @@ struct ProgressOptions {
   // Asked when Cancel is pressed: true ends the run (answer 2), false goes
   // on. Empty: Cancel ends the run at once.
   std::function<bool()> confirm_cancel{};
+  // Told of every timer event's work when given.
+  ProgressFigures* figures = nullptr;
 };
 
 // Runs `work` in the progress window. Returns the response: 1 when the
