@@ -44,7 +44,7 @@ ExportSettings SnapshotExportSettings() {
   return s;
 }
 
-void ExportFile() {
+void ExportFileWithBudget(std::int64_t bytes_per_cycle, ProgressFigures* figures) {
   Procedure p("ExportFile", {&CatHTML(), &Categories(), &SITLOG()});
   // Taken once: another thread may change the globals while this run
   // waits between timer events.
@@ -60,7 +60,10 @@ void ExportFile() {
   ExportWriter writer(source, snippets, sinks,
                       [](const std::string& text) { windows::Stop(text); });
   ExportWork work(writer, settings);
-  p.LocalResponse = RunProgressProcess(work, "Exporting", kBytesPerCycle);
+  p.LocalResponse = RunProgressProcess(
+      work, ProgressOptions{.upper_text = "Exporting", .budget = bytes_per_cycle, .figures = figures});
 }
+
+void ExportFile() { ExportFileWithBudget(kExportBytesPerCycle); }
 
 }  // namespace sitlog

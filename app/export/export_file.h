@@ -9,14 +9,27 @@
 //
 // REQUIRES: called on a procedure thread holding the run baton.
 
+#include <cstdint>
+
 #include "app/export/export_settings.h"
+#include "app/standard/progress_process.h"
 
 namespace sitlog {
+
+// The bytes of locations each timer event writes out. The import's budget:
+// a thousand bytes a hundredth of a second would keep 40,000 locations
+// waiting on the timer for more than two and a half minutes, while a
+// quarter of a megabyte is still a few milliseconds of work, so the window
+// stays responsive.
+inline constexpr std::int64_t kExportBytesPerCycle = 256 * 1024;
 
 // The export settings of the shared globals and this thread's category
 // record, with today's date under "@d4".
 ExportSettings SnapshotExportSettings();
 
 void ExportFile();
+// The same with another budget per timer event (tests and benchmarks),
+// telling `figures` when given.
+void ExportFileWithBudget(std::int64_t bytes_per_cycle, ProgressFigures* figures = nullptr);
 
 }  // namespace sitlog

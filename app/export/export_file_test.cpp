@@ -23,7 +23,9 @@
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
 #include "drivers/driver_interface/error_state.h"
+#include "drivers/driver_interface/op_codes.h"
 #include "os/failing_file_layer.h"
+#include "platform/records/dispatch.h"
 #include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/headless/test_driver.h"
@@ -71,9 +73,11 @@ std::vector<ExportLocation> Seven() {
 
 class ExportFileTest : public ::testing::Test {
  protected:
-  // Starts Main: fixture files, settings, then ExportFile.
+  // Starts Main: fixture files, settings, then ExportFile. The tests of
+  // slicing take a small budget, so that one timer event writes three of
+  // seven locations.
   void Start(std::vector<ExportLocation> locations, std::string type, std::string name,
-             std::function<void()> before = {}) {
+             std::function<void()> before = {}, std::int64_t budget = kBytesPerCycle) {
     d_.StartMain("Main", [=, this] {
       WriteDataFiles(locations);
       SharedGlobals& g = Globals();
@@ -83,7 +87,9 @@ class ExportFileTest : public ::testing::Test {
       g.ExportSiteInfo = 1;
       g.ExportRatings = 1;
       if (before) before();
-      response_ = CallProcedure(0, ExportFile);
+      response_ = budget == kExportBytesPerCycle
+                      ? CallProcedure(0, ExportFile)
+                      : CallProcedure(0, [budget] { ExportFileWithBudget(budget); });
     });
   }
   // Lets the timer run until the progress window has closed.
@@ -109,6 +115,39 @@ TEST_F(ExportFileTest, TableGoldenOnRealFiles) {
   RunToEnd();
   EXPECT_EQ(response_, 1);
   EXPECT_EQ(ReadFile(env_ / "SITLEXP.HTM"), testing::Golden("table.htm"));
+}
+
+// Locations of two categories stored in turn open a section each; every
+// section shows its category's snippets, each read from CatHTML once.
+TEST_F(ExportFileTest, EachSnippetIsReadOnceARun) {
+  std::vector<ExportLocation> alternating = Seven();
+  for (std::size_t i = 0; i < alternating.size(); ++i) {
+    alternating[i].category = i % 2 == 0 ? "News" : "Mail";
+  }
+  records::ScopedInterposer interposer;
+  Start(alternating, "HTML - Table", "SITLEXP.HTM", {}, kExportBytesPerCycle);
+  RunToEnd();
+  EXPECT_EQ(response_, 1);
+  const std::string page = ReadFile(env_ / "SITLEXP.HTM");
+  EXPECT_EQ(Count(page, "<tr><td><li>"), 7);
+  EXPECT_EQ(Count(page, "<!-- bc news -->"), 4);
+  EXPECT_EQ(Count(page, "<!-- ac news -->"), 4);
+  EXPECT_EQ(Count(page, "<!-- bct mail -->"), 3);
+  // Five kinds a category, and the title of "_Before All".
+  EXPECT_LE(interposer->Count(di::OpGetByKey, static_cast<const records::FileDecl*>(&CatHTML())),
+            2 * 5 + 1);
+}
+
+// The export's own budget writes a small file in the first timer event.
+TEST_F(ExportFileTest, OwnBudgetWritesSevenLocationsInOneTimerEvent) {
+  Start(Seven(), "HTML - Table", "SITLEXP.HTM", {}, kExportBytesPerCycle);
+  ASSERT_EQ(d_.Settle(), "");
+  ASSERT_TRUE(d_.Window("ProgressWindow").exists());
+  ASSERT_EQ(d_.Advance(1), "");
+  ASSERT_EQ(d_.Settle(), "");
+  EXPECT_FALSE(d_.Window("ProgressWindow").exists());
+  EXPECT_EQ(response_, 1);
+  EXPECT_EQ(Count(ReadFile(env_ / "SITLEXP.HTM"), "<tr><td><li>"), 7);
 }
 
 // One timer event writes three of seven locations; Cancel or the close

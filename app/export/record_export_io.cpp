@@ -59,6 +59,14 @@ void RecordLocationSource::Close() {
 // Snippets.
 
 std::string RecordSnippets::Get(std::string_view category, SnippetKind kind) {
+  auto key = std::make_pair(std::string(category), kind);
+  if (const auto it = read_.find(key); it != read_.end()) return it->second;
+  std::string text = Read(category, kind);
+  read_.emplace(std::move(key), text);
+  return text;
+}
+
+std::string RecordSnippets::Read(std::string_view category, SnippetKind kind) {
   records::ClearRecord(CatHTML());
   records::BlankMemo(CatHTML(), 0);
   HTM().Category = category;

@@ -8,8 +8,10 @@
 // with SITLOG and CatHTML open on it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/export/export_io.h"
 #include "platform/records/view.h"
@@ -38,10 +40,19 @@ class RecordLocationSource : public LocationSource {
   records::View view_;
 };
 
+// Snippets read from CatHTML. A run reads each category's snippet of a
+// kind once and keeps it: locations stored in no particular order open a
+// section at almost every location, and each reading of the shared file
+// costs its locks and a look at the file's header.
 class RecordSnippets : public SnippetLookup {
  public:
   std::string Get(std::string_view category, SnippetKind kind) override;
   std::vector<Snippet> Scan(std::string_view category) override;
+
+ private:
+  std::string Read(std::string_view category, SnippetKind kind);
+
+  std::map<std::pair<std::string, SnippetKind>, std::string> read_;
 };
 
 // Pages as text files of the run itself, each with a declaration of its
