@@ -14,8 +14,6 @@
 //
 // Exits non-zero when a side fails or not every generated item was stored.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +33,8 @@
 #include "app/import/import_file.h"
 #include "app/standard/file_open_check.h"
 #include "app/standard/procedure.h"
+#include "bench/common/fresh_folder.h"
+#include "bench/common/child_process.h"
 #include "drivers/driver_interface/error_state.h"
 #include "os/chartable.h"
 #include "platform/records/statements.h"
@@ -129,78 +129,7 @@ int SiteloftSide(const Options& o) {
 
 // --- The parent.
 
-struct Measured {
-  bool ran = false;
-  bool ok = false;
-  double seconds = 0;
-  long peak_kb = 0;
-  std::string out;  // the child's standard output
-};
-
-// Runs `argv` with `env` added and stdin from `stdin_path` (or none),
-// collecting its standard output; a `quiet` child's errors go nowhere.
-Measured Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& stdin_path, bool quiet = false) {
-  Measured m;
-  int out_pipe[2];
-  if (::pipe(out_pipe) != 0) return m;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    ::dup2(out_pipe[1], 1);
-    if (quiet) {
-      if (std::FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
-    }
-    ::close(out_pipe[0]);
-    ::close(out_pipe[1]);
-    if (!stdin_path.empty()) {
-      if (std::FILE* in = std::fopen(stdin_path.c_str(), "r")) ::dup2(fileno(in), 0);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    std::_Exit(127);
-  }
-  ::close(out_pipe[1]);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    m.out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(out_pipe[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.ran = WIFEXITED(status) && WEXITSTATUS(status) != 127;
-  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  m.peak_kb = usage.ru_maxrss;
-  return m;
-}
-
-std::string FreshFolder(const std::string& parent) {
-  std::error_code err;
-  std::filesystem::create_directories(parent, err);
-  std::string pattern = parent + "/bench_import.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return std::filesystem::absolute(pattern, err).string();
-}
-
-bool HaveBuku() {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "";
-  std::size_t at = 0;
-  while (at <= p.size()) {
-    const std::size_t end = std::min(p.find(':', at), p.size());
-    const std::string candidate = p.substr(at, end - at) + "/buku";
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
+using bench::Measured;
 
 }  // namespace
 
@@ -214,7 +143,7 @@ int main(int argc, char** argv) {
 
   std::string parent = BENCH_DEFAULT_PARENT;
   if (const char* tmp = std::getenv("BENCH_IMPORT_PARENT")) parent = tmp;
-  const std::string work = FreshFolder(parent);
+  const std::string work = bench::FreshFolder(parent, "bench_import");
   if (work.empty()) {
     std::fprintf(stderr, "bench_import: no work folder under %s\n", parent.c_str());
     return 2;
@@ -250,13 +179,13 @@ int main(int argc, char** argv) {
     args.push_back("--input");
     args.push_back(in);
   }
-  const Measured ours = Run(args, {}, "");
+  const Measured ours = bench::RunProgram(args, {}, "");
   long long stored = -1, events = 0, longest_ns = 0;
   std::sscanf(ours.out.c_str(), "stored %lld events %lld longest_ns %lld", &stored, &events,
               &longest_ns);
 
   Measured buku;
-  if (HaveBuku()) {
+  if (bench::OnPath("buku")) {
     const std::string answers = work + "/answers.txt";
     {
       std::ofstream a(answers);
@@ -266,7 +195,7 @@ int main(int argc, char** argv) {
     buku.ran = true;
     buku.ok = true;
     for (const std::string& in : inputs) {
-      const Measured one = Run({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
+      const Measured one = bench::RunProgram({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
       buku.ok = buku.ok && one.ran && one.ok;
       buku.seconds += one.seconds;
       buku.peak_kb = std::max(buku.peak_kb, one.peak_kb);

@@ -30,6 +30,8 @@
 #include "app/frame/upgrades.h"
 #include "app/import/import_sitlog.h"
 #include "app/standard/procedure.h"
+#include "bench/common/fresh_folder.h"
+#include "bench/export/sitlog_locations.h"
 #include "bench/lgr_sqlite/fold_collation.h"
 #include "bench/lgr_sqlite/location_records.h"
 #include "bench/lgr_sqlite/sqlite_side.h"
@@ -46,14 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string FreshFolder(const std::string& parent) {
-  std::error_code err;
-  std::filesystem::create_directories(parent, err);
-  std::string pattern = parent + "/bench_merge.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return std::filesystem::absolute(pattern, err).string();
 }
 
 bool Enter(const std::string& folder) {
@@ -105,14 +99,7 @@ SiteloftFigures SiteloftSide(const std::string& work, const std::vector<bench::L
   rt.StartMain("Main", [&] {
     using namespace sitlog;
     if (!Enter(work + "/source")) return;
-    f.source = FillFile(SITLOG(), rows, [](const bench::LocationRecord& r) {
-      URL().Location = r.location;
-      URL().Description = r.description;
-      URL().Category = r.category;
-      URL().Rating.set(r.rating);
-      URL().Keyword = r.keyword;
-      SetMemoText(SITLOG(), r.site_info);
-    });
+    f.source = bench::StoreLocations(rows);
     if (!Enter(work + "/target")) return;
     Globals().WorkFileName = work + "/source/URL_L.LGR";
     auto start = Clock::now();
@@ -203,7 +190,7 @@ int main(int argc, char** argv) {
   const std::size_t n = quick ? 500 : 40000;
   std::string parent = BENCH_DEFAULT_PARENT;
   if (const char* p = std::getenv("BENCH_MERGE_PARENT")) parent = p;
-  const std::string work = FreshFolder(parent);
+  const std::string work = bench::FreshFolder(parent, "bench_merge");
   if (work.empty()) {
     std::fprintf(stderr, "bench_merge: no work folder under %s\n", parent.c_str());
     return 2;
