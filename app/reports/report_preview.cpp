@@ -338,6 +338,9 @@ const windows::WindowDecl& PreviewWindowDecl() {
       .label = "Preview:Window",
       .caption = "Report Preview",
       .font = {"MS Sans Serif", 10},
+      // The thumbnails and the zoomed page are sized against the page's
+      // picture size: the window's units must be the pictures' own.
+      .picture_units = true,
       .rect = {{}, {}, 420, 300},
       .kind = windows::WindowKind::kTopLevel,
       .resizable = true,

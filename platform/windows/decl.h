@@ -82,6 +82,10 @@ struct WindowDecl {
   std::string icon{};
   std::string help_id{};    // kept, not acted on
   Font font{};
+  // The window's units are the picture units (platform/windows/picture_size.h)
+  // whatever its font: for a window that lays its controls out against
+  // pictures' sizes, so that proportions hold on every screen.
+  bool picture_units = false;
   Rect rect{};
   WindowKind kind = WindowKind::kMdiChild;
   bool resizable = false;

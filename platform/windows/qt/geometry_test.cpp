@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/windows/picture_size.h"
 #include "platform/windows/qt/qt_test_fixture.h"
 
 namespace windows::qt {
@@ -246,6 +247,34 @@ TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
   }
   EXPECT_TRUE(reachable);
   ASSERT_TRUE(PumpUntil([&] { return ModelGeometry(0).x < 30000; }));
+}
+
+// A window in picture units places its controls at 1.5 by 1.625 pixels a
+// unit whatever its font, so an image sized by a picture's proportions
+// keeps them; a window in its font's units does not, with a large font.
+TEST_F(GeometryTest, PictureUnitsHoldWhateverTheFont) {
+  const auto decl = [](std::string label, bool picture_units) {
+    return WindowDecl{.label = label,
+                      .caption = label,
+                      .font = {"MS Sans Serif", 24},
+                      .picture_units = picture_units,
+                      .rect = {10, 10, 300, 300},
+                      .kind = WindowKind::kTopLevel,
+                      .controls = {{.field = 1, .kind = ControlKind::kImage,
+                                    .rect = {10, 20, 200, 260}}}};
+  };
+  StartMain([&] {
+    runtime::Start("Fonts", [&] { LoggingProcedure(decl("FONT", false), &logs_[1], &models_[1]); },
+                   25000);
+    LoggingProcedure(decl("PAGES", true), &logs_[0], &models_[0]);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Gui("PAGES") != nullptr && Gui("FONT") != nullptr; }));
+  ASSERT_TRUE(Settle());
+  const DialogUnits& pages = Gui("PAGES")->units();
+  EXPECT_EQ(pages.x(), kPictureUnitPixelsX);
+  EXPECT_EQ(pages.y(), kPictureUnitPixelsY);
+  EXPECT_EQ(Gui("PAGES")->widget(1)->geometry(), QRect(15, 33, 300, 423));
+  EXPECT_GT(Gui("FONT")->units().x(), kPictureUnitPixelsX) << "a 24-point font has larger units";
 }
 
 }  // namespace

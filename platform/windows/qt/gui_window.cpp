@@ -60,7 +60,8 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
                      QMdiArea* mdi)
     : window_host_(host), id_(id), thread_(thread), decl_(decl) {
   font_ = FontFor(decl_.font);
-  du_ = DialogUnits::Of(font_);
+  du_ = decl_.picture_units ? DialogUnits(kPictureUnitPixelsX, kPictureUnitPixelsY)
+                            : DialogUnits::Of(font_);
   const bool child = decl_.kind == WindowKind::kMdiChild || decl_.kind == WindowKind::kMdiChildNoCaption;
   host_ = new QMainWindow(nullptr, child && mdi ? Qt::Widget : Qt::Window);
   host_->setFont(font_);
@@ -95,7 +96,7 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
     sub_->installEventFilter(this);
   }
   if (decl_.min_width > 0) host_->setMinimumWidth(du_.PxX(decl_.min_width));
-  if (decl_.min_height > 0) host_->setMinimumHeight(du_.PxY(decl_.min_height) + MenuHeight());
+  if (decl_.min_height > 0) host_->setMinimumHeight(du_.PxY(decl_.min_height) + BarsHeight());
 }
 
 GuiWindow::~GuiWindow() {
@@ -197,9 +198,13 @@ QLabel* GuiWindow::status_zone(int zone) const {
   return zones_[static_cast<std::size_t>(zone) - 1];
 }
 
-int GuiWindow::MenuHeight() const {
-  if (!host_ || decl_.menu_bar.empty()) return 0;
-  return host_->menuBar()->sizeHint().height();
+// The menu bar and the tool bar lie above the controls: the model's window
+// is the area below them.
+int GuiWindow::BarsHeight() const {
+  if (!host_) return 0;
+  int height = decl_.menu_bar.empty() ? 0 : host_->menuBar()->sizeHint().height();
+  if (toolbar_) height += toolbar_->sizeHint().height();
+  return height;
 }
 
 // ---------------------------------------------------------------------------
@@ -474,7 +479,7 @@ Geometry GuiWindow::ShownGeometry() const {
     g.x = du_.DuX(sub_->x());
     g.y = du_.DuY(sub_->y());
     g.width = du_.DuX(sub_->width() - m.left() - m.right());
-    g.height = du_.DuY(sub_->height() - m.top() - m.bottom() - MenuHeight());
+    g.height = du_.DuY(sub_->height() - m.top() - m.bottom() - BarsHeight());
   } else {
     // The client rectangle, the one ApplyGeometry places: the window
     // manager's frame around it is not known before the window is shown,
@@ -483,7 +488,7 @@ Geometry GuiWindow::ShownGeometry() const {
     g.x = du_.DuX(client.x());
     g.y = du_.DuY(client.y());
     g.width = du_.DuX(client.width());
-    g.height = du_.DuY(client.height() - MenuHeight());
+    g.height = du_.DuY(client.height() - BarsHeight());
   }
   return g;
 }
@@ -494,7 +499,7 @@ void GuiWindow::ApplyGeometry() {
   applied_ = want;
   if (want.x != 0 || want.y != 0) centred_ = false;
   QRect px = du_.Px(want);
-  px.setHeight(px.height() + MenuHeight());
+  px.setHeight(px.height() + BarsHeight());
   // The rectangle with its title bar: a sub-window's frame is its own and
   // its corner is the position; a top-level window's position is its
   // client's, with the window manager's title bar above it.

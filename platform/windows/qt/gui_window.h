@@ -97,7 +97,7 @@ class GuiWindow final : public QObject {
   Geometry ShownGeometry() const;
   std::vector<QRect> Areas() const;
   int TitleHeight() const;
-  int MenuHeight() const;
+  int BarsHeight() const;
   void UpdateSheetTabs(int sheet);
   int BuddyOf(int prompt_field) const;
 
