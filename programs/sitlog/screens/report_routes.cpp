@@ -1,9 +1,15 @@
 // The report preview over the sample data: "Print by Location" from the
-// frame's menu, then the preview as a 2x2 grid, at 100 %, and its two
-// small windows.
+// frame's menu, then the preview as a 2x2 grid, at 100 % (also with the
+// Zoom menu open), and its two small windows.
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "app/frame/main_frame.h"
 #include "app/reports/report_preview.h"
+#include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
 
 namespace sitlog::screens {
@@ -43,6 +49,26 @@ void PreviewZoomRoute(Screens& s) {
   OpenPreview(s);
   Menu(s, preview::kNoZoomItem + 4);  // 100 Percent
   s.Capture("Preview:Window");
+}
+
+void PreviewZoomMenuRoute(Screens& s) {
+  OpenPreview(s);
+  Menu(s, preview::kNoZoomItem + 4);  // 100 Percent
+  // The menu drops open as a click on "Zoom" opens it.
+  s.Do("open the Zoom menu", [](Screens& script) {
+    windows::qt::GuiWindow* w = script.Window("Preview:Window");
+    QMenuBar* bar = w->host()->menuBar();
+    for (QAction* a : bar->actions()) {
+      if (a->menu() != nullptr && a->text() == QStringLiteral("&Zoom")) bar->setActiveAction(a);
+    }
+  });
+  s.WaitUntil("the Zoom menu is shown", [](Screens& script) {
+    for (QAction* a : script.Window("Preview:Window")->host()->menuBar()->actions()) {
+      if (a->menu() != nullptr && a->menu()->isVisible()) return true;
+    }
+    return false;
+  });
+  s.CaptureScreen("Preview:Window");
 }
 
 void PreviewJumpRoute(Screens& s) {

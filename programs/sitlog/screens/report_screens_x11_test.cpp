@@ -24,7 +24,8 @@ testing::SampleData SixPages() {
 }
 
 TEST(ReportPreviewScreenshotX11, PreviewWindows) {
-  const char* const routes[] = {"preview-grid", "preview-zoom", "preview-jump", "preview-display"};
+  const char* const routes[] = {"preview-grid", "preview-zoom", "preview-zoom-menu", "preview-jump",
+                                "preview-display"};
   for (const char* route : routes) {
     SCOPED_TRACE(route);
     testing::TestEnvironment env;

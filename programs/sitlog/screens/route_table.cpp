@@ -20,6 +20,7 @@ const std::vector<Route>& Routes() {
       {"category-html-form", CategoryHtmlFormRoute},
       {"preview-grid", PreviewGridRoute},
       {"preview-zoom", PreviewZoomRoute},
+      {"preview-zoom-menu", PreviewZoomMenuRoute},
       {"preview-jump", PreviewJumpRoute},
       {"preview-display", PreviewDisplayRoute},
       {"export", ExportRoute},

@@ -26,6 +26,7 @@ void CategoryHtmlFormRoute(Screens& s);     // category_routes.cpp
 
 void PreviewGridRoute(Screens& s);  // report_routes.cpp
 void PreviewZoomRoute(Screens& s);
+void PreviewZoomMenuRoute(Screens& s);
 void PreviewJumpRoute(Screens& s);
 void PreviewDisplayRoute(Screens& s);
 void ExportRoute(Screens& s);  // export_routes.cpp

@@ -78,11 +78,13 @@ void Screens::Capture(std::string label) {
                     }});
 }
 
-void Screens::CaptureScreen() {
-  steps_.push_back({"capture the screen over the frame",
-                    [](Screens& s) { return s.frame() != nullptr; },
-                    [](Screens& s) {
-                      QWidget* w = s.frame()->host();
+void Screens::CaptureScreen(std::string label) {
+  steps_.push_back({"capture the screen over " + (label.empty() ? std::string("the frame") : label),
+                    [label](Screens& s) {
+                      return label.empty() ? s.frame() != nullptr : s.Window(label) != nullptr;
+                    },
+                    [label](Screens& s) {
+                      QWidget* w = label.empty() ? s.frame()->host() : s.Window(label)->outer();
                       const QRect r = w->frameGeometry();
                       s.picture_ =
                           w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();

@@ -51,9 +51,10 @@ class Screens {
   // The picture: the window labelled `label`, or the whole frame when
   // `label` is empty. The last step of every route.
   void Capture(std::string label = {});
-  // The picture of the screen where the frame lies, with the windows of
-  // their own that lie over it (dialogs outside the frame).
-  void CaptureScreen();
+  // The picture of the screen where the frame lies (or the window labelled
+  // `label`), with the windows of their own that lie over it (dialogs
+  // outside the frame, open menus).
+  void CaptureScreen(std::string label = {});
 
   // --- What steps may look at.
 
