@@ -11,6 +11,10 @@ PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev f
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
 BENCH_PACKAGES := buku plank libglib2.0-dev
+# A print queue for `make print-check` only: the CUPS scheduler and a
+# printer that writes PDF files.
+PRINT_PACKAGES := cups printer-driver-cups-pdf
+PRINT_QUEUE := SiteloftPDF
 
 # Leaks reported from system libraries (fontconfig, X) are suppressed; our
 # own code gets no suppression.
@@ -18,7 +22,7 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs
+.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check
 
 # $(call install-missing,packages): installs those not installed yet.
 define install-missing
@@ -70,6 +74,19 @@ report-pdfs: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS) --target sitlog_report_pdfs_test
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -R sitlog_report_pdfs_test
+
+# A report printed from the preview to a real CUPS queue (one that writes
+# PDF files into ~/PDF): one job holding every page. Starts the scheduler
+# when it is not running and makes the queue when it is missing.
+print-check: deps
+	$(call install-missing,$(PRINT_PACKAGES))
+	@lpstat -r >/dev/null 2>&1 || $(SUDO) /usr/sbin/cupsd
+	@lpstat -p $(PRINT_QUEUE) >/dev/null 2>&1 || $(SUDO) lpadmin -p $(PRINT_QUEUE) -E -v cups-pdf:/ \
+	  -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS) --target sitlog_report_pdfs_test
+	cd $(TEST_DIR) && $(TEST_ENV) programs/sitlog/sitlog_report_pdfs_test \
+	  --gtest_filter='*PrintToAQueue*'
 
 bench: deps bench-deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSITELOFT_BENCH=ON
