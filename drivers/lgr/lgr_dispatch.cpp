@@ -445,9 +445,13 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
 
 // The reads that may run on the cached pages without the reader slot: each
 // can start again from the table state it began with (read_undo.h). A HOLD
-// read locks a record number on the way and always takes the slot.
+// read locks a record number on the way and always takes the slot; so does
+// a read in STREAM mode, whose access (and slot) lasts from one statement
+// to the next until the flush.
 bool MayReadUnlocked(std::int32_t code, const LgrTableDesc& t) {
-  if (t.btree_file == nullptr || (t.table_flags & kHoldNext)) return false;
+  if (t.btree_file == nullptr || (t.table_flags & kHoldNext) || (t.status_bits & di::StStream)) {
+    return false;
+  }
   switch (code) {
     case di::OpNext:
     case di::OpPrevious:
