@@ -66,4 +66,19 @@ void FrameDraggedUpRoute(Screens& s) {
   s.Capture();
 }
 
+// The user maximizes the frame, restores it, and ends the program there.
+void FrameMaximizedRestoredRoute(Screens& s) {
+  WaitForFrameAndBrowse(s);
+  s.Do("maximize the frame", [](Screens& script) { script.frame()->host()->showMaximized(); });
+  s.WaitUntil("the frame is maximized", [](Screens& script) {
+    return script.frame()->host()->isMaximized();
+  });
+  s.Do("restore the frame", [](Screens& script) { script.frame()->host()->showNormal(); });
+  s.WaitUntil("the frame is restored", [](Screens& script) {
+    return !script.frame()->host()->isMaximized();
+  });
+  s.Do("print the placement", PrintPlacement);
+  s.Capture();
+}
+
 }  // namespace sitlog::screens

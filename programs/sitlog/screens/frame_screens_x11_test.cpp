@@ -74,6 +74,21 @@ TEST(FramePlacementX11, AnUntouchedFrameStartsWhereItEnded) {
   }
 }
 
+TEST(FramePlacementX11, AMaximizedAndRestoredFrameStartsWhereItStoodBefore) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  const Placement first = Start(env, "frame-placement");
+  ASSERT_FALSE(first.client.isEmpty());
+  const Placement restored = Start(env, "frame-maximized-restored");
+  ExpectSameWithinAPixel(restored.client, first.client, "restored frame");
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE("restart " + std::to_string(restart));
+    const Placement next = Start(env, "frame-placement");
+    EXPECT_GE(next.outer.top(), 0) << Text(next.outer);
+    ExpectSameWithinAPixel(next.client, first.client, "frame");
+  }
+}
+
 TEST(FramePlacementX11, AFrameLeftAboveTheScreenComesBackWithItsTitleBar) {
   testing::TestEnvironment env;
   testing::Seed(testing::SampleDatabase());

@@ -10,6 +10,7 @@ const std::vector<Route>& Routes() {
       {"frame", FrameRoute},
       {"frame-placement", FramePlacementRoute},
       {"frame-dragged-up", FrameDraggedUpRoute},
+      {"frame-maximized-restored", FrameMaximizedRestoredRoute},
       {"import", ImportRoute},
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},

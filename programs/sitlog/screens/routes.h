@@ -10,6 +10,7 @@ namespace sitlog::screens {
 void FrameRoute(Screens& s);  // frame_routes.cpp
 void FramePlacementRoute(Screens& s);  // frame_routes.cpp
 void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
+void FrameMaximizedRestoredRoute(Screens& s);  // frame_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 // File > Import with the method radio `method_row` (by field number)
 // chosen; for routes that go on from there. import_routes.cpp
