@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,14 +97,23 @@ std::string FullPath(std::string_view name, std::string_view default_ext) {
 }
 
 std::string WindowsDirectory() {
-  std::string dir = EnvOrEmpty("SITLOG_INI_DIR");
+  // Every settings read asks for this folder, so the path worked out from
+  // the environment is kept until the variables (or, for a relative one,
+  // the current folder) change; the folder itself is still made whenever it
+  // is missing, at the cost of one stat when it is there.
+  struct Inputs {
+    std::string ini_dir, xdg, home, cwd;
+    bool operator==(const Inputs&) const = default;
+  };
+  Inputs in{EnvOrEmpty("SITLOG_INI_DIR"), EnvOrEmpty("XDG_CONFIG_HOME"), EnvOrEmpty("HOME"), {}};
+  std::string dir = in.ini_dir;
   if (dir.empty()) {
-    dir = EnvOrEmpty("XDG_CONFIG_HOME");
+    dir = in.xdg;
     // The XDG rules say a relative value is to be ignored.
     if (!dir.empty() && dir.front() != '/') dir.clear();
   }
   if (dir.empty()) {
-    std::string home = EnvOrEmpty("HOME");
+    std::string home = in.home;
     if (home.empty()) {
       if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
         home = pw->pw_dir;
@@ -112,9 +122,25 @@ std::string WindowsDirectory() {
     if (home.empty()) home = "/";
     dir = home + "/.config";
   }
-  std::string full = FullPath(dir, ".");
-  if (full.empty()) full = CurrentFolder();
-  MakeFolders(full);
+  if (dir.front() != '/') in.cwd = CurrentFolder();
+
+  static std::mutex mutex;
+  static Inputs* last_inputs = new Inputs;  // never destroyed: reads may run at exit
+  static std::string* last_full = new std::string;
+  std::string full;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!last_full->empty() && *last_inputs == in) full = *last_full;
+  }
+  if (full.empty()) {
+    full = FullPath(dir, ".");
+    if (full.empty()) full = CurrentFolder();
+    std::lock_guard<std::mutex> lock(mutex);
+    *last_inputs = in;
+    *last_full = full;
+  }
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) MakeFolders(full);
   return full;
 }
 

@@ -147,5 +147,22 @@ TEST_F(PathsTest, WindowsDirectoryFollowsTheEnvironment) {
   }
 }
 
+// The folder is worked out once while the environment stays as it is, yet a
+// folder removed since is made again, and a relative one follows the
+// current folder.
+TEST_F(PathsTest, WindowsDirectoryIsMadeAgainAfterItWasRemoved) {
+  ScopedEnv ini("SITLOG_INI_DIR", (Root() + "/again/deep").c_str());
+  EXPECT_EQ(WindowsDirectory(), Root() + "/again/deep");
+  fs::remove_all(Root() + "/again");
+  EXPECT_EQ(WindowsDirectory(), Root() + "/again/deep");
+  EXPECT_TRUE(fs::is_directory(Root() + "/again/deep"));
+
+  ScopedEnv rel("SITLOG_INI_DIR", "rel");
+  EXPECT_EQ(WindowsDirectory(), Root() + "/work/rel");
+  fs::create_directories(Root() + "/other");
+  fs::current_path(Root() + "/other");  // TearDown restores it
+  EXPECT_EQ(WindowsDirectory(), Root() + "/other/rel");
+}
+
 }  // namespace
 }  // namespace os

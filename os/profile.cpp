@@ -23,17 +23,21 @@ namespace {
 
 // Where a profile file lives: a bare name is looked for in the Windows
 // directory (as the Win32 profile functions do); a name with a folder part
-// against the current folder. A symbolic link is followed, so that a write
-// replaces the file it points to instead of the link.
-std::string ResolveProfilePath(const std::string& file) {
-  std::string path;
+// against the current folder.
+std::string ProfilePath(const std::string& file) {
   if (file.find_first_of("/\\") == std::string::npos) {
     const std::string trimmed = FullPath(file, ".");
     if (trimmed.empty()) return {};
-    path = WindowsDirectory() + "/" + BaseNameOf(trimmed);
-  } else {
-    path = FullPath(file, ".");
+    return WindowsDirectory() + "/" + BaseNameOf(trimmed);
   }
+  return FullPath(file, ".");
+}
+
+// The path a write replaces: a symbolic link is followed, so that the
+// rename replaces the file it points to instead of the link. (A read opens
+// the path as it is, which reaches the same file.)
+std::string ResolveProfilePath(const std::string& file) {
+  const std::string path = ProfilePath(file);
   if (path.empty()) return {};
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
@@ -156,7 +160,7 @@ class ReadCache {
 // The file as it is on disk now (see ReadCache).
 std::shared_ptr<const Snapshot> Load(const std::string& file) {
   static ReadCache* cache = new ReadCache;  // never destroyed: reads may run at exit
-  const std::string path = ResolveProfilePath(file);
+  const std::string path = ProfilePath(file);
   if (path.empty()) return ReadCache::Empty();
   return cache->Get(path);
 }
