@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -199,15 +200,19 @@ TEST(VersionGate, VersionIsWrittenOnlyAfterEveryUpgradeCompleted) {
     HeadlessDriver d;
     d.AnswerMessage(std::string(kNewVersionCaption), windows::button::Ok);
     std::string version_global;
+    std::atomic<bool> checked{false};
     d.StartMain("Main", [&] {
       ResetGlobals();
       CheckDataVersion(BuiltProcedures());
       version_global = Globals().ProgramVersion.str();
+      checked = true;
     });
     ASSERT_EQ(d.Settle(), "");
     // Before the first timer event the location upgrade has read one record.
     if (start.cancel_locations) d.Window("ProgressWindow").Click(4);
-    for (int i = 0; i < 100 && d.Window("ProgressWindow").exists(); ++i) {
+    // Ticks until the check has returned: between two upgrades no progress
+    // window is open for a moment, so their windows cannot tell the end.
+    for (int i = 0; i < 1000 && !checked; ++i) {
       ASSERT_EQ(d.Advance(1), "");
     }
     ASSERT_EQ(d.Settle(), "");
