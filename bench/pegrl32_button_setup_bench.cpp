@@ -3,6 +3,7 @@
 // bytes (temporary file, flush, rename): the floor of any atomic save.
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -20,6 +21,14 @@ constexpr int kButtons = 1000;
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// The processor time this process has used, in seconds: on a shared
+// machine it tells the save's own work apart from its waits.
+double cpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 pegrl32::LaunchEntry entryOf(int b, int shift, int mouse) {
@@ -82,6 +91,7 @@ int main() {
 
   constexpr int kRounds = 3;
   double save = 0;
+  double saveCpu = 0;
   QByteArray final;
   for (int round = 0; round < kRounds; ++round) {
     pegrl32::ButtonTable bar = table;
@@ -91,16 +101,19 @@ int main() {
     model.select(1);
     model.remove(true);
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuSeconds();
     if (!model.save(config)) {
       std::fprintf(stderr, "the save failed\n");
       return 1;
     }
     save += seconds(std::chrono::steady_clock::now() - t0);
+    saveCpu += cpuSeconds() - c0;
     QFile f(state.settings.configFile);
     if (!f.open(QIODevice::ReadOnly)) return 1;
     final = f.readAll();
   }
   save /= kRounds;
+  saveCpu /= kRounds;
 
   const QString peerPath = dir.filePath(QStringLiteral("peer.ini"));
   double replace = 0;
@@ -118,8 +131,8 @@ int main() {
     return 1;
   }
   std::printf(
-      "pegrl32_button_setup: OK after deleting button 1 of %d %.4f s, one atomic "
-      "replace %.4f s, ratio %.1f (goal: at most 5)\n",
-      kButtons, save, replace, save / replace);
+      "pegrl32_button_setup: OK after deleting button 1 of %d %.4f s (processor %.4f s), one "
+      "atomic replace %.4f s, ratio %.1f (goal: at most 5)\n",
+      kButtons, save, saveCpu, replace, save / replace);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "os/profile_batch.h"
 
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,16 +15,24 @@ namespace os {
 class ProfileBatch {
  public:
   explicit ProfileBatch(ProfileDocument* doc) : doc_(doc) {
-    blocks_.emplace_back();  // what stands before the first header
-    for (Line& line : doc_->lines_) {
-      const Classified c = ProfileDocument::ClassifyText(line.text);
-      if (c.kind == Kind::kHeader) {
-        live_[FoldedProfileName(c.name)].push_back(blocks_.size());
-        blocks_.emplace_back();
-      }
-      blocks_.back().push_back(std::move(line));
+    std::vector<Line>& lines = doc_->lines_;
+    // Where each block starts: 0 for what stands before the first header,
+    // then every header. Each block then takes its lines in one move.
+    std::vector<std::size_t> starts = {0};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Classified c = ProfileDocument::ClassifyText(lines[i].text);
+      if (c.kind != Kind::kHeader) continue;
+      live_[FoldedProfileName(c.name)].push_back(starts.size());
+      starts.push_back(i);
     }
-    doc_->lines_.clear();
+    starts.push_back(lines.size());
+    blocks_.resize(starts.size() - 1);
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+      blocks_[b].assign(
+          std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(starts[b])),
+          std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(starts[b + 1])));
+    }
+    lines.clear();
     DropEmptyTail();
   }
 
@@ -33,6 +42,9 @@ class ProfileBatch {
   // Puts the blocks back into the document as its lines.
   void Finish() {
     std::vector<Line>& out = doc_->lines_;
+    std::size_t count = 0;
+    for (const Block& block : blocks_) count += block.size();
+    out.reserve(count);
     for (Block& block : blocks_) {
       for (Line& line : block) out.push_back(std::move(line));
     }
@@ -41,9 +53,15 @@ class ProfileBatch {
 
   void Apply(const ProfileEdit& e) {
     switch (e.kind) {
-      case ProfileEdit::Kind::kSetValue: SetValue(e.section, e.key, e.value); break;
-      case ProfileEdit::Kind::kDeleteKey: DeleteKey(e.section, e.key); break;
-      case ProfileEdit::Kind::kDeleteSection: DeleteSection(e.section); break;
+      case ProfileEdit::Kind::kSetValue:
+        SetValue(e.section, e.key, e.value);
+        break;
+      case ProfileEdit::Kind::kDeleteKey:
+        DeleteKey(e.section, e.key);
+        break;
+      case ProfileEdit::Kind::kDeleteSection:
+        DeleteSection(e.section);
+        break;
     }
   }
 

@@ -74,7 +74,11 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
 }
 
 std::string ProfileDocument::Serialize() const {
-  std::string out = bom_;
+  std::size_t size = bom_.size();
+  for (const Line& line : lines_) size += line.text.size() + line.eol.size();
+  std::string out;
+  out.reserve(size);
+  out += bom_;
   for (const Line& line : lines_) {
     out += line.text;
     out += line.eol;

@@ -315,6 +315,10 @@ std::optional<ButtonTableModel::Unfit> ButtonTableModel::firstUnfit() const {
 std::vector<ConfigEdit> ButtonTableModel::changes() const {
   std::vector<ConfigEdit> edits;
   const int old = static_cast<int>(buttons_.size()) - 1;
+  // At most every key of every button, the removed sections and the count.
+  edits.reserve(static_cast<std::size_t>(std::max(old, count())) *
+                    (kShiftStates * kMouseKeys + 2) +
+                1);
   for (int n = count() + 1; n <= old; ++n) {
     edits.push_back({ConfigEdit::DeleteSection, buttonSectionName(n), {}, {}});
   }
