@@ -16,6 +16,7 @@
 #include "launcher/setup/setup_windows.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/fake_icon_source.h"
+#include "launcher/testkit/pe_fixture.h"
 #include "launcher/testkit/printers.h"
 #include "launcher/testkit/widget_helpers.h"
 
@@ -211,6 +212,21 @@ TEST_F(ButtonSetupWindowTest, FileOfSeveralIconsGoesToTheIconChooser) {
   w->configIconChange(exe, 7);
   EXPECT_EQ(w->model().working()[1].icon.file, "");
   EXPECT_EQ(rig_.pictures.reported, QStringList{exe});
+  w->configIconChange(exe, 2);
+  EXPECT_EQ(w->model().working()[1].icon.file, exe);
+  EXPECT_EQ(w->model().working()[1].icon.index, 2);
+}
+
+// The same answers over the real picture loader, on a PE file of three
+// icons written by the test.
+TEST_F(ButtonSetupWindowTest, IconIndexPastTheLastOfARealProgramFile) {
+  const QString exe = rig_.dir.filePath(QStringLiteral("three.exe"));
+  ASSERT_TRUE(testkit::writeFixture(exe, testkit::peWithIcons(3)));
+  ButtonSetupWindow* w = open(1);
+  rig_.bar.setPictures(nullptr);
+  rig_.prompts.expectMessage("Error loading specified picture.", Answer::Ok, 31993);
+  w->configIconChange(exe, 7);
+  EXPECT_EQ(w->model().working()[1].icon.file, "");
   w->configIconChange(exe, 2);
   EXPECT_EQ(w->model().working()[1].icon.file, exe);
   EXPECT_EQ(w->model().working()[1].icon.index, 2);
