@@ -160,27 +160,55 @@ int main(int argc, char** argv) {
   pegrl32::testkit::FakeSystemFigures figures;
   pegrl32::PictureLoader loader(rig.ctx, rig.clock, figures, [&] { return dir.path(); });
   const pegrl32::PictureStyle style{32, Qt::lightGray, Qt::black};
-  double paint = 1e9;
-  double peer = 1e9;
-  std::size_t failed = 0;
-  int decoded = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    QPixmapCache::clear();  // theme pictures are drawn anew each round
-    auto t0 = std::chrono::steady_clock::now();
-    failed = loader.loadAll(buttons, style).size();
-    paint = std::min(paint, seconds(std::chrono::steady_clock::now() - t0));
-    t0 = std::chrono::steady_clock::now();
-    decoded = decodeOnce(sources);
-    peer = std::min(peer, seconds(std::chrono::steady_clock::now() - t0));
+
+  // The whole file, then each kind alone: its buttons in their own table
+  // and its images for the peer.
+  struct Part {
+    const char* name;
+    pegrl32::ButtonTable buttons;
+    std::vector<Source> sources;
+  };
+  std::vector<Part> parts;
+  parts.push_back({"all", buttons, sources});
+  static const char* const kKindNames[kKinds] = {"PNG", "SVG", "ICO", "PE", "theme"};
+  for (int kind = 0; kind < kKinds; ++kind) {
+    Part part{kKindNames[kind], pegrl32::ButtonTable(1), {}};
+    for (int b = 1 + kind; b <= kButtons; b += kKinds) {
+      part.buttons.push_back(buttons[static_cast<std::size_t>(b)]);
+      part.sources.push_back(sources[static_cast<std::size_t>(b - 1)]);
+    }
+    parts.push_back(std::move(part));
   }
-  if (failed != 0 || decoded != kButtons) {
-    std::fprintf(stderr, "%zu pictures failed to load, the peer decoded %d of %d\n", failed,
-                 decoded, kButtons);
-    return 1;
+
+  for (Part& part : parts) {
+    double paint = 1e9;
+    double peer = 1e9;
+    std::size_t failed = 0;
+    int decoded = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      QPixmapCache::clear();  // theme pictures are drawn anew each round
+      auto t0 = std::chrono::steady_clock::now();
+      failed = loader.loadAll(part.buttons, style).size();
+      paint = std::min(paint, seconds(std::chrono::steady_clock::now() - t0));
+      t0 = std::chrono::steady_clock::now();
+      decoded = decodeOnce(part.sources);
+      peer = std::min(peer, seconds(std::chrono::steady_clock::now() - t0));
+    }
+    const int count = static_cast<int>(part.sources.size());
+    if (failed != 0 || decoded != count) {
+      std::fprintf(stderr, "%s: %zu pictures failed to load, the peer decoded %d of %d\n",
+                   part.name, failed, decoded, count);
+      return 1;
+    }
+    if (part.sources.size() == static_cast<std::size_t>(kButtons)) {
+      std::printf(
+          "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
+          "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5)\n",
+          kButtons, paint, peer, paint / peer);
+    } else {
+      std::printf("  %-5s %4d buttons: PaintIcons %.4f s, QImageReader %.4f s, ratio %.2f\n",
+                  part.name, count, paint, peer, paint / peer);
+    }
   }
-  std::printf(
-      "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
-      "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5)\n",
-      kButtons, paint, peer, paint / peer);
   return 0;
 }

@@ -86,6 +86,40 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
   }
 }
 
+// Pictures of any size fill the button square, scaled smoothly: a fine
+// checkerboard becomes grey, a wide picture is stretched to the bottom row.
+TEST_F(ButtonPicturesTest, PicturesFillTheButtonSquareSmoothly) {
+  QImage checks(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) checks.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  }
+  QImage wide(48, 24, QImage::Format_ARGB32);
+  wide.fill(Qt::red);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 24; x < 48; ++x) wide.setPixel(x, y, qRgb(0, 0, 255));
+  }
+  for (const char* name : {"checks.png", "checks.bmp", "checks.xpm"}) {
+    ASSERT_TRUE(checks.save(rig_.path(name))) << name;
+  }
+  ASSERT_TRUE(wide.save(rig_.path("wide.png")));
+  ASSERT_TRUE(testkit::writeFixture(rig_.path("wide.svg"),
+                                    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                                    "<rect width='10' height='10' fill='#ff0000'/>"
+                                    "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>"));
+  for (const char* name : {"checks.png", "checks.bmp", "checks.xpm"}) {
+    const QImage image = loader_.loadButtonPicture(name, 0, style(), false);
+    ASSERT_EQ(image.size(), QSize(32, 32)) << name;
+    EXPECT_NEAR(qGray(image.pixel(16, 16)), 128, 2) << name;
+  }
+  for (const char* name : {"wide.png", "wide.svg"}) {
+    if (!QImageReader(rig_.path(name)).canRead()) continue;  // no SVG plugin
+    const QImage image = loader_.loadButtonPicture(name, 0, style(), false);
+    ASSERT_EQ(image.size(), QSize(32, 32)) << name;
+    EXPECT_EQ(QColor(image.pixel(2, 30)), QColor(Qt::red)) << name;
+    EXPECT_EQ(QColor(image.pixel(29, 1)), QColor(Qt::blue)) << name;
+  }
+}
+
 TEST_F(ButtonPicturesTest, SpecialNamesAreDrawnEvenBesideAFileOfTheirName) {
   for (const char* name : {"Date", "Text:Hi"}) {
     writePng(rig_.path(name), Qt::red);

@@ -23,39 +23,10 @@ bool isPeFile(const QString& file) {
   return kPe.contains(extensionOf(file));
 }
 
-// Runs read over the bytes of file, kept by cache when there is one;
-// false when the file cannot be read. Small files are read, large ones
-// mapped: unmapping costs more than reading a few hundred kilobytes.
-template <typename Read>
-bool withFileBytes(const QString& file, IconFileCache* cache, Read read) {
-  constexpr qint64 kReadAtMost = 1 << 20;
-  if (cache != nullptr) {
-    if (const QByteArray* kept = cache->find(file)) {
-      read(reinterpret_cast<const uchar*>(kept->constData()), static_cast<std::size_t>(kept->size()));
-      return true;
-    }
-  }
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const qint64 size = f.size();
-  if (size <= 0) return false;
-  if (size > kReadAtMost) {
-    if (const uchar* bytes = f.map(0, size)) {
-      read(bytes, static_cast<std::size_t>(size));
-      return true;
-    }
-  }
-  QByteArray bytes = f.readAll();
-  read(reinterpret_cast<const uchar*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-  if (cache != nullptr) cache->keep(file, std::move(bytes));
-  return true;
-}
-
 int peFileIconCount(const QString& file) {
-  int count = 0;
-  withFileBytes(file, nullptr,
-                [&](const uchar* bytes, std::size_t size) { count = peIconCount(bytes, size); });
-  return count;
+  IconFileCache cache;
+  const IconFileCache::Library* library = cache.library(file);
+  return library == nullptr ? 0 : static_cast<int>(library->groups.size());
 }
 
 // The frame of an icon file whose size is nearest to size.
@@ -76,14 +47,16 @@ QImage nearestFrame(QImageReader& reader, int size) {
   return best;
 }
 
-// Icon group index of a PE file, rebuilt as an ICO and decoded by Qt.
-QImage peFileIcon(const QString& file, int index, int size, IconFileCache* cache) {
-  std::vector<std::uint8_t> ico;
-  withFileBytes(file, cache, [&](const uchar* bytes, std::size_t length) {
-    ico = peIconGroupAsIco(bytes, length, index);
-  });
-  if (ico.empty()) return {};
-  QByteArray bytes(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
+// Icon group index of a PE file, rebuilt as an ICO in memory and decoded
+// by Qt.
+QImage peFileIcon(const QString& file, int index, int size, IconFileCache& cache) {
+  const IconFileCache::Library* library = cache.library(file);
+  std::vector<std::uint8_t>& ico = cache.icoBuffer();
+  if (library == nullptr || !peIconGroupAsIco(library->data, library->groups, index, ico)) {
+    return {};
+  }
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
+                                             static_cast<qsizetype>(ico.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
@@ -92,15 +65,55 @@ QImage peFileIcon(const QString& file, int index, int size, IconFileCache* cache
 
 }  // namespace
 
-const QByteArray* IconFileCache::find(const QString& file) const {
-  auto it = files_.find(file);
-  return it == files_.end() ? nullptr : &it->second;
+IconFileCache::IconFileCache() = default;
+IconFileCache::~IconFileCache() = default;
+
+const IconFileCache::Library* IconFileCache::library(const QString& file) {
+  ++uses_;
+  Slot* oldest = &slots_.front();
+  for (Slot& slot : slots_) {
+    if (slot.lastUse != 0 && slot.file == file) {
+      slot.lastUse = uses_;
+      return &slot.library;
+    }
+    if (slot.lastUse < oldest->lastUse) oldest = &slot;
+  }
+  if (!read(*oldest, file)) {
+    oldest->lastUse = 0;  // free for the next library
+    return nullptr;
+  }
+  oldest->file = file;
+  oldest->lastUse = uses_;
+  return &oldest->library;
 }
 
-void IconFileCache::keep(const QString& file, QByteArray bytes) {
-  if (bytes.size() > kKeptAtMost - kept_) return;
-  kept_ += bytes.size();
-  files_[file] = std::move(bytes);
+// Small libraries are read into the slot's memory, large ones mapped:
+// unmapping costs more than reading a few hundred kilobytes.
+bool IconFileCache::read(Slot& slot, const QString& file) {
+  constexpr qint64 kReadAtMost = 1 << 20;
+  slot.mapped.reset();
+  slot.library = {};
+  auto f = std::make_unique<QFile>(file);
+  if (!f->open(QIODevice::ReadOnly)) return false;
+  const qint64 size = f->size();
+  if (size <= 0) return false;
+  if (size > kReadAtMost) {
+    if (const uchar* bytes = f->map(0, size)) {
+      slot.library.data = bytes;
+      slot.library.size = static_cast<std::size_t>(size);
+      slot.mapped = std::move(f);
+    }
+  }
+  if (slot.mapped == nullptr) {
+    slot.bytes.resize(size);
+    const qint64 got = f->read(slot.bytes.data(), size);
+    if (got <= 0) return false;
+    slot.bytes.resize(got);
+    slot.library.data = reinterpret_cast<const uchar*>(slot.bytes.constData());
+    slot.library.size = static_cast<std::size_t>(got);
+  }
+  slot.library.groups = peIconGroups(slot.library.data, slot.library.size);
+  return true;
 }
 
 bool isPictureFile(const QString& file) {
@@ -122,25 +135,31 @@ QImage iconImage(const QString& file, int index, int size, IconFileCache* cache)
   // Each kind is opened once: a count first would read every file twice.
   if (index < 0) return {};
   QImage image;
+  // Pictures fill the square; icons keep their shape.
+  Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
   if (isThemeName(file)) {
     const QIcon icon = QIcon::fromTheme(file);
     if (index > 0 || icon.isNull()) return {};
     image = icon.pixmap(size, size).toImage();
   } else if (isPeFile(file)) {
-    image = peFileIcon(file, index, size, cache);
+    IconFileCache ownCache;
+    image = peFileIcon(file, index, size, cache != nullptr ? *cache : ownCache);
   } else if (index > 0) {
     return {};
   } else if (isPictureFile(file)) {
+    // A drawing is drawn at the size; others are decoded whole and scaled
+    // below, which is cheaper than some plugins' own scaled decoding.
     QImageReader reader(file);
-    reader.setScaledSize(QSize(size, size));
+    if (extensionOf(file) == u"svg") reader.setScaledSize(QSize(size, size));
     image = reader.read();
+    aspect = Qt::IgnoreAspectRatio;
   } else if (extensionOf(file) == u"ico") {
     QImageReader reader(file);
     image = nearestFrame(reader, size);
   }
   if (image.isNull()) return {};
   if (image.size() != QSize(size, size)) {
-    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image = image.scaled(size, size, aspect, Qt::SmoothTransformation);
   }
   return image;
 }

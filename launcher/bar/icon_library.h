@@ -9,32 +9,59 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <map>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "launcher/bar/pe_icons.h"
+
+class QFile;
 
 namespace pegrl32 {
 
 // Picture files by their extension, in any case.
 bool isPictureFile(const QString& file);
 
-// Keeps the bytes of the icon libraries read while it lives, so that one
-// pass over many icons (the bar's pictures, the chooser's previews) reads
-// each library once. A library changed during the pass is seen as it was;
-// a new pass sees it anew. Libraries beyond the cap are read each time.
+// Keeps the last few icon libraries read while it lives, their bytes and
+// their icon groups, so that one pass over many icons (the bar's pictures,
+// the chooser's previews) reads and parses a library once for a run of its
+// icons. A library changed during the pass is seen as it was; a new pass
+// sees it anew. The memory of a library let go is reused for the next one:
+// fresh memory costs more than reading a small library again.
 class IconFileCache {
  public:
-  IconFileCache() = default;
+  // A library's bytes and the icon groups read from them.
+  struct Library {
+    const uchar* data = nullptr;
+    std::size_t size = 0;
+    PeIconGroups groups;
+  };
+
+  IconFileCache();
   IconFileCache(const IconFileCache&) = delete;
   IconFileCache& operator=(const IconFileCache&) = delete;
+  ~IconFileCache();
 
-  // The bytes kept for file; null when there are none.
-  const QByteArray* find(const QString& file) const;
-  // Keeps bytes as file's while the cap allows.
-  void keep(const QString& file, QByteArray bytes);
+  // The library file, read unless it is kept; null when it cannot be read.
+  const Library* library(const QString& file);
+  // Memory for rebuilding one icon group at a time.
+  std::vector<std::uint8_t>& icoBuffer() { return ico_; }
 
  private:
-  static constexpr qsizetype kKeptAtMost = 64 << 20;
-  std::map<QString, QByteArray> files_;
-  qsizetype kept_ = 0;
+  struct Slot {
+    QString file;
+    std::unique_ptr<QFile> mapped;  // large libraries are mapped, not read
+    QByteArray bytes;
+    Library library;
+    std::uint64_t lastUse = 0;
+  };
+  bool read(Slot& slot, const QString& file);
+
+  static constexpr std::size_t kKept = 4;
+  std::array<Slot, kKept> slots_;
+  std::uint64_t uses_ = 0;
+  std::vector<std::uint8_t> ico_;
 };
 
 // How many icons file holds.

@@ -78,16 +78,11 @@ class IconResources {
  public:
   explicit IconResources(const Reader& in) : in_(in) { read(); }
 
-  // The usable images of group g, in the group's order, each with the
-  // 12 bytes of its group entry that the ICO directory repeats.
-  struct Image {
-    std::size_t entry;  // the group entry's offset in the input
-    Span data;
-  };
-  std::vector<std::vector<Image>> usableGroups() const {
-    std::vector<std::vector<Image>> groups;
+  // The usable images of each group, in the group's order.
+  PeIconGroups usableGroups() const {
+    PeIconGroups groups;
     for (const Span& g : groups_) {
-      std::vector<Image> images = imagesOf(g);
+      std::vector<PeIconImage> images = imagesOf(g);
       if (!images.empty()) groups.push_back(std::move(images));
     }
     return groups;
@@ -203,8 +198,8 @@ class IconResources {
     return offset <= tree_.size && length <= tree_.size - offset;
   }
 
-  std::vector<Image> imagesOf(const Span& group) const {
-    std::vector<Image> images;
+  std::vector<PeIconImage> imagesOf(const Span& group) const {
+    std::vector<PeIconImage> images;
     if (group.size < kGroupHeaderBytes || in_.u16(group.offset + 2) != 1) return images;
     const std::size_t count =
         std::min<std::size_t>({*in_.u16(group.offset + 4),
@@ -218,7 +213,7 @@ class IconResources {
       // One image named many times must not blow the rebuilt file up.
       if (icon->second.size > kMaxPeIcoBytes - bytes) break;
       bytes += icon->second.size;
-      images.push_back({entry, icon->second});
+      images.push_back({entry, icon->second.offset, icon->second.size});
     }
     return images;
   }
@@ -261,34 +256,46 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-int peIconCount(const std::uint8_t* data, std::size_t size) {
+PeIconGroups peIconGroups(const std::uint8_t* data, std::size_t size) {
   const Reader in(data, size);
-  return static_cast<int>(IconResources(in).usableGroups().size());
+  return IconResources(in).usableGroups();
+}
+
+int peIconCount(const std::uint8_t* data, std::size_t size) {
+  return static_cast<int>(peIconGroups(data, size).size());
 }
 
 std::vector<std::uint8_t> peIconGroupAsIco(const std::uint8_t* data, std::size_t size, int index) {
-  const Reader in(data, size);
-  const auto groups = IconResources(in).usableGroups();
-  if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) return {};
-  const auto& images = groups[static_cast<std::size_t>(index)];
   std::vector<std::uint8_t> ico;
-  put16(ico, 0);
-  put16(ico, 1);
-  put16(ico, static_cast<std::uint32_t>(images.size()));
+  peIconGroupAsIco(data, peIconGroups(data, size), index, ico);
+  return ico;
+}
+
+bool peIconGroupAsIco(const std::uint8_t* data, const PeIconGroups& groups, int index,
+                      std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) return false;
+  const auto& images = groups[static_cast<std::size_t>(index)];
+  std::size_t total = kGroupHeaderBytes + images.size() * kIcoEntryBytes;
+  for (const auto& image : images) total += image.size;
+  out.reserve(total);
+  put16(out, 0);
+  put16(out, 1);
+  put16(out, static_cast<std::uint32_t>(images.size()));
   // Sizes are capped, so the offsets fit 32 bits.
   std::size_t offset = kGroupHeaderBytes + images.size() * kIcoEntryBytes;
   for (const auto& image : images) {
     // Width, height, colour count, reserved, planes and bit count as the
     // group states them; then the image's real size and its offset.
-    ico.insert(ico.end(), in.at(image.entry), in.at(image.entry) + 8);
-    put32(ico, static_cast<std::uint32_t>(image.data.size));
-    put32(ico, static_cast<std::uint32_t>(offset));
-    offset += image.data.size;
+    out.insert(out.end(), data + image.entry, data + image.entry + 8);
+    put32(out, static_cast<std::uint32_t>(image.size));
+    put32(out, static_cast<std::uint32_t>(offset));
+    offset += image.size;
   }
   for (const auto& image : images) {
-    ico.insert(ico.end(), in.at(image.data.offset), in.at(image.data.offset) + image.data.size);
+    out.insert(out.end(), data + image.offset, data + image.offset + image.size);
   }
-  return ico;
+  return true;
 }
 
 int peIconsFuzzOne(const std::uint8_t* data, std::size_t size) {

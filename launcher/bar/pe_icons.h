@@ -25,15 +25,34 @@ inline constexpr std::size_t kMaxPeIconBytes = 4u << 20;    // per image
 inline constexpr std::size_t kMaxPeIcoBytes = 16u << 20;    // per rebuilt group
 inline constexpr std::uint32_t kMaxPeIconSide = 1024;       // pixels
 
-// The number of icon groups of the PE image data[0 .. size) that hold at
-// least one usable image, in resource order; 0 for anything that is not a
-// readable PE image with icons.
+// One usable image of an icon group: the offset of its group entry (whose
+// first 8 bytes the ICO directory repeats) and where its data lies, all
+// checked to lie inside the input.
+struct PeIconImage {
+  std::size_t entry = 0;
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+using PeIconGroups = std::vector<std::vector<PeIconImage>>;
+
+// The icon groups of the PE image data[0 .. size) that hold at least one
+// usable image, in resource order; none for anything that is not a readable
+// PE image with icons. Read once, they rebuild any of the groups below.
+PeIconGroups peIconGroups(const std::uint8_t* data, std::size_t size);
+
+// The number of such groups.
 int peIconCount(const std::uint8_t* data, std::size_t size);
 
 // Icon group index (in the order that peIconCount counts) rebuilt as an ICO
 // file: its directory followed by the images. Empty when there is no such
 // group.
 std::vector<std::uint8_t> peIconGroupAsIco(const std::uint8_t* data, std::size_t size, int index);
+
+// The same from the groups that peIconGroups read from data, into out (its
+// old bytes replaced, its memory reused); false, with out empty, when there
+// is no such group.
+bool peIconGroupAsIco(const std::uint8_t* data, const PeIconGroups& groups, int index,
+                      std::vector<std::uint8_t>& out);
 
 // What the fuzz target runs on one input, and the unit tests on its seed
 // corpus: counts the groups and rebuilds the first few; returns the count.

@@ -114,6 +114,32 @@ TEST(IconLibrary, RebuiltGroupKeepsEveryFrameForTheNearestSize) {
   }
 }
 
+// One pass keeps the last four libraries it read: a kept library is not
+// read again (a change to its file is not seen), one pushed out by four
+// others is. The groups of a kept library rebuild one after another in
+// the same memory, each to its own icon.
+TEST(IconLibrary, APassKeepsTheLastFewLibrariesItRead) {
+  QTemporaryDir dir;
+  QStringList files;
+  for (int n = 0; n < 5; ++n) {
+    files << dir.filePath(QStringLiteral("lib%1.dll").arg(n));
+    ASSERT_TRUE(writeFixture(files.back(), peWithIcons(3)));
+  }
+  IconFileCache cache;
+  for (int i : {2, 0, 1}) {
+    EXPECT_EQ(iconImage(files[0], i, 32, &cache).pixel(3, 3), iconFixtureColour(i).rgb()) << i;
+  }
+  ASSERT_TRUE(writeFixture(files[0], "garbage"));
+  EXPECT_FALSE(iconImage(files[0], 1, 32, &cache).isNull()) << "kept";
+  EXPECT_TRUE(iconImage(files[0], 1, 32).isNull()) << "without the pass's cache";
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(iconImage(files[n], 0, 32, &cache).isNull()) << n;
+  EXPECT_FALSE(iconImage(files[0], 2, 32, &cache).isNull()) << "still among the last four";
+  for (int n : {4, 1, 2, 3}) EXPECT_FALSE(iconImage(files[n], 0, 32, &cache).isNull()) << n;
+  EXPECT_TRUE(iconImage(files[0], 0, 32, &cache).isNull()) << "pushed out, so read anew";
+  EXPECT_TRUE(iconImage(dir.filePath("missing.dll"), 0, 32, &cache).isNull());
+  EXPECT_EQ(iconImage(files[4], 1, 32, &cache).pixel(3, 3), iconFixtureColour(1).rgb());
+}
+
 // Broken and hostile files: each case breaks a good three-group fixture in
 // one way; the reader must count what is left intact (or nothing) and
 // never read outside the file (the sanitizers watch).
