@@ -171,6 +171,35 @@ TEST(CodecTest, RecordStreamAndPackingEdgeCases) {
   EXPECT_EQ(stream.size(), 5u + 101 + 1 + (101 - 63));
 }
 
+// The records of one decoded stream share an allocation but are owned one
+// by one: freed in any order, some long after the others, each keeps its
+// bytes until it goes (the sanitizer build sees a use after free or a leak).
+TEST(CodecTest, DecodedRecordsAreFreedOneByOneInAnyOrder) {
+  std::vector<LgrItemPtr> owned;
+  std::vector<const LgrItem*> view;
+  for (int i = 0; i < 5; ++i) {
+    owned.push_back(testing::Item("key" + std::to_string(i), std::string(20 + 7 * i, 'a' + i)));
+    view.push_back(owned.back().get());
+  }
+  std::vector<std::uint8_t> stream;
+  LgrEncodeRecordStream(view, &stream);
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3}};
+  for (const auto& order : orders) {
+    std::vector<LgrItemPtr> back;
+    ASSERT_EQ(LgrDecodeRecordStream(stream.data(), stream.size(), 5, &back), 0);
+    for (int i : order) {
+      EXPECT_EQ(testing::DataOf(back[i].get()), testing::DataOf(view[i]));
+      back[i].reset();
+      for (std::size_t j = 0; j < back.size(); ++j) {
+        if (back[j]) {
+          EXPECT_EQ(testing::KeyOf(back[j].get()), testing::KeyOf(view[j]));
+        }
+      }
+    }
+  }
+}
+
 TEST(CodecTest, PackEndsWithEmptyLiteralGroupAfterTrailingRun) {
   const auto in = Hex("41 42 43 43 43 43 43");
   std::vector<std::uint8_t> packed;

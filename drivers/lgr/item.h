@@ -2,6 +2,9 @@
 // `LgrItem`: one record (or one index entry) in memory, a node of its page's
 // in-page tree. Its key and data bytes follow the object in one allocation.
 // Records are ordered by `LgrItemOrder` over their keys only.
+// The records of a page read from the disk share one allocation (a batch,
+// `LgrItemBatch`); each is still owned and freed on its own, and the batch's
+// memory goes with the last of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,9 @@ struct LgrItem {
   LgrItem* parent = nullptr;        // nullptr at the root of a page's tree
   std::uint16_t length = 0;         // key + data bytes
   std::uint16_t key_length = 0;
+  // In a batch: the distance back to the batch's start; 0 for a record
+  // allocated on its own.
+  std::uint32_t batch_offset = 0;
 
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
@@ -42,6 +48,26 @@ LgrItemPtr LgrNewItem(std::size_t key_length, std::size_t data_length);
 LgrItemPtr LgrMakeItem(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data = {});
 LgrItemPtr LgrCopyItem(const LgrItem& item);  // key and data, no links
 LgrItemPtr LgrCopyKey(const LgrItem& item);   // key only, no data
+
+// Hands out records from one allocation sized in advance. The batch holds
+// its memory until it and every record it handed out are gone.
+// REQUIRES: one thread at a time over the batch and its records.
+class LgrItemBatch {
+ public:
+  // Room for `count` records with `bytes` key and data bytes in all.
+  LgrItemBatch(std::size_t count, std::size_t bytes);
+  LgrItemBatch(const LgrItemBatch&) = delete;
+  LgrItemBatch& operator=(const LgrItemBatch&) = delete;
+  ~LgrItemBatch();
+
+  // The next record of the given sizes. Its bytes are not cleared: the
+  // caller fills them all. REQUIRES: within the room given at construction.
+  LgrItemPtr Take(std::size_t key_length, std::size_t data_length);
+
+ private:
+  std::uint8_t* block_;
+  std::size_t used_;
+};
 
 // Frees a record that the caller took out of a tree.
 void LgrFreeItem(LgrItem* item);

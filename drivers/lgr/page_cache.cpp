@@ -118,7 +118,9 @@ int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
   const int cls = LgrBlockClassOf(file.header, address);
   if (cls == 0 || !LgrIsSlotStart(file.header, address)) return di::ErrInvalidDataFile;
   const std::size_t n = static_cast<std::size_t>(cls) * kPageUnit;
-  std::vector<std::uint8_t> image(n);
+  // Scratch of the thread's: a page read allocates only its records.
+  thread_local std::vector<std::uint8_t> image;
+  image.resize(n);
   std::uint64_t offset = PageHomeOffset(address);
   if (auto it = file.journal_map.find(offset); it != file.journal_map.end()) offset = it->second;
   std::size_t got = 0;
@@ -129,8 +131,8 @@ int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
   if (const int err = LgrParsePageImage(image.data(), n, &file.header, &contents); err != 0) {
     return err;
   }
-  std::vector<LgrItem*> sorted;
-  sorted.reserve(contents.records.size());
+  thread_local std::vector<LgrItem*> sorted;
+  sorted.clear();
   for (LgrItemPtr& r : contents.records) sorted.push_back(r.release());
   page->tree.BuildBalanced(sorted);
   page->level = contents.level;

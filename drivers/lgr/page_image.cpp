@@ -36,7 +36,8 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
   const std::uint32_t stream_start = kPageHeaderBytes + 4 * children;
   if (stream_start > stored) return di::ErrInvalidDataFile;
 
-  std::vector<std::uint8_t> unpacked;
+  // Scratch of the thread's, so that a parse allocates only its records.
+  thread_local std::vector<std::uint8_t> unpacked;
   const std::uint8_t* stream = image + stream_start;
   const std::size_t stream_len = full - stream_start;
   if (stored < full) {
@@ -53,15 +54,14 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
   if (LgrDecodeRecordStream(stream, stream_len, count, &page.records) != 0) {
     return di::ErrInvalidDataFile;
   }
-  std::vector<const LgrItem*> view;
-  view.reserve(count);
+  std::uint32_t account = kPageHeaderBytes;
   for (std::size_t i = 0; i < page.records.size(); ++i) {
     if (i > 0 && LgrItemOrder(page.records[i - 1]->key(), page.records[i]->key()) >= 0) {
       return di::ErrInvalidDataFile;
     }
-    view.push_back(page.records[i].get());
+    account += LgrRecordAccount(level, *page.records[i]);
   }
-  if (LgrAccountOf(level, view) != accounted) return di::ErrInvalidDataFile;
+  if (account != accounted) return di::ErrInvalidDataFile;
   for (std::uint32_t i = 0; i < children; ++i) {
     const std::uint32_t child = GetU32(image + kPageHeaderBytes + 4 * i);
     if (child > kMaxAddress) return di::ErrInvalidDataFile;

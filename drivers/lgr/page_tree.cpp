@@ -245,7 +245,9 @@ void LgrPageTree::Adopt(LgrItem* subtree_root) {
 
 void LgrPageTree::Clear() {
   if (root_ == nil_) return;
-  std::vector<LgrItem*> stack{root_};
+  // Scratch of the thread's: dropping a page allocates nothing.
+  thread_local std::vector<LgrItem*> stack;
+  stack.assign(1, root_);
   root_ = nil_;
   while (!stack.empty()) {
     LgrItem* n = stack.back();

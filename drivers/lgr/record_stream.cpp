@@ -34,14 +34,27 @@ void LgrEncodeRecordStream(std::span<const LgrItem* const> records,
   }
 }
 
-int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t count,
-                          std::vector<LgrItemPtr>* out) {
+namespace {
+
+// Where one entry's own bytes lie in the stream, and its sizes.
+struct EntryAt {
+  std::size_t pos;
+  std::uint16_t length;
+  std::uint16_t key_length;
+  std::uint8_t shared;
+};
+
+// Checks the entries' fields and lengths without copying a byte, so that
+// the records can then be made in one allocation.
+int ScanEntries(const std::uint8_t* in, std::size_t len, std::uint32_t count,
+                std::vector<EntryAt>* entries, std::size_t* total) {
   std::size_t pos = 0;
-  const LgrItem* prev = nullptr;
+  *total = 0;
   for (std::uint32_t n = 0; n < count; ++n) {
     if (pos >= len) return di::ErrInvalidDataFile;
     const std::uint8_t flags = in[pos++];
     const std::size_t shared = flags & 0x3F;
+    const EntryAt* prev = n == 0 ? nullptr : &entries->back();
     std::size_t length = prev ? prev->length : 0;
     std::size_t key_length = prev ? prev->key_length : 0;
     if (prev == nullptr && (flags & 0xC0) != 0xC0) return di::ErrInvalidDataFile;
@@ -60,14 +73,33 @@ int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t
       return di::ErrInvalidDataFile;
     }
     if (len - pos < length - shared) return di::ErrInvalidDataFile;
-    LgrItemPtr item = LgrNewItem(key_length, length - key_length);
-    if (shared != 0) std::memcpy(item->bytes(), prev->bytes(), shared);
-    if (length > shared) std::memcpy(item->bytes() + shared, in + pos, length - shared);
+    entries->push_back({pos, static_cast<std::uint16_t>(length),
+                        static_cast<std::uint16_t>(key_length), static_cast<std::uint8_t>(shared)});
     pos += length - shared;
+    *total += length;
+  }
+  return pos == len ? 0 : di::ErrInvalidDataFile;
+}
+
+}  // namespace
+
+int LgrDecodeRecordStream(const std::uint8_t* in, std::size_t len, std::uint32_t count,
+                          std::vector<LgrItemPtr>* out) {
+  // Scratch of the thread's: a page read allocates only its records.
+  thread_local std::vector<EntryAt> entries;
+  entries.clear();
+  std::size_t total = 0;
+  if (const int err = ScanEntries(in, len, count, &entries, &total); err != 0) return err;
+  LgrItemBatch batch(entries.size(), total);
+  const LgrItem* prev = nullptr;
+  for (const EntryAt& e : entries) {
+    LgrItemPtr item = batch.Take(e.key_length, e.length - e.key_length);
+    if (e.shared != 0) std::memcpy(item->bytes(), prev->bytes(), e.shared);
+    if (e.length > e.shared) std::memcpy(item->bytes() + e.shared, in + e.pos, e.length - e.shared);
     prev = item.get();
     out->push_back(std::move(item));
   }
-  return pos == len ? 0 : di::ErrInvalidDataFile;
+  return 0;
 }
 
 }  // namespace lgr
