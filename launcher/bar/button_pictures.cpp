@@ -33,14 +33,20 @@ QImage PictureLoader::loadPicture(const QString& file, int index, const PictureS
       return drawSpecialIcon(*icon, style.size, style.text, style.face);
     }
   }
+  // Relative names are the program folder's alone (the current folder
+  // moves with every command); a bare name that is no file there names an
+  // icon of the theme.
   QString path = file;
-  if (QFileInfo(file).isRelative()) {
-    const QString beside = QDir(programDir_()).filePath(file);
-    if (QFileInfo::exists(beside)) path = beside;
+  bool themeName = false;
+  if (QDir::isRelativePath(file)) {
+    path = QDir(programDir_()).filePath(file);
+    themeName = !file.isEmpty() && !file.contains(u'/') && !QFileInfo::exists(path);
   }
-  const bool ico = QFileInfo(path).suffix().compare(u"ico", Qt::CaseInsensitive) == 0;
+  const IconFileKind kind = themeName ? IconFileKind::ThemeName : iconFileKind(path);
+  // ".ico" files and pictures hold one picture, whatever the index.
+  const bool single = kind == IconFileKind::Picture || kind == IconFileKind::IconFile;
   const QImage image =
-      iconImage(path, isPictureFile(path) || ico ? 0 : index, style.size, cache);
+      iconImage(themeName ? file : path, kind, single ? 0 : index, style.size, cache);
   if (image.isNull() && warn) {
     warnUser(ctx_, QStringLiteral("Error loading specified picture."), kLoadPictureHelp);
   }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include "launcher/bar/icon_library.h"
 #include "launcher/commands/command_test_rig.h"
@@ -118,6 +119,32 @@ TEST_F(ButtonPicturesTest, PicturesFillTheButtonSquareSmoothly) {
     EXPECT_EQ(QColor(image.pixel(2, 30)), QColor(Qt::red)) << name;
     EXPECT_EQ(QColor(image.pixel(29, 1)), QColor(Qt::blue)) << name;
   }
+}
+
+// Relative names are read from the program's folder whatever the current
+// folder is (commands move it); a bare name found only in the current
+// folder is taken for a theme name, which the test theme does not have.
+TEST_F(ButtonPicturesTest, RelativeNamesAreReadFromTheProgramFolderOnly) {
+  QTemporaryDir elsewhere;
+  const QString start = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  ASSERT_TRUE(QDir().mkdir("sub"));
+  ASSERT_TRUE(QDir(rig_.dir.path()).mkdir("sub"));
+  writePng(rig_.path("beside.png"), Qt::red);
+  writePng(rig_.path("sub/beside.png"), Qt::red);
+  writePng(QDir(elsewhere.path()).filePath("current.png"), Qt::blue);
+  writePng(QDir(elsewhere.path()).filePath("sub/current.png"), Qt::blue);
+  struct Case {
+    const char* file;
+    bool loads;
+  } cases[] = {{"beside.png", true}, {"sub/beside.png", true},
+               {"current.png", false}, {"sub/current.png", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(!loader_.loadButtonPicture(c.file, 0, style(), false).isNull(), c.loads) << c.file;
+  }
+  EXPECT_EQ(iconFileKind("current.png"), IconFileKind::Picture) << "a file of the current folder";
+  EXPECT_EQ(iconFileKind("beside.png"), IconFileKind::ThemeName) << "no file in the current folder";
+  QDir::setCurrent(start);
 }
 
 TEST_F(ButtonPicturesTest, SpecialNamesAreDrawnEvenBesideAFileOfTheirName) {

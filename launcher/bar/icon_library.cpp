@@ -6,21 +6,34 @@
 #include <QIcon>
 #include <QImageReader>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "launcher/bar/pe_icons.h"
 
 namespace pegrl32 {
 namespace {
 
-QString extensionOf(const QString& file) { return QFileInfo(file).suffix().toLower(); }
-
-bool isThemeName(const QString& file) {
-  return !file.isEmpty() && !file.contains(u'/') && !QFileInfo::exists(file);
+// The text after the file name's last ".", if any.
+QStringView extensionOf(const QString& file) {
+  const qsizetype dot = file.lastIndexOf(u'.');
+  if (dot < 0 || dot < file.lastIndexOf(u'/')) return {};
+  return QStringView(file).mid(dot + 1);
 }
 
-bool isPeFile(const QString& file) {
-  static const QStringList kPe = {"exe", "dll", "icl"};
-  return kPe.contains(extensionOf(file));
+bool isOneOf(QStringView extension, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (extension.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+IconFileKind kindByExtension(QStringView extension) {
+  if (isOneOf(extension, {"bmp", "rle", "wmf", "png", "xpm", "gif", "jpg", "jpeg", "svg"})) {
+    return IconFileKind::Picture;
+  }
+  if (isOneOf(extension, {"ico"})) return IconFileKind::IconFile;
+  if (isOneOf(extension, {"exe", "dll", "icl"})) return IconFileKind::Library;
+  return IconFileKind::None;
 }
 
 int peFileIconCount(const QString& file) {
@@ -117,45 +130,63 @@ bool IconFileCache::read(Slot& slot, const QString& file) {
 }
 
 bool isPictureFile(const QString& file) {
-  static const QStringList kPictures = {"bmp", "rle", "wmf", "png", "xpm",
-                                        "gif", "jpg", "jpeg", "svg"};
-  return kPictures.contains(extensionOf(file));
+  return kindByExtension(extensionOf(file)) == IconFileKind::Picture;
+}
+
+IconFileKind iconFileKind(const QString& file) {
+  if (!file.isEmpty() && !file.contains(u'/') && !QFileInfo::exists(file)) {
+    return IconFileKind::ThemeName;
+  }
+  return kindByExtension(extensionOf(file));
 }
 
 int iconCount(const QString& file) {
-  if (isThemeName(file)) return QIcon::hasThemeIcon(file) ? 1 : 0;
-  if (!QFileInfo(file).isFile()) return 0;
-  if (isPictureFile(file)) return QImageReader(file).canRead() ? 1 : 0;
-  if (extensionOf(file) == u"ico") return QImageReader(file).canRead() ? 1 : 0;
-  if (isPeFile(file)) return peFileIconCount(file);
-  return 0;
+  const IconFileKind kind = iconFileKind(file);
+  if (kind == IconFileKind::ThemeName) return QIcon::hasThemeIcon(file) ? 1 : 0;
+  if (kind == IconFileKind::None || !QFileInfo(file).isFile()) return 0;
+  if (kind == IconFileKind::Library) return peFileIconCount(file);
+  return QImageReader(file).canRead() ? 1 : 0;
 }
 
 QImage iconImage(const QString& file, int index, int size, IconFileCache* cache) {
+  return iconImage(file, iconFileKind(file), index, size, cache);
+}
+
+QImage iconImage(const QString& file, IconFileKind kind, int index, int size,
+                 IconFileCache* cache) {
   // Each kind is opened once: a count first would read every file twice.
-  if (index < 0) return {};
+  if (index < 0 || (index > 0 && kind != IconFileKind::Library)) return {};
   QImage image;
   // Pictures fill the square; icons keep their shape.
   Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
-  if (isThemeName(file)) {
-    const QIcon icon = QIcon::fromTheme(file);
-    if (index > 0 || icon.isNull()) return {};
-    image = icon.pixmap(size, size).toImage();
-  } else if (isPeFile(file)) {
-    IconFileCache ownCache;
-    image = peFileIcon(file, index, size, cache != nullptr ? *cache : ownCache);
-  } else if (index > 0) {
-    return {};
-  } else if (isPictureFile(file)) {
-    // A drawing is drawn at the size; others are decoded whole and scaled
-    // below, which is cheaper than some plugins' own scaled decoding.
-    QImageReader reader(file);
-    if (extensionOf(file) == u"svg") reader.setScaledSize(QSize(size, size));
-    image = reader.read();
-    aspect = Qt::IgnoreAspectRatio;
-  } else if (extensionOf(file) == u"ico") {
-    QImageReader reader(file);
-    image = nearestFrame(reader, size);
+  switch (kind) {
+    case IconFileKind::ThemeName: {
+      const QIcon icon = QIcon::fromTheme(file);
+      if (icon.isNull()) return {};
+      image = icon.pixmap(size, size).toImage();
+      break;
+    }
+    case IconFileKind::Library: {
+      IconFileCache ownCache;
+      image = peFileIcon(file, index, size, cache != nullptr ? *cache : ownCache);
+      break;
+    }
+    case IconFileKind::Picture: {
+      // A drawing is drawn at the size; others are decoded whole and scaled
+      // below, which is cheaper than some plugins' own scaled decoding.
+      QImageReader reader(file);
+      if (isOneOf(extensionOf(file), {"svg"})) reader.setScaledSize(QSize(size, size));
+      image = reader.read();
+      aspect = Qt::IgnoreAspectRatio;
+      break;
+    }
+    case IconFileKind::IconFile: {
+      QImageReader reader(file);
+      image = nearestFrame(reader, size);
+      break;
+    }
+    case IconFileKind::None:
+      return {};
   }
   if (image.isNull()) return {};
   if (image.size() != QSize(size, size)) {

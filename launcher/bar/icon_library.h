@@ -20,6 +20,13 @@ class QFile;
 
 namespace pegrl32 {
 
+// What an icon file names: a name of the icon theme (no "/", and no file
+// of that name), or by its extension, in any case, a picture file, an
+// ".ico" file, a PE library or none of these.
+enum class IconFileKind { ThemeName, Picture, IconFile, Library, None };
+// Looks on the disk only for a name without "/".
+IconFileKind iconFileKind(const QString& file);
+
 // Picture files by their extension, in any case.
 bool isPictureFile(const QString& file);
 
@@ -70,5 +77,8 @@ int iconCount(const QString& file);
 // such icon or it cannot be decoded. cache, when given, keeps the library
 // files read for the pass it belongs to.
 QImage iconImage(const QString& file, int index, int size, IconFileCache* cache = nullptr);
+// The same for a file whose kind the caller has worked out.
+QImage iconImage(const QString& file, IconFileKind kind, int index, int size,
+                 IconFileCache* cache = nullptr);
 
 }  // namespace pegrl32
