@@ -30,7 +30,8 @@ using pegrl32::testkit::writeFixture;
 constexpr int kButtons = 1000;
 constexpr int kKinds = 5;
 constexpr int kGroupsPerPe = 10;
-constexpr int kRounds = 5;
+// Each side takes its best round: a shared machine's noise only ever adds.
+constexpr int kRounds = 9;
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
