@@ -20,7 +20,8 @@ void Complain(const std::string& text) {
 
 }  // namespace
 
-void PrintReport(ProcedureId id, ReportRows& rows) {
+void PrintReport(ProcedureId id, ReportRows& rows, std::int64_t records_per_cycle,
+                 ProgressFigures* figures) {
   const ReportSpec& spec = ReportOf(id);
   Procedure p(std::string(ProcedureName(id)), {&spec.file()});
   p.OpenFiles();
@@ -28,7 +29,8 @@ void PrintReport(ProcedureId id, ReportRows& rows) {
   ReportWriter writer(rows, report, Complain);
   p.LocalResponse = RunProgressProcess(
       writer, ProgressOptions{.title = "Generating Report", .upper_text = "",
-                              .budget = kRecordsPerCycle});
+                              .budget = records_per_cycle,
+                              .figures = figures});
   if (p.LocalResponse == 1) {
     report.EndPage();
     if (ReportPreview(report.page_list()) == 1) report.set_print_kept(true);
@@ -36,10 +38,13 @@ void PrintReport(ProcedureId id, ReportRows& rows) {
   if (const std::string problem = report.Close(); !problem.empty()) Complain(problem);
 }
 
-void PrintReport(ProcedureId id) {
+void PrintReportWithBudget(ProcedureId id, std::int64_t records_per_cycle,
+                           ProgressFigures* figures) {
   RecordReportRows rows(ReportOf(id));
-  PrintReport(id, rows);
+  PrintReport(id, rows, records_per_cycle, figures);
 }
+
+void PrintReport(ProcedureId id) { PrintReportWithBudget(id, kReportRecordsPerCycle); }
 
 void PrintURL_K_Location() { PrintReport(ProcedureId::kPrintByLocation); }
 void PrintURL_K_Category() { PrintReport(ProcedureId::kPrintByCategory); }

@@ -18,7 +18,7 @@ RecordReportRows::RecordReportRows(const ReportSpec& spec) : spec_(spec), view_(
 std::int64_t RecordReportRows::Open() {
   records::FileSend(spec_.file(), "QUICKSCAN=on");  // the answer tells nothing needed here
   const std::int64_t total = records::FileCountRecords(spec_.file());
-  OpenPass(!spec_.blank_filter.empty());
+  OpenPass(spec_.left_out != nullptr);
   return total;
 }
 
@@ -31,7 +31,7 @@ void RecordReportRows::OpenPass(bool blank_pass) {
     records::FileSetKey(spec_.key());
   }
   if (di::ErrorCode() != 0) StandardWarning(36);
-  view_.SetFilter(blank_pass ? spec_.blank_filter : "");
+  view_.SetFilter("");
   if (di::ErrorCode() != 0) StandardWarning(36);
   view_.Open(kReportOpenMode);
   if (di::ErrorCode() != 0) StandardWarning(36);
@@ -50,6 +50,7 @@ ReportRows::Read RecordReportRows::Next(report::Values* out) {
       StandardWarning(35, spec_.file().label());
       return Read::kError;
     }
+    if (blank_pass_ && !spec_.left_out()) return Read::kSkipped;
     *out = spec_.values();
     return Read::kRow;
   }

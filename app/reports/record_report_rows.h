@@ -3,7 +3,9 @@
 // the walk. Records with no entry in an optional key (a blank location,
 // description or category name) come first, where their blank value sorts,
 // in record order; then the key order. So every record of the file is
-// printed.
+// printed. The first walk reads every record and passes over (kSkipped)
+// those the key has, one read at a time, so a timer event's budget also
+// bounds a long stretch of them.
 //
 // REQUIRES: used on the report's procedure thread holding the run baton,
 // with the report's file open on it.

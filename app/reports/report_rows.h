@@ -11,7 +11,10 @@ namespace sitlog {
 
 class ReportRows {
  public:
-  enum class Read { kRow, kEnd, kError };
+  // kSkipped: a record was read that this place of the walk does not
+  // print (it comes later); the read counts against a timer event's
+  // budget all the same.
+  enum class Read { kRow, kSkipped, kEnd, kError };
 
   ReportRows() = default;
   ReportRows(const ReportRows&) = delete;
@@ -20,7 +23,8 @@ class ReportRows {
 
   // Starts the walk; returns the number of records to print.
   virtual std::int64_t Open() = 0;
-  // The next record's values. kError: the reason was already shown.
+  // Reads one record: its values (kRow) or kSkipped. kError: the reason
+  // was already shown.
   virtual Read Next(report::Values* out) = 0;
   // Ends the walk; runs once after Open, however the walk ended.
   virtual void Close() = 0;

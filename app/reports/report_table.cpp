@@ -30,9 +30,9 @@ std::string LayoutName(ProcedureId id) {
 }
 
 ReportSpec Location(ProcedureId id, std::string title, const records::ViewDecl& (*view)(),
-                    records::KeyRef (*key)(), std::string blank_filter) {
+                    records::KeyRef (*key)(), bool (*left_out)()) {
   const bool description_first = id == ProcedureId::kPrintByDescription;
-  return {id,  title, &SITLOG, view, key, std::move(blank_filter),
+  return {id,  title, &SITLOG, view, key, left_out,
           LocationReportLayout(LayoutName(id), title, description_first), &LocationValues};
 }
 
@@ -42,14 +42,16 @@ const std::vector<ReportSpec>& Reports() {
   using P = ProcedureId;
   static const auto* reports = new std::vector<ReportSpec>{
       Location(P::kPrintByLocation, "URLs by Location", &PrintByLocationView, &URL_K_Location,
-               "URL:Location = ''"),
-      Location(P::kPrintByCategory, "URLs by Category", &PrintByCategoryView, &URL_K_Category, ""),
-      Location(P::kPrintByRating, "URLs by Rating", &PrintByRatingView, &URL_K_Rating, ""),
-      Location(P::kPrintByKeyword, "URLs by Keyword", &PrintByKeywordView, &URL_K_Keyword, ""),
+               [] { return URL().Location == ""; }),
+      Location(P::kPrintByCategory, "URLs by Category", &PrintByCategoryView, &URL_K_Category,
+               nullptr),
+      Location(P::kPrintByRating, "URLs by Rating", &PrintByRatingView, &URL_K_Rating, nullptr),
+      Location(P::kPrintByKeyword, "URLs by Keyword", &PrintByKeywordView, &URL_K_Keyword,
+               nullptr),
       Location(P::kPrintByDescription, "URLs by Description", &PrintByDescriptionView,
-               &URL_K_Description, "URL:Description = ''"),
+               &URL_K_Description, [] { return URL().Description == ""; }),
       {P::kPrintCategories, "Categories", &Categories, &PrintCategoriesView, &CAT_K_Category,
-       "CAT:Category = ''", CategoryReportLayout(LayoutName(P::kPrintCategories)),
+       [] { return CAT().Category == ""; }, CategoryReportLayout(LayoutName(P::kPrintCategories)),
        &CategoryValues},
   };
   return *reports;

@@ -20,9 +20,10 @@ struct ReportSpec {
   const GlobalFile& (*file)();
   const records::ViewDecl& (*view)();
   records::KeyRef (*key)();
-  // The filter of the records the key leaves out (an optional key has no
-  // entry for a blank value), printed first; "" when the key has them all.
-  std::string blank_filter;
+  // Whether this thread's record is one the key leaves out (an optional
+  // key has no entry for a blank value); those are printed first. Null
+  // when the key has them all.
+  bool (*left_out)();
   report::ReportLayout layout;
   // This thread's record of the file as the band's values.
   report::Values (*values)();

@@ -1,9 +1,11 @@
 #pragma once
 // A report's run as the progress window drives it: the first record read
 // when the window opens (nothing to read: no report at all), then one
-// detail band per record, 25 records a timer event, into a report whose
-// pages are kept for the preview. A read error ends the walk like its end:
-// the pages so far are kept.
+// detail band per record into a report whose pages are kept for the
+// preview. A timer event's budget counts the records read, printed or
+// passed over. The report opens at the first record printed; a walk that
+// ends before it prints none either. A read error ends the walk like its
+// end: the pages so far are kept.
 //
 // REQUIRES: used on the report's procedure thread holding the run baton.
 
@@ -30,8 +32,8 @@ class ReportWriter : public ProcessWork {
   void Finish() override;
 
  private:
-  // Reads the next record into values_; false at the end or an error.
-  bool ReadNext();
+  // Opens the report; false (after complaining) when it cannot keep pages.
+  bool OpenReport();
 
   ReportRows& rows_;
   report::Report& report_;
@@ -40,6 +42,7 @@ class ReportWriter : public ProcessWork {
   std::int64_t total_ = 0;
   std::int64_t processed_ = 0;
   bool opened_ = false;
+  bool row_waiting_ = false;  // values_ holds a record still to print
 };
 
 }  // namespace sitlog

@@ -52,13 +52,17 @@ class ReportsTest : public ::testing::Test {
     report::SetPrintTarget(printer_);
   }
 
-  // Runs report `id` on Main's thread up to its preview (or its end).
-  void StartReport(ProcedureId id, ReportRows* rows = nullptr) {
-    d_->StartMain("Main", [this, id, rows] {
+  // Runs report `id` on Main's thread up to its preview (or its end),
+  // reading `budget` records a timer event.
+  void StartReport(ProcedureId id, ReportRows* rows = nullptr,
+                   std::int64_t budget = kReportRecordsPerCycle) {
+    d_->StartMain("Main", [this, id, rows, budget] {
       if (rows) {
-        PrintReport(id, *rows);
-      } else {
+        PrintReport(id, *rows, budget);
+      } else if (budget == kReportRecordsPerCycle) {
         PrintReport(id);
+      } else {
+        PrintReportWithBudget(id, budget);
       }
       response_ = CallResponse();
     });
@@ -194,14 +198,14 @@ TEST_F(ReportsTest, ExitDropsThePagesAndPrintSendsEveryPageAlsoThoseNeverShown) 
 }
 
 TEST_F(ReportsTest, CancelGivesNoPreviewAndNoPrint) {
-  // 40 locations: two timer events.
+  // 40 locations: two timer events of 25 records.
   d_->WithBaton([] {
     for (int i = 0; i < 20; ++i) {
       testing::SeedLocations(
           {{"https://more.example/" + std::to_string(i), "More", "News", 1, "x", ""}});
     }
   });
-  StartReport(ProcedureId::kPrintByLocation);
+  StartReport(ProcedureId::kPrintByLocation, nullptr, kRecordsPerCycle);
   ASSERT_EQ(d_->Advance(1), "");
   ASSERT_TRUE(d_->Window("ProgressWindow").exists());
   EXPECT_EQ(d_->Window("ProgressWindow").View().caption, "Generating Report");
@@ -210,6 +214,65 @@ TEST_F(ReportsTest, CancelGivesNoPreviewAndNoPrint) {
   EXPECT_FALSE(d_->Window("Report Preview").exists());
   EXPECT_TRUE(printer_->jobs().empty());
   EXPECT_EQ(response_, 2);
+}
+
+// `skipped` records passed over, then `printed` records to print; counts
+// the reads.
+class GeneratedRows : public ReportRows {
+ public:
+  GeneratedRows(std::int64_t skipped, std::int64_t printed)
+      : skipped_(skipped), printed_(printed) {}
+  std::int64_t Open() override { return skipped_ + printed_; }
+  Read Next(report::Values* out) override {
+    ++reads;
+    if (reads <= skipped_) return Read::kSkipped;
+    if (reads > skipped_ + printed_) return Read::kEnd;
+    *out = {{"URL:Location", "https://example.org/" + std::to_string(reads)}};
+    return Read::kRow;
+  }
+  void Close() override {}
+
+  std::int64_t reads = 0;
+
+ private:
+  std::int64_t skipped_;
+  std::int64_t printed_;
+};
+
+TEST_F(ReportsTest, ATimerEventReadsTheDefaultBudgetOfRecordsPrintedOrPassedOver) {
+  const std::int64_t budget = kReportRecordsPerCycle;
+  struct Case {
+    const char* name;
+    std::int64_t skipped, printed;
+    std::string pages;  // the preview's page text, "" for no preview
+  };
+  const Case cases[] = {
+      {"printed", 0, 3 * budget, "Page 1 of " + std::to_string((3 * budget + 13) / 14)},
+      {"passed over, then printed", 3 * budget, 5, "Page 1 of 1"},
+      {"passed over only", 3 * budget, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Again();
+    GeneratedRows rows(c.skipped, c.printed);
+    StartReport(ProcedureId::kPrintByLocation, &rows);
+    EXPECT_EQ(rows.reads, 1);  // the first read, as the window opens
+    for (std::int64_t event = 1; event <= 2; ++event) {
+      ASSERT_EQ(d_->Advance(1), "");
+      ASSERT_TRUE(d_->Window("ProgressWindow").exists());
+      EXPECT_EQ(rows.reads, 1 + event * budget);
+    }
+    RunWalk();
+    windows::headless::DriverWindow preview = d_->Window("Report Preview");
+    ASSERT_EQ(preview.exists(), !c.pages.empty());
+    if (preview.exists()) {
+      EXPECT_EQ(preview.View().status_texts.at(1), c.pages);
+      preview.Click(preview::kExitButton);
+      ASSERT_EQ(d_->Settle(), "");
+    }
+    EXPECT_EQ(response_, c.pages.empty() ? 2 : 1);
+    EXPECT_TRUE(printer_->jobs().empty());
+  }
 }
 
 TEST_F(ReportsTest, AnEmptyFileGivesNoReportAndAnswersTwo) {
@@ -228,11 +291,13 @@ class FailingRows : public ReportRows {
   FailingRows(ProcedureId id, int good) : rows_(ReportOf(id)), good_(good) {}
   std::int64_t Open() override { return rows_.Open(); }
   Read Next(report::Values* out) override {
-    if (good_-- == 0) {
+    if (good_ == 0) {
       StandardWarning(35, "SITLOG");
       return Read::kError;
     }
-    return rows_.Next(out);
+    const Read read = rows_.Next(out);
+    if (read == Read::kRow) --good_;
+    return read;
   }
   void Close() override { rows_.Close(); }
 

@@ -27,7 +27,9 @@
 
 namespace sitlog {
 
-// Budgets of a timer event.
+// Budgets of a timer event: a thousand bytes of records, or 25 records.
+// The export and the reports spend larger ones (kExportBytesPerCycle,
+// kReportRecordsPerCycle), so that a long run does not wait on the timer.
 inline constexpr std::int64_t kBytesPerCycle = 1000;
 inline constexpr std::int64_t kRecordsPerCycle = 25;
 

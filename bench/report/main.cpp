@@ -9,11 +9,14 @@
 //   bench_report --quick       500; checks that every location is on a
 //                              kept page; the times mean nothing
 //   bench_report --items N     N locations
+//   bench_report --budget N    N records a timer event (default: the
+//                              reports' own)
 //
 // Exits non-zero when a side fails or a page is missing.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/procedure_table.h"
 #include "app/frame/splash_about.h"
+#include "app/reports/print_report.h"
 #include "bench/common/fresh_folder.h"
 #include "bench/export/sitlog_locations.h"
 #include "bench/lgr_sqlite/location_records.h"
@@ -88,6 +92,7 @@ KeptPages Measure(const std::string& first_page) {
 int main(int argc, char** argv) {
   bool quick = false;
   std::size_t n = 40000;
+  std::int64_t budget = sitlog::kReportRecordsPerCycle;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--quick") {
@@ -95,8 +100,10 @@ int main(int argc, char** argv) {
       n = 500;
     } else if (a == "--items" && i + 1 < argc) {
       n = static_cast<std::size_t>(std::atoll(argv[++i]));
+    } else if (a == "--budget" && i + 1 < argc) {
+      budget = std::max<std::int64_t>(std::atoll(argv[++i]), 1);
     } else {
-      std::fprintf(stderr, "usage: bench_report [--quick] [--items N]\n");
+      std::fprintf(stderr, "usage: bench_report [--quick] [--items N] [--budget N]\n");
       return 2;
     }
   }
@@ -113,6 +120,7 @@ int main(int argc, char** argv) {
   bench::WatchingBackend backend;
   std::int64_t stored = -1;
   bench::ExportFigures peer;
+  sitlog::ProgressFigures report_events;
   std::atomic<bool> frame_may_open{false};
   std::optional<bench::WatchingBackend::FirstPage> first;
   KeptPages kept;
@@ -124,7 +132,14 @@ int main(int argc, char** argv) {
     rt.StartMain("Main", [&] {
       stored = bench::StoreLocations(rows);
       if (stored > 0) peer = bench::ExportTable(work + "/SITLEXP.HTM", sitlog::kExportBytesPerCycle);
-      sitlog::InstallProcedures(sitlog::BuiltProcedures());
+      // The menu's own report, with the run's budget and its timer events
+      // counted.
+      sitlog::ProcedureTable procedures = sitlog::BuiltProcedures();
+      procedures[sitlog::ProcedureId::kPrintByDescription] = [budget, &report_events] {
+        sitlog::PrintReportWithBudget(sitlog::ProcedureId::kPrintByDescription, budget,
+                                      &report_events);
+      };
+      sitlog::InstallProcedures(std::move(procedures));
       frame_may_open = true;
       sitlog::Main();
       runtime::Runtime::Current()->CloseRemainingThreads();
@@ -161,6 +176,9 @@ int main(int argc, char** argv) {
   std::printf("  report to first page  %8.3f s  %lld pages kept (%lld expected), %.1f MB\n",
               report_seconds, static_cast<long long>(kept.count),
               static_cast<long long>(expected_pages), static_cast<double>(kept.bytes) / 1e6);
+  std::printf("                                  %lld records an event: %d timer events, longest %.1f ms\n",
+              static_cast<long long>(budget), report_events.timer_events,
+              static_cast<double>(report_events.longest_event_ns) / 1e6);
   std::printf("  \"HTML - Table\" export %8.3f s  %d timer events, longest %.1f ms\n", peer.seconds,
               peer.events.timer_events, static_cast<double>(peer.events.longest_event_ns) / 1e6);
   if (peer.seconds > 0 && report_seconds > 0) {
