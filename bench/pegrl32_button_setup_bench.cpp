@@ -3,7 +3,6 @@
 // bytes (temporary file, flush, rename): the floor of any atomic save.
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/common/processor_time.h"
 #include "launcher/config/config_file.h"
 #include "launcher/setup/button_table_model.h"
 
@@ -21,14 +21,6 @@ constexpr int kButtons = 1000;
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
-}
-
-// The processor time this process has used, in seconds: on a shared
-// machine it tells the save's own work apart from its waits.
-double cpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 pegrl32::LaunchEntry entryOf(int b, int shift, int mouse) {
@@ -101,13 +93,13 @@ int main() {
     model.select(1);
     model.remove(true);
     const auto t0 = std::chrono::steady_clock::now();
-    const double c0 = cpuSeconds();
+    const double c0 = bench::ProcessorSeconds();
     if (!model.save(config)) {
       std::fprintf(stderr, "the save failed\n");
       return 1;
     }
     save += seconds(std::chrono::steady_clock::now() - t0);
-    saveCpu += cpuSeconds() - c0;
+    saveCpu += bench::ProcessorSeconds() - c0;
     QFile f(state.settings.configFile);
     if (!f.open(QIODevice::ReadOnly)) return 1;
     final = f.readAll();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/common/processor_time.h"
 #include "launcher/bar/button_pictures.h"
 #include "launcher/bar/pe_icons.h"
 #include "launcher/commands/command_test_rig.h"
@@ -181,19 +182,28 @@ int main(int argc, char** argv) {
     parts.push_back(std::move(part));
   }
 
+  // Each side's best round, by the clock and by the processor time it
+  // used: on a shared machine the second tells its work from its waits.
+  struct Best {
+    double wall = 1e9;
+    double processor = 1e9;
+  };
+  const auto timed = [](Best& best, const auto& run) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = bench::ProcessorSeconds();
+    run();
+    best.processor = std::min(best.processor, bench::ProcessorSeconds() - c0);
+    best.wall = std::min(best.wall, seconds(std::chrono::steady_clock::now() - t0));
+  };
   for (Part& part : parts) {
-    double paint = 1e9;
-    double peer = 1e9;
+    Best paint;
+    Best peer;
     std::size_t failed = 0;
     int decoded = 0;
     for (int round = 0; round < kRounds; ++round) {
       QPixmapCache::clear();  // theme pictures are drawn anew each round
-      auto t0 = std::chrono::steady_clock::now();
-      failed = loader.loadAll(part.buttons, style).size();
-      paint = std::min(paint, seconds(std::chrono::steady_clock::now() - t0));
-      t0 = std::chrono::steady_clock::now();
-      decoded = decodeOnce(part.sources);
-      peer = std::min(peer, seconds(std::chrono::steady_clock::now() - t0));
+      timed(paint, [&] { failed = loader.loadAll(part.buttons, style).size(); });
+      timed(peer, [&] { decoded = decodeOnce(part.sources); });
     }
     const int count = static_cast<int>(part.sources.size());
     if (failed != 0 || decoded != count) {
@@ -204,11 +214,16 @@ int main(int argc, char** argv) {
     if (part.sources.size() == static_cast<std::size_t>(kButtons)) {
       std::printf(
           "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
-          "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5)\n",
-          kButtons, paint, peer, paint / peer);
+          "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5); "
+          "processor time %.4f s against %.4f s, ratio %.2f\n",
+          kButtons, paint.wall, peer.wall, paint.wall / peer.wall, paint.processor,
+          peer.processor, paint.processor / peer.processor);
     } else {
-      std::printf("  %-5s %4d buttons: PaintIcons %.4f s, QImageReader %.4f s, ratio %.2f\n",
-                  part.name, count, paint, peer, paint / peer);
+      std::printf(
+          "  %-5s %4d buttons: PaintIcons %.4f s, QImageReader %.4f s, ratio %.2f; "
+          "processor ratio %.2f\n",
+          part.name, count, paint.wall, peer.wall, paint.wall / peer.wall,
+          paint.processor / peer.processor);
     }
   }
   return 0;
