@@ -7,6 +7,7 @@
 // REQUIRES: one thread at a time (the run baton), like the file it belongs to.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,10 +30,12 @@ class LgrTransactionCheck {
   virtual int IsListed(std::uint32_t id, const std::string& control_path, bool* listed) = 0;
 };
 
-// A page image that phase 0 journaled and phase 1 writes home.
+// A page image that phase 0 journaled and phase 1 writes home: its home
+// offset and where it lies in `LgrAccessState::journal_bytes`.
 struct LgrJournaledPage {
   std::uint64_t home = 0;
-  std::vector<std::uint8_t> image;
+  std::size_t at = 0;
+  std::uint32_t size = 0;
 };
 
 struct LgrAccessState {
@@ -71,10 +74,12 @@ struct LgrAccessState {
   std::uint32_t locked_reads_left = 4;
 
   // Phase 0 done, phase 1 not yet: the new header (naming the journal) and
-  // the journaled images.
+  // the journaled images, in home order. `journal_bytes` holds the images
+  // of the last write-out (its storage is reused by the next).
   bool phase0_done = false;
   LgrFileHeader committed;
   std::vector<LgrJournaledPage> journaled;
+  std::vector<std::uint8_t> journal_bytes;
 
   // Not owned; null answers "not listed" for every journal.
   LgrTransactionCheck* transaction_check = nullptr;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/journal.h"
@@ -42,6 +44,30 @@ class CommitWriterHold {
   int err_ = 0;
   bool held_ = false;
 };
+
+// Buffers that outgrow this are given back after the commit, so that a
+// huge commit (a build) does not keep its memory for the file's lifetime.
+constexpr std::size_t kKeptJournalBytes = 16u << 20;
+
+// Writes pages whose images lie one after another in `bytes`, in home
+// order, with one write per run of neighbouring homes. Returns the sticky
+// error after the writes.
+int WriteRuns(LgrPhysicalFile& physical, std::span<const LgrJournaledPage> pages,
+              const std::uint8_t* bytes) {
+  std::size_t first = 0;
+  while (first < pages.size()) {
+    std::size_t end = first + 1;
+    std::uint64_t next = pages[first].home + pages[first].size;
+    while (end < pages.size() && pages[end].home == next &&
+           pages[end].at == pages[end - 1].at + pages[end - 1].size) {
+      next += pages[end].size;
+      ++end;
+    }
+    physical.Write(pages[first].home, bytes + pages[first].at, next - pages[first].home);
+    first = end;
+  }
+  return physical.sticky_error();
+}
 
 int FailBeforeCommitPoint(LgrBTreeFile& file, int err) {
   LgrDiscardChanges(file);
@@ -99,38 +125,40 @@ int Phase0(LgrBTreeFile& file) {
   const std::uint64_t old_end = std::max(LgrPageAreaEnd(file.header), LgrPageAreaEnd(old_disk));
   file.old_end = static_cast<std::uint32_t>(old_end);
   LgrWriteOut w;
-  if (const int err = LgrPrepareWriteOut(file, &w); err != 0) {
-    return FailBeforeCommitPoint(file, err);
+  w.bytes.swap(a.journal_bytes);  // its storage, reused
+  const int prepared = LgrPrepareWriteOut(file, &w);
+  w.bytes.swap(a.journal_bytes);
+  if (prepared != 0) return FailBeforeCommitPoint(file, prepared);
+  const std::vector<std::uint8_t>& bytes = a.journal_bytes;
+  // The pages are in address order: those that overwrite the old state
+  // come first and go through the journal, in that order; the others are
+  // written home at once.
+  a.journaled.clear();
+  std::vector<LgrJournaledPage> home_pages;
+  std::uint64_t journal_bytes = 0;
+  for (const LgrPageWrite& p : w.pages) {
+    const LgrJournaledPage page{PageHomeOffset(p.address), p.at, p.size};
+    if (page.home < old_end) {
+      a.journaled.push_back(page);
+      journal_bytes += p.size;
+    } else {
+      home_pages.push_back(page);
+    }
   }
   const std::uint64_t journal_start = std::max(LgrPageAreaEnd(w.header), old_end);
-  std::uint64_t journal_end = journal_start;
-  for (const LgrPageWrite& p : w.pages) {
-    if (PageHomeOffset(p.address) < old_end) journal_end += p.image.size();
-  }
-  journal_end += kHeaderBytes;
+  const std::uint64_t journal_end = journal_start + journal_bytes + kHeaderBytes;
   if (journal_end > kJournalLimit) return FailBeforeCommitPoint(file, kErrNoMoreNumbers);
 
   w.header.change_count += 1;
   w.header.journal_start = static_cast<std::uint32_t>(journal_start);
   w.header.journal_end = static_cast<std::uint32_t>(journal_end);
   file.physical.ClearStickyError();
-  a.journaled.clear();
-  std::vector<std::uint32_t> written_home;
-  std::uint64_t at = journal_start;
-  for (LgrPageWrite& p : w.pages) {
-    const std::uint64_t home = PageHomeOffset(p.address);
-    if (home >= old_end) {
-      file.physical.Write(home, p.image.data(), p.image.size());
-      written_home.push_back(p.address);
-    } else {
-      file.physical.Write(at, p.image.data(), p.image.size());
-      at += p.image.size();
-      a.journaled.push_back({home, std::move(p.image)});
-    }
-  }
+  // The journaled images lie one after another from the start of `bytes`.
+  if (journal_bytes != 0) file.physical.Write(journal_start, bytes.data(), journal_bytes);
+  WriteRuns(file.physical, home_pages, bytes.data());
   std::uint8_t new_bytes[kHeaderBytes];
   LgrEncodeHeader(w.header, new_bytes);
-  file.physical.Write(at, new_bytes, kHeaderBytes);
+  file.physical.Write(journal_start + journal_bytes, new_bytes, kHeaderBytes);
   if (const int err = file.physical.sticky_error(); err != 0) {
     return FailBeforeCommitPoint(file, err);
   }
@@ -153,10 +181,9 @@ int Phase0(LgrBTreeFile& file) {
   // Written where they belong: kept as clean pages, since the next
   // statement would read most of them back (the root, the leaves just
   // changed).
-  for (std::uint32_t address : written_home) {
-    if (LgrPageObject* p = LgrFindCachedPage(file, static_cast<std::int32_t>(address))) {
-      LgrMarkPageClean(p);
-    }
+  for (const LgrJournaledPage& page : home_pages) {
+    const auto address = static_cast<std::int32_t>((page.home - kHeaderBytes) / kPageUnit);
+    if (LgrPageObject* p = LgrFindCachedPage(file, address)) LgrMarkPageClean(p);
   }
   file.header = w.header;
   a.committed = w.header;
@@ -172,9 +199,7 @@ int Phase1(LgrBTreeFile& file) {
   CommitWriterHold writer(file);
   if (writer.error() != 0) return FailAfterCommitPoint(file, writer.error(), new_count, marked);
   file.physical.ClearStickyError();
-  for (const LgrJournaledPage& p : a.journaled) {
-    file.physical.Write(p.home, p.image.data(), p.image.size());
-  }
+  WriteRuns(file.physical, a.journaled, a.journal_bytes.data());
   CrashPoint(file, "phase1-pages");
   std::uint8_t bytes[kHeaderBytes];
   file.physical.Write(0, marked, kHeaderBytes);
@@ -196,6 +221,8 @@ int Phase1(LgrBTreeFile& file) {
   a.base_valid = true;
   a.phase0_done = false;
   a.journaled.clear();
+  a.journal_bytes.clear();
+  if (a.journal_bytes.capacity() > kKeptJournalBytes) std::vector<std::uint8_t>().swap(a.journal_bytes);
   file.dirty = false;
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "drivers/lgr/commit_fixture_for_test.h"
 #include "drivers/lgr/journal.h"
@@ -96,6 +98,47 @@ TEST(LgrCommitTest, InPlaceCommitWritesPageTwiceAndHeaderThrice) {
   EXPECT_EQ(header_journal, 1);  // the new header in the journal
   EXPECT_EQ(header_home, 3);     // commit point, home, cleared
   EXPECT_EQ(flushes, 4);
+}
+
+// Pages of neighbouring slots go to the disk together: the journal in one
+// write, and home in one write per run of neighbouring slots, each run
+// holding the same bytes the journal holds for it.
+TEST(LgrCommitTest, NeighbouringPagesAreWrittenInRuns) {
+  os::MemoryFileLayer mem;
+  Fill(mem, 400, 100);
+  os::RecordingFileLayer rec(&mem);
+  auto f = OpenTree(rec, kPath, false);
+  for (int i = 0; i < 400; ++i) ASSERT_EQ(Put(*f, Rec(i), std::string(100, 'b')), 0);
+  const std::uint32_t changed = f->DirtyCount();
+  ASSERT_GT(changed, 8u);
+  ASSERT_EQ(LgrEndWriteAccess(*f), 0);
+
+  const LgrFileHeader h = DiskHeader(mem);
+  const std::uint64_t area_end = LgrPageAreaEnd(h);
+  std::string journal;
+  std::map<std::uint64_t, std::string> home;  // offset -> bytes, in runs
+  int journal_writes = 0;
+  for (const auto& op : rec.Operations(kPath)) {
+    if (op.kind != os::RecordingFileLayer::Operation::kWrite || op.offset == 0) continue;
+    if (op.offset >= area_end) {
+      if (op.bytes.size() == kHeaderBytes) continue;  // the journal's header
+      ++journal_writes;
+      journal += op.bytes;
+    } else {
+      home[op.offset] = op.bytes;
+    }
+  }
+  EXPECT_EQ(journal_writes, 1);
+  EXPECT_LT(home.size(), changed);
+  std::string written;
+  for (const auto& [offset, bytes] : home) written += bytes;
+  EXPECT_EQ(written, journal);  // both in home order
+  EXPECT_EQ(ReadAll(*f), [] {
+    Model m;
+    for (int i = 0; i < 400; ++i) m[Rec(i)] = std::string(100, 'b');
+    return m;
+  }());
+  EXPECT_TRUE(testing::CheckBytes(Contents(mem)).empty());
 }
 
 TEST(LgrCommitTest, AfterCommitPointReadSeesNewStateWriteReplays) {

@@ -206,7 +206,7 @@ void LgrMarkPageClean(LgrPageObject* page) {
   ListRemove(&file.cache.dirty_head, &file.cache.dirty_count, page);
   page->dirty = false;
   page->serialised = false;
-  std::vector<std::uint8_t>().swap(page->image);
+  page->image_size = 0;
   AppendClean(file, page);
 }
 

@@ -11,6 +11,7 @@
 // page fetch of the same file.
 // REQUIRES: one thread at a time (the run baton); no locks of its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,10 @@ struct LgrPageObject {
   LgrPageTree tree;
   LgrBTreeFile* owner = nullptr;
   std::int32_t address = 0;  // negative: temporary, never placed
-  std::vector<std::uint8_t> image;  // only between serialisation and write
+  // Between serialisation and write: where the page's image lies in the
+  // cache's `images` and how long it is.
+  std::size_t image_at = 0;
+  std::uint32_t image_size = 0;
   LgrPageObject* hash_next = nullptr;
   LgrPageObject* next = nullptr;  // clean list or dirty ring
   LgrPageObject* previous = nullptr;
@@ -65,6 +69,9 @@ struct LgrPageCache {
   // Counts the times every page was dropped at once, so that a caller
   // holding a record pointer can tell whether it is still valid.
   std::uint64_t generation = 0;
+  // The images of the write-out in progress, one after another; kept
+  // between commits so that serialising allocates nothing once it has grown.
+  std::vector<std::uint8_t> images;
 };
 
 // The page at `address`: from the cache, else read from the file (from the

@@ -74,6 +74,15 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
 
 int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records,
                      std::uint32_t accounted_size, std::vector<std::uint8_t>* image) {
+  image->clear();
+  std::size_t size = 0;
+  return LgrAppendPageImage(level, records, accounted_size, image, &size);
+}
+
+int LgrAppendPageImage(std::uint8_t level, std::span<const LgrItem* const> records,
+                       std::uint32_t accounted_size, std::vector<std::uint8_t>* out,
+                       std::size_t* size) {
+  *size = 0;
   const std::size_t children = level > 0 ? records.size() : 0;
   const std::size_t stream_start = kPageHeaderBytes + 4 * children;
   // Scratch of the thread's, so that serialising a page allocates nothing
@@ -91,8 +100,10 @@ int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records
   if (pack) stored = stream_start + packed.size();
   if (stored > kMaxPageBytes || full > 0xFFFF) return 1678;
 
-  image->assign(static_cast<std::size_t>(LgrSizeClass(stored)) * kPageUnit, kPadByte);
-  std::uint8_t* p = image->data();
+  const std::size_t at = out->size();
+  *size = static_cast<std::size_t>(LgrSizeClass(stored)) * kPageUnit;
+  out->resize(at + *size, kPadByte);
+  std::uint8_t* p = out->data() + at;
   PutU32(p, 0);
   PutU16(p + 4, static_cast<std::uint16_t>(stored));
   PutU16(p + 6, static_cast<std::uint16_t>(full));
@@ -109,7 +120,11 @@ int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records
 
 void LgrFillPageImage(std::uint32_t address, std::span<const LgrItem* const> records,
                       std::vector<std::uint8_t>* image) {
-  std::uint8_t* p = image->data();
+  LgrFillPageImage(address, records, image->data());
+}
+
+void LgrFillPageImage(std::uint32_t address, std::span<const LgrItem* const> records,
+                      std::uint8_t* p) {
   PutU32(p, static_cast<std::uint32_t>(PageHomeOffset(address)));
   if (p[12] == 0) return;
   for (std::size_t i = 0; i < records.size(); ++i) {

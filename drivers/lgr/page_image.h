@@ -40,10 +40,18 @@ int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
 // `accounted_size`) or 1678 (larger than 15104 bytes): both are defects.
 int LgrSerialisePage(std::uint8_t level, std::span<const LgrItem* const> records,
                      std::uint32_t accounted_size, std::vector<std::uint8_t>* image);
+// The same, appended to the end of `out` (the write-out keeps every image
+// of a commit in one buffer); *size is the image's length. On an error
+// `out` is as it was.
+int LgrAppendPageImage(std::uint8_t level, std::span<const LgrItem* const> records,
+                       std::uint32_t accounted_size, std::vector<std::uint8_t>* out,
+                       std::size_t* size);
 
 // Fills in PageOffset from `address` and, in an index page, the child
 // pointers from the records' current child addresses.
 void LgrFillPageImage(std::uint32_t address, std::span<const LgrItem* const> records,
                       std::vector<std::uint8_t>* image);
+void LgrFillPageImage(std::uint32_t address, std::span<const LgrItem* const> records,
+                      std::uint8_t* image);
 
 }  // namespace lgr

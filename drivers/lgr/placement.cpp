@@ -1,5 +1,6 @@
 #include "drivers/lgr/placement.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -14,17 +15,32 @@ std::uint32_t& E(LgrBTreeFile& f, int i) { return f.header.block_end[i]; }
 
 std::int32_t Addr(std::uint32_t a) { return static_cast<std::int32_t>(a); }
 
-int Serialise(LgrBTreeFile& file, LgrPageObject* page) {
-  std::vector<LgrItem*> records;
+// Buffers that outgrow this are given back after the write-out, so that a
+// huge commit (a build) does not keep its memory for the file's lifetime.
+constexpr std::size_t kKeptImageBytes = 16u << 20;
+
+// The page's records in key order, in the thread's scratch.
+std::span<const LgrItem* const> RecordsOf(const LgrPageObject* page) {
+  thread_local std::vector<LgrItem*> records;
+  records.clear();
   page->tree.InOrder(&records);
+  return {const_cast<const LgrItem* const*>(records.data()), records.size()};
+}
+
+int Serialise(LgrBTreeFile& file, LgrPageObject* page) {
+  const std::span<const LgrItem* const> records = RecordsOf(page);
   if (records.empty()) file.internal_errors.Report(1891);
-  std::vector<const LgrItem*> view(records.begin(), records.end());
-  if (const int line = LgrSerialisePage(page->level, view, page->accounted_size, &page->image);
+  std::vector<std::uint8_t>& images = file.cache.images;
+  page->image_at = images.size();
+  std::size_t size = 0;
+  if (const int line =
+          LgrAppendPageImage(page->level, records, page->accounted_size, &images, &size);
       line != 0) {
     file.internal_errors.Report(line);
   }
+  page->image_size = static_cast<std::uint32_t>(size);
   page->serialised = true;
-  return LgrSizeClass(page->image.size());
+  return LgrSizeClass(size);
 }
 
 int ClassOfAddress(const LgrBTreeFile& file, std::int32_t address) {
@@ -181,6 +197,7 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
+  file.cache.images.clear();
   for (LgrPageObject* p : LgrDirtyPages(file)) p->serialised = false;
   for (LgrPageObject* p : LgrDirtyPages(file)) {
     const int cls = Serialise(file, p);
@@ -205,21 +222,30 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
     if (const int err = LgrCompactBlocks(file); err != 0) return err;
     if (file.cache.dirty_count == dirty_before) break;
   }
+  // The images in address order, one after another: neighbouring slots
+  // are then one run of bytes for the writes.
+  std::vector<LgrPageObject*> pages = LgrDirtyPages(file);
+  std::sort(pages.begin(), pages.end(),
+            [](const LgrPageObject* a, const LgrPageObject* b) { return a->address < b->address; });
   out->pages.clear();
-  std::vector<LgrItem*> records;
-  for (LgrPageObject* p : LgrDirtyPages(file)) {
-    // Only an index page's image takes its records' child addresses.
-    records.clear();
-    if (p->level > 0) p->tree.InOrder(&records);
-    const std::vector<const LgrItem*> view(records.begin(), records.end());
-    if (p->address < 0 || LgrSizeClass(p->image.size()) != ClassOfAddress(file, p->address)) {
+  out->pages.reserve(pages.size());
+  out->bytes.clear();
+  for (LgrPageObject* p : pages) {
+    if (p->address < 0 || LgrSizeClass(p->image_size) != ClassOfAddress(file, p->address)) {
       file.internal_errors.Report(1477);
     }
-    LgrFillPageImage(static_cast<std::uint32_t>(p->address), view, &p->image);
-    // The page keeps no image once it is handed over: a commit either
-    // writes it or drops every page.
-    out->pages.push_back({static_cast<std::uint32_t>(p->address), std::move(p->image)});
+    const std::size_t at = out->bytes.size();
+    const std::uint8_t* image = file.cache.images.data() + p->image_at;
+    out->bytes.insert(out->bytes.end(), image, image + p->image_size);
+    // Only an index page's image takes its records' child addresses.
+    const std::span<const LgrItem* const> records =
+        p->level > 0 ? RecordsOf(p) : std::span<const LgrItem* const>();
+    LgrFillPageImage(static_cast<std::uint32_t>(p->address), records, out->bytes.data() + at);
+    out->pages.push_back({static_cast<std::uint32_t>(p->address), at, p->image_size});
   }
+  std::vector<std::uint8_t>& images = file.cache.images;
+  images.clear();
+  if (images.capacity() > kKeptImageBytes) std::vector<std::uint8_t>().swap(images);
   out->header = file.header;
   return 0;
 }
@@ -234,7 +260,7 @@ int LgrWriteOutForTest(LgrBTreeFile& file) {
         static_cast<std::uint32_t>(LgrPageAreaEnd(w.header));
     file.physical.ClearStickyError();
     for (const LgrPageWrite& p : w.pages) {
-      file.physical.Write(PageHomeOffset(p.address), p.image.data(), p.image.size());
+      file.physical.Write(PageHomeOffset(p.address), w.bytes.data() + p.at, p.size);
     }
     std::uint8_t bytes[kHeaderBytes];
     LgrEncodeHeader(w.header, bytes);

@@ -10,6 +10,7 @@
 // when the page area would outgrow 32-bit page offsets.
 // REQUIRES: one thread at a time, write access.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,18 +40,24 @@ int LgrCompactBlocks(LgrBTreeFile& file);
 
 // The result of preparing a write-out: the new header image and the image
 // of every dirty page with its final address, `PageOffset` and child
-// pointers filled in. Each image is exactly its block's class long.
+// pointers filled in. Each image is exactly its block's class long. The
+// pages are in address order and their images follow one another in
+// `bytes` in that order, so pages of neighbouring slots are one run of
+// bytes.
 struct LgrPageWrite {
   std::uint32_t address = 0;
-  std::vector<std::uint8_t> image;
+  std::size_t at = 0;  // where the image starts in `bytes`
+  std::uint32_t size = 0;
 };
 struct LgrWriteOut {
   LgrFileHeader header;
   std::vector<LgrPageWrite> pages;
+  std::vector<std::uint8_t> bytes;
 };
 
 // Serialises and places every page of the dirty ring, oldest change first,
-// then compacts the blocks. A page that a shift made dirty is placed again
+// then compacts the blocks. `out->bytes` is cleared and refilled (its
+// storage is reused). A page that a shift made dirty is placed again
 // when its image is not of its block's class (a page written by another
 // writer may pack to another size). The pages stay in the dirty ring; where
 // the images go is the caller's. On error the caller discards the changes.
