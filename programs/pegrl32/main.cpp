@@ -1,7 +1,6 @@
 // pegrl32, the button bar: wires the bar to the desktop's real ports and
 // runs it. One bar per user and X display, unless "/I" names a file.
 
-#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include "launcher/platform/xdg_dirs.h"
 #include "launcher/setup/icon_source.h"
 #include "launcher/setup/setup_windows.h"
+#include "os/memory_trim.h"
 
 namespace {
 
@@ -111,11 +111,9 @@ int main(int argc, char** argv) {
   }
 
   if (!bar.start(arguments)) return 0;
-#ifdef __GLIBC__
-  // Start-up's passing work (the splash, reading the file, decoding the
-  // pictures) leaves freed pages in the heap that the bar would otherwise
-  // keep for as long as it runs.
-  malloc_trim(0);
-#endif
+  // Start-up's passing work (the splash, reading the font configuration and
+  // the file, decoding the pictures) leaves freed heap pages and a deep
+  // stack that the bar would otherwise keep for as long as it runs.
+  os::ReleaseUnusedMemory();
   return app.exec();
 }
