@@ -147,6 +147,32 @@ TEST_F(ButtonPicturesTest, RelativeNamesAreReadFromTheProgramFolderOnly) {
   QDir::setCurrent(start);
 }
 
+TEST_F(ButtonPicturesTest, PicturesLoadFromTheirContentsWhateverTheirNamesSay) {
+  struct Case {
+    const char* file;
+    const char* format;  // what the bytes are
+    QColor colour;
+  } cases[] = {
+      {"plain.png", "PNG", Qt::red},   {"bitmap.png", "BMP", Qt::green},
+      {"ping.bmp", "PNG", Qt::blue},   {"pixmap.xpm", "PNG", Qt::cyan},
+      {"really.xpm", "XPM", Qt::magenta}, {"SHOUT.PNG", "PNG", Qt::yellow},
+  };
+  for (const Case& c : cases) {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(c.colour);
+    ASSERT_TRUE(image.save(rig_.path(c.file), c.format)) << c.file;
+    const QImage loaded = iconImage(rig_.path(c.file), 0, 32);
+    ASSERT_EQ(loaded.size(), QSize(32, 32)) << c.file;
+    EXPECT_EQ(loaded.pixel(16, 16), c.colour.rgb()) << c.file;
+  }
+  // JPEG bytes under a PNG name, when Qt's JPEG plugin is installed.
+  QImage photo(20, 20, QImage::Format_RGB32);
+  photo.fill(Qt::white);
+  if (photo.save(rig_.path("photo.png"), "JPEG")) {
+    EXPECT_EQ(qGray(iconImage(rig_.path("photo.png"), 0, 32).pixel(16, 16)), 255);
+  }
+}
+
 TEST_F(ButtonPicturesTest, SpecialNamesAreDrawnEvenBesideAFileOfTheirName) {
   for (const char* name : {"Date", "Text:Hi"}) {
     writePng(rig_.path(name), Qt::red);

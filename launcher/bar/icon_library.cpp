@@ -76,6 +76,25 @@ QImage peFileIcon(const QString& file, int index, int size, IconFileCache& cache
   return nearestFrame(reader, size);
 }
 
+// A picture file. A file named for a format that Qt decodes itself is read
+// as that format first: finding a reader for any other name loads every
+// image plugin to ask it, which a bar of PNG pictures would carry for as
+// long as it runs. A file whose name belies its contents is read as it
+// always was. A drawing is drawn at the size; others are decoded whole, for
+// the caller to scale, which is cheaper than some plugins' own scaled
+// decoding.
+QImage readPicture(const QString& file, int size) {
+  const QStringView extension = extensionOf(file);
+  if (isOneOf(extension, {"png", "bmp", "xpm"})) {
+    QImageReader named(file, extension.toLatin1().toLower());
+    named.setAutoDetectImageFormat(false);
+    if (named.canRead()) return named.read();
+  }
+  QImageReader reader(file);
+  if (isOneOf(extension, {"svg"})) reader.setScaledSize(QSize(size, size));
+  return reader.read();
+}
+
 }  // namespace
 
 IconFileCache::IconFileCache() = default;
@@ -172,11 +191,7 @@ QImage iconImage(const QString& file, IconFileKind kind, int index, int size,
       break;
     }
     case IconFileKind::Picture: {
-      // A drawing is drawn at the size; others are decoded whole and scaled
-      // below, which is cheaper than some plugins' own scaled decoding.
-      QImageReader reader(file);
-      if (isOneOf(extensionOf(file), {"svg"})) reader.setScaledSize(QSize(size, size));
-      image = reader.read();
+      image = readPicture(file, size);
       aspect = Qt::IgnoreAspectRatio;
       break;
     }
