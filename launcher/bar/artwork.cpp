@@ -1,10 +1,48 @@
 #include "launcher/bar/artwork.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
 namespace pegrl32 {
+namespace {
+
+// The program icon drawn at the size asked whenever it is asked for: a
+// window keeps its icon for as long as it lives, and a drawing keeps no
+// pixels.
+class ProgramIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const int side = std::min(rect.width(), rect.height());
+    painter->drawPixmap(rect.topLeft(), pixmap(QSize(side, side), mode, state));
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return {};
+    const QPixmap normal = QPixmap::fromImage(programIconImage(side));
+    const bool styled = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (mode == QIcon::Normal || mode == QIcon::Active || !styled) return normal;
+    // Disabled and selected forms as the style makes them of any picture.
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, normal, &option);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+  }
+
+  QIconEngine* clone() const override { return new ProgramIconEngine; }
+  QString key() const override { return QStringLiteral("pegrl32-program"); }
+};
+
+}  // namespace
 
 QImage programIconImage(int size, bool active) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -54,11 +92,7 @@ QImage programIconImage(int size, bool active) {
   return image;
 }
 
-QIcon programIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
-  return icon;
-}
+QIcon programIcon() { return QIcon(new ProgramIconEngine); }
 
 QCursor dragCursor() {
   QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);

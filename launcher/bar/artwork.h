@@ -11,7 +11,7 @@ namespace pegrl32 {
 
 // The program icon at size × size pixels; inactive draws it greyed.
 QImage programIconImage(int size, bool active = true);
-// The window icon in the usual sizes.
+// The window icon in the usual sizes, each drawn when it is asked for.
 QIcon programIcon();
 // The drag cursor: an arrow carrying a small button.
 QCursor dragCursor();
