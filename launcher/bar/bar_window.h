@@ -138,13 +138,15 @@ class Bar : public QWidget, public BarHost {
   // pictures and the placement, coming from previousLocation.
   void relayout(int previousLocation);
   void hideToolTips();
-  // Redraws the bar's image and the window.
+  // Takes the scroll position and the table to draw (the working one while
+  // button setup is open) and redraws the window.
   void repaintBar();
 
   // What tests and the drawing read.
   const BarView& view() const { return view_; }
   const Drawing& drawing() const { return drawing_; }
-  const QImage& image() const { return image_; }
+  // The client area as the window shows it.
+  QImage image() const;
   ButtonTable& buttons() { return buttons_; }
   SpinArrows* scroller() const { return scroller_; }
   QWidget* moveStrip() const;
@@ -166,6 +168,8 @@ class Bar : public QWidget, public BarHost {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The client area's drawing, from the bar's state, at the painter's origin.
+  void paintClient(QPainter& p) const;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -225,7 +229,7 @@ class Bar : public QWidget, public BarHost {
 
   Drawing drawing_;
   BarView view_;
-  QImage image_;  // the client area
+  bool placed_ = false;  // the client area has its size
   ButtonTable buttons_;
   std::uint32_t generation_ = 0;  // of the button table, for entry handles
 

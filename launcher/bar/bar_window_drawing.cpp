@@ -71,25 +71,19 @@ void Bar::placeBar(int previousLocation) {
 
   setFixedSize(p.window.size());
   move(p.window.topLeft());
-  image_ = QImage(p.window.size() - QSize(2, 2), QImage::Format_RGB32);
+  placed_ = true;
   stripColour_ = 0;
   repaintBar();
   if (!unloaded_) show();
 }
 
 void Bar::repaintBar() {
-  if (image_.isNull()) return;
+  if (!placed_) return;
   const BarLayout& layout = ports_.state.barLayout;
   view_.firstShown = layout.firstShown;
   ButtonSetupHooks* hooks = registry_.buttonSetup();
-  const ButtonTable& table = hooks != nullptr ? hooks->workingButtons() : buttons_;
-  if (hooks != nullptr) view_.numButtons = static_cast<int>(table.size()) - 1;
+  if (hooks != nullptr) view_.numButtons = static_cast<int>(hooks->workingButtons().size()) - 1;
   else view_.numButtons = layout.numButtons;
-  auto picture = [&table](int i) {
-    return i >= 1 && static_cast<std::size_t>(i) < table.size() ? table[i].picture : QImage();
-  };
-  drawing_.paintBar(image_, view_, kCommandActive, picture,
-                    hooks != nullptr ? hooks->selected() : 0);
   activeLook_ = true;
   changeActiveIndicators(true, true);
   update();
@@ -97,24 +91,14 @@ void Bar::repaintBar() {
 
 void Bar::redrawButton(int index) {
   auto at = drawing_.buttonCoordinatesFromIndex(view_, index);
-  if (!at || image_.isNull()) return;
-  QPainter p(&image_);
-  drawing_.drawButton(p, kButtonRaised, buttons_[index].picture, *at);
-  p.end();
-  update();
+  if (!at || !placed_) return;
+  update(QRect(fromClient(*at), QSize(drawing_.buttonWidth(), drawing_.buttonHeight())));
 }
 
 void Bar::changeActiveIndicators(bool active, bool force) {
-  if (image_.isNull()) return;
-  if (active && (!activeLook_ || force)) {
-    QPainter p(&image_);
-    drawing_.drawCommandButton(p, view_, kCommandActive);
-    activeLook_ = true;
-    update();
-  } else if (!active && (activeLook_ || force)) {
-    QPainter p(&image_);
-    drawing_.drawCommandButton(p, view_, kCommandInactive);
-    activeLook_ = false;
+  if (!placed_) return;
+  if ((active && (!activeLook_ || force)) || (!active && (activeLook_ || force))) {
+    activeLook_ = active;
     update();
   }
   const StoredColour colour = activeLook_ ? kActiveCaption : kInactiveCaption;
@@ -134,9 +118,36 @@ void Bar::relayout(int previousLocation) {
   placeBar(previousLocation);
 }
 
+// The bar is drawn from its state at each paint, keeping no image of its
+// own: the buttons' templates and pictures are all it holds.
+void Bar::paintClient(QPainter& p) const {
+  ButtonSetupHooks* hooks = registry_.buttonSetup();
+  const ButtonTable& table = hooks != nullptr ? hooks->workingButtons() : buttons_;
+  auto picture = [&table](int i) {
+    return i >= 1 && static_cast<std::size_t>(i) < table.size() ? table[i].picture : QImage();
+  };
+  const bool down = pressed_ >= 0 && pressedLook_;
+  const int command = down && pressed_ == 0 ? kCommandPressed
+                      : activeLook_         ? kCommandActive
+                                            : kCommandInactive;
+  drawing_.paintBar(p, QRect(QPoint(0, 0), size() - QSize(2, 2)), view_, command, picture,
+                    hooks != nullptr ? hooks->selected() : 0);
+  if (down && pressed_ > 0) drawing_.drawButton(p, kButtonPressed, picture(pressed_), pressedAt_);
+}
+
+QImage Bar::image() const {
+  if (!placed_) return {};
+  QImage image(size() - QSize(2, 2), QImage::Format_RGB32);
+  QPainter p(&image);
+  paintClient(p);
+  return image;
+}
+
 void Bar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(1, 1), image_);
+  p.translate(1, 1);
+  paintClient(p);
+  p.resetTransform();
   p.setPen(palette().color(QPalette::Shadow));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

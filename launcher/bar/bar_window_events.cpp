@@ -16,7 +16,7 @@ void Bar::changeEvent(QEvent* event) {
     setWindowTitle(minimized ? QString::fromUtf16(kApplicationTitle) : QString());
     timer2_.setEnabled(toolTips_ && !minimized);
     if (!minimized && isVisible() && isEnabled()) repaintBar();
-  } else if (event->type() == QEvent::PaletteChange && !image_.isNull()) {
+  } else if (event->type() == QEvent::PaletteChange && placed_) {
     forceTotalRedraw();
   } else if (event->type() == QEvent::ActivationChange) {
     changeActiveIndicators(isActiveWindow(), false);

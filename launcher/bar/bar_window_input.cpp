@@ -60,16 +60,10 @@ bool Bar::buttonClicked(Qt::MouseButton button, Qt::KeyboardModifiers mods, cons
 }
 
 void Bar::drawPressed(bool down) {
-  if (pressed_ < 0 || image_.isNull()) return;
+  if (pressed_ < 0 || !placed_) return;
   pressedLook_ = down;
-  QPainter p(&image_);
-  if (pressed_ == 0) {
-    drawing_.drawCommandButton(p, view_, down ? kCommandPressed : kCommandActive);
-  } else if (static_cast<std::size_t>(pressed_) < buttons_.size()) {
-    drawing_.drawButton(p, down ? kButtonPressed : kButtonRaised, buttons_[pressed_].picture,
-                        pressedAt_);
-  }
-  p.end();
+  // A released command button shows active, as the press made it.
+  if (pressed_ == 0 && !down) activeLook_ = true;
   update();
 }
 

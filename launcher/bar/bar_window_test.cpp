@@ -277,6 +277,47 @@ TEST_F(BarMouse, ReleasedOnAnotherButtonRunsNothing) {
   EXPECT_EQ(rig_.bar.pressedButton(), -1);
 }
 
+// The window draws the bar from its state: a pressed button is down while
+// the cursor stays on it, the command button greys with the window's
+// activity, and the window shows what image() says.
+TEST_F(BarMouse, ThePressedButtonAndTheActiveLookAreDrawnFromTheState) {
+  ASSERT_TRUE(start());
+  const Drawing& d = rig_.bar.drawing();
+  const QPoint one = d.buttonCoordinatesFromIndex(rig_.bar.view(), 1).value();
+  const QRgb raised = d.buttonTemplate(kButtonRaised).pixel(0, 0);
+  const QRgb down = d.buttonTemplate(kButtonPressed).pixel(0, 0);
+  ASSERT_NE(raised, down);
+  auto corner = [&] { return rig_.bar.image().pixel(one); };
+  auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, rig_.bar.mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&rig_.bar, &move);
+  };
+
+  EXPECT_EQ(corner(), raised);
+  QTest::mousePress(&rig_.bar, Qt::LeftButton, Qt::NoModifier, centre(1));
+  EXPECT_EQ(corner(), down);
+  moveTo(centre(3));
+  EXPECT_EQ(corner(), raised);
+  moveTo(centre(1));
+  EXPECT_EQ(corner(), down);
+  const QImage pressed = rig_.bar.image();
+  const QImage shown = rig_.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.copy(QRect(QPoint(1, 1), pressed.size())), pressed);
+  QTest::mouseRelease(&rig_.bar, Qt::LeftButton, Qt::NoModifier, centre(3));
+  EXPECT_EQ(corner(), raised);
+
+  const BarPlacement& placed = rig_.bar.view().placement;
+  const QPoint commandAt = isHorizontal(placed.location) ? QPoint(placed.stripEnd(), 0)
+                                                         : QPoint(0, placed.stripEnd());
+  const QRect command(commandAt, QSize(d.buttonWidth(), d.buttonHeight()));
+  const QImage active = rig_.bar.image().copy(command);
+  rig_.bar.changeActiveIndicators(false, false);
+  EXPECT_NE(rig_.bar.image().copy(command), active);
+  rig_.bar.changeActiveIndicators(true, false);
+  EXPECT_EQ(rig_.bar.image().copy(command), active);
+}
+
 TEST_F(BarMouse, InButtonSetupClickSelectsDragMovesCtrlDragSwaps) {
   ASSERT_TRUE(start());
   hooks_.table = ButtonTable(4);

@@ -69,8 +69,13 @@ int Drawing::lastDrawn(const BarView& view) {
 
 void Drawing::paintBar(QImage& target, const BarView& view, int commandState,
                        const std::function<QImage(int)>& picture, int selected) const {
-  target.fill(face_);
   QPainter p(&target);
+  paintBar(p, target.rect(), view, commandState, picture, selected);
+}
+
+void Drawing::paintBar(QPainter& p, const QRect& area, const BarView& view, int commandState,
+                       const std::function<QImage(int)>& picture, int selected) const {
+  p.fillRect(area, face_);
   drawCommandButton(p, view, commandState);
   for (int i = view.firstShown; i <= lastDrawn(view); ++i) {
     if (auto at = buttonCoordinatesFromIndex(view, i)) drawButton(p, kButtonRaised, picture(i), *at);

@@ -2,7 +2,8 @@
 // The bar's drawing: 3-D button templates in the bar's colours, buttons and
 // the command button in their states, the whole bar, hit tests and button
 // positions. Coordinates are pixels of the bar's client area (inside its
-// drawn border). The drawing paints on a QImage, so tests probe pixels.
+// drawn border). The drawing paints with any QPainter; tests paint on a
+// QImage and probe pixels.
 
 #include <QColor>
 #include <QImage>
@@ -64,6 +65,9 @@ class Drawing {
   // commandState, then every shown button raised with picture(index); then
   // selected (when > 0 and shown) again in the selected state.
   void paintBar(QImage& target, const BarView& view, int commandState,
+                const std::function<QImage(int)>& picture, int selected = 0) const;
+  // The same on painter, over the client area area.
+  void paintBar(QPainter& painter, const QRect& area, const BarView& view, int commandState,
                 const std::function<QImage(int)>& picture, int selected = 0) const;
 
   // The button's top left, or nullopt for an index below 0, above the
