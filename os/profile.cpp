@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,8 +97,19 @@ bool StampsAreSettled(const struct stat& st) {
 // not parse it for each key. Every read still sees the file as it is now:
 // the copy is used without reading the file only when the file is on disk,
 // its status (inode, size, mode, change and modification times) is what it
-// was, and its stamps had settled when the copy was checked; otherwise the
-// file is read whole and parsed again only when its bytes differ.
+// was, and either its stamps had settled when the copy was checked or the
+// copy is what this process itself renamed into place and the kernel has
+// reported no change to that file since (an inotify watch on it, set before
+// the rename). Otherwise the file is read whole and parsed again only when
+// its bytes differ.
+//
+// Why the watch: right after a write the stamps are fresh, and another
+// program that edits the file in place within the same clock tick may leave
+// size and stamps as they were; only the kernel's change events tell. The
+// watch also pins the inode, so its number cannot come back on another file
+// while the copy is trusted. Without inotify (or in a forked child, which
+// must not read its parent's event queue) the copy is simply not trusted
+// until its stamps settle.
 class ReadCache {
  public:
   std::shared_ptr<const Snapshot> Get(const std::string& path) {
@@ -107,12 +119,10 @@ class ReadCache {
     const bool have_before = on_disk && ::stat(path.c_str(), &before) == 0;
     std::lock_guard<std::mutex> lock(mutex_);
     Entry* entry = Find(layer, path);
-    if (entry != nullptr && entry->settled && have_before && SameStat(entry->st, before)) {
-      return entry->snapshot;
-    }
+    if (entry != nullptr && have_before && Trusted(*entry, before)) return entry->snapshot;
     std::string bytes;
     if (ReadWhole(path, &bytes) != 0) {
-      if (entry != nullptr) entries_.erase(entries_.begin() + (entry - entries_.data()));
+      if (entry != nullptr) Erase(entry);
       return Empty();
     }
     struct stat after {};
@@ -121,16 +131,71 @@ class ReadCache {
         entry != nullptr && entry->snapshot->bytes == bytes
             ? entry->snapshot
             : std::make_shared<const Snapshot>(std::move(bytes));
-    if (entry == nullptr) {
-      if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
-      entries_.push_back(Entry{layer, path, {}, false, nullptr});
-      entry = &entries_.back();
-    }
+    if (entry == nullptr) entry = Add(layer, path);
+    Unwatch(*entry);
     entry->st = after;
     entry->settled = have_before && have_after && SameStat(before, after) && StampsAreSettled(after);
     entry->snapshot = snapshot;
     return snapshot;
   }
+
+  // The copy of the file on disk at `path` when it can be trusted without
+  // reading the file; null otherwise.
+  std::shared_ptr<const Snapshot> Peek(const std::string& path) {
+    FileLayer* layer = CurrentFileLayer();
+    if (layer != FileLayer::Default()) return nullptr;
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry* entry = Find(layer, path);
+    if (entry == nullptr || !Trusted(*entry, now)) return nullptr;
+    return entry->snapshot;
+  }
+
+  // A write of this process, from the moment its temporary file is
+  // complete and closed until it has been renamed over the file (or
+  // failed). While it lives, reads wait; afterwards the cache holds
+  // `bytes` as the file's copy when nothing but the rename touched the
+  // temporary file.
+  class OwnWrite {
+   public:
+    OwnWrite(ReadCache& cache, const std::string& key, const std::string& temp)
+        : cache_(cache), key_(key), lock_(cache.mutex_) {
+      if (CurrentFileLayer() == FileLayer::Default() && cache_.EventQueue() >= 0) {
+        wd_ = ::inotify_add_watch(cache_.events_, temp.c_str(), kWatchMask | IN_DONT_FOLLOW);
+      }
+    }
+    ~OwnWrite() {
+      if (wd_ >= 0) ::inotify_rm_watch(cache_.events_, wd_);
+    }
+    OwnWrite(const OwnWrite&) = delete;
+    OwnWrite& operator=(const OwnWrite&) = delete;
+
+    // The rename succeeded: the file at `key` now holds `bytes`.
+    void Landed(std::string bytes) {
+      if (wd_ < 0) return;
+      struct stat st {};
+      if (::stat(key_.c_str(), &st) != 0) return;
+      const std::uint32_t seen = cache_.DrainEvents(wd_);
+      // The rename itself is the one event expected; anything else (or a
+      // lost queue) means someone else touched the file meanwhile.
+      if (seen != IN_MOVE_SELF) return;
+      Entry* entry = cache_.Find(FileLayer::Default(), key_);
+      if (entry == nullptr) entry = cache_.Add(FileLayer::Default(), key_);
+      cache_.Unwatch(*entry);
+      entry->st = st;
+      entry->settled = false;
+      entry->wd = wd_;
+      entry->snapshot = std::make_shared<const Snapshot>(std::move(bytes));
+      wd_ = -1;  // the entry owns the watch now
+    }
+
+   private:
+    ReadCache& cache_;
+    const std::string& key_;
+    std::lock_guard<std::mutex> lock_;
+    int wd_ = -1;
+  };
 
   static std::shared_ptr<const Snapshot> Empty() {
     static const std::shared_ptr<const Snapshot> empty = std::make_shared<const Snapshot>("");
@@ -138,31 +203,121 @@ class ReadCache {
   }
 
  private:
+  // Every way the watched file can change: its bytes, its status (which
+  // includes losing its name when another writer replaces it), a move or
+  // its removal.
+  static constexpr std::uint32_t kWatchMask =
+      IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
   static constexpr std::size_t kMaxEntries = 8;
   struct Entry {
     FileLayer* layer;
     std::string path;
     struct stat st;
     bool settled;
+    int wd;  // >= 0: an own write, trusted while its watch has seen nothing
     std::shared_ptr<const Snapshot> snapshot;
   };
+
+  // REQUIRES: mutex_ held.
+  bool Trusted(Entry& entry, const struct stat& now) {
+    if (!SameStat(entry.st, now)) return false;
+    if (entry.settled) return true;
+    if (entry.wd < 0) return false;
+    DrainEvents(-1);
+    if (entry.wd < 0) return false;
+    // Nothing has changed the file up to now; once its stamps have settled
+    // any later change gives it newer ones, and the watch can go.
+    if (StampsAreSettled(entry.st)) {
+      Unwatch(entry);
+      entry.settled = true;
+    }
+    return true;
+  }
+
   Entry* Find(FileLayer* layer, const std::string& path) {
     for (Entry& e : entries_) {
       if (e.layer == layer && e.path == path) return &e;
     }
     return nullptr;
   }
+  Entry* Add(FileLayer* layer, const std::string& path) {
+    if (entries_.size() >= kMaxEntries) Erase(&entries_.front());
+    entries_.push_back(Entry{layer, path, {}, false, -1, nullptr});
+    return &entries_.back();
+  }
+  void Erase(Entry* entry) {
+    Unwatch(*entry);
+    entries_.erase(entries_.begin() + (entry - entries_.data()));
+  }
+  void Unwatch(Entry& entry) {
+    // (A forked child never removes its parent's watches.)
+    if (entry.wd >= 0 && events_ >= 0 && events_pid_ == ::getpid()) {
+      ::inotify_rm_watch(events_, entry.wd);
+    }
+    entry.wd = -1;
+  }
+
+  // The inotify queue of this process, made on first use; -1 when there is
+  // none. A forked child gets its own: the inherited descriptor shares its
+  // parent's queue, and reading it would take the parent's events.
+  int EventQueue() {
+    if (events_ >= 0 && events_pid_ == ::getpid()) return events_;
+    if (events_ >= 0) {
+      // In a forked child: the inherited entries were vouched for by the
+      // parent's queue.
+      for (Entry& e : entries_) e.wd = -1;
+    }
+    events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    events_pid_ = ::getpid();
+    return events_;
+  }
+
+  // Reads every queued event, and stops trusting each entry whose watch
+  // saw one. Returns the events seen for `wd` (IN_Q_OVERFLOW when the
+  // queue lost events, which untrusts every entry).
+  std::uint32_t DrainEvents(int wd) {
+    if (EventQueue() < 0) {
+      for (Entry& e : entries_) e.wd = -1;
+      return IN_Q_OVERFLOW;
+    }
+    std::uint32_t seen = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(events_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* ev = reinterpret_cast<const struct inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + ev->len);
+        if ((ev->mask & IN_Q_OVERFLOW) != 0) {
+          seen |= IN_Q_OVERFLOW;
+          for (Entry& e : entries_) Unwatch(e);
+          continue;
+        }
+        if (ev->wd == wd) seen |= ev->mask;
+        for (Entry& e : entries_) {
+          if (e.wd == ev->wd) Unwatch(e);
+        }
+      }
+    }
+    return seen;
+  }
 
   std::mutex mutex_;
   std::vector<Entry> entries_;
+  int events_ = -1;
+  pid_t events_pid_ = 0;
 };
+
+ReadCache& TheReadCache() {
+  static ReadCache* cache = new ReadCache;  // never destroyed: reads may run at exit
+  return *cache;
+}
 
 // The file as it is on disk now (see ReadCache).
 std::shared_ptr<const Snapshot> Load(const std::string& file) {
-  static ReadCache* cache = new ReadCache;  // never destroyed: reads may run at exit
   const std::string path = ProfilePath(file);
   if (path.empty()) return ReadCache::Empty();
-  return cache->Get(path);
+  return TheReadCache().Get(path);
 }
 
 // Serialises writers of profile files. The file itself cannot carry the
@@ -197,9 +352,10 @@ class WriterLock {
 };
 
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames
-// it over `path`. On failure the temporary file is removed and `path` is
-// left as it was.
-OsError ReplaceWhole(const std::string& path, const std::string& bytes) {
+// it over `path`; the read cache then holds `bytes` under `key`, the name
+// reads use for the file. On failure the temporary file is removed and
+// `path` is left as it was.
+OsError ReplaceWhole(const std::string& key, const std::string& path, std::string bytes) {
   // Only meaningful for files on disk; elsewhere stat fails quietly.
   struct stat st {};
   const bool on_disk = ::stat(path.c_str(), &st) == 0;
@@ -218,7 +374,11 @@ OsError ReplaceWhole(const std::string& path, const std::string& bytes) {
   err = out->WriteAt(0, bytes.data(), bytes.size());
   if (err == 0) err = out->Flush();
   out.reset();
-  if (err == 0) err = layer->Replace(temp, path);
+  if (err == 0) {
+    ReadCache::OwnWrite own(TheReadCache(), key, temp);
+    err = layer->Replace(temp, path);
+    if (err == 0) own.Landed(std::move(bytes));
+  }
   if (err != 0) layer->Remove(temp);
   return err;
 }
@@ -238,7 +398,7 @@ OsError Rewrite(const std::string& file, const std::function<void(ProfileDocumen
   edit(&doc);
   std::string after = doc.Serialize();
   if (after == before) return 0;  // nothing changed (or nothing to remove)
-  return ReplaceWhole(path, after);
+  return ReplaceWhole(ProfilePath(file), path, std::move(after));
 }
 
 }  // namespace
@@ -253,6 +413,13 @@ OsError WriteProfileString(const std::string& file, std::string_view section, st
                            std::string_view value) {
   if (!ValidSectionName(section) || !ValidKeyName(key)) return kErrInvalidProfileName;
   const std::string clean = StripLineBreaks(value);
+  // A value the file already holds is not written again: saving a window
+  // that did not move costs no lock and no rename. Only a copy that can be
+  // trusted without reading the file decides this; otherwise the write
+  // path reads the file under its lock as always.
+  if (const std::shared_ptr<const Snapshot> now = TheReadCache().Peek(ProfilePath(file))) {
+    if (now->index.Value(section, key) == clean) return 0;
+  }
   return Rewrite(file, [&](ProfileDocument* doc) { doc->SetValue(section, key, clean); });
 }
 

@@ -4,7 +4,8 @@
 // and hand edits are kept. Every write re-reads the file under a short lock,
 // changes it and replaces it atomically (temporary file, flush, rename), so
 // two processes that write different keys lose neither; its error is
-// returned, never hidden. Every read sees the file as it is on disk now.
+// returned, never hidden. A key written with the value it already holds
+// leaves the file alone. Every read sees the file as it is on disk now.
 // Values keep every byte but CR, LF and NUL (those are dropped on write).
 // A bare file name ("SITLOG.INI") lives in the Windows directory (paths.h),
 // as with the Win32 profile functions; a name with a folder part is taken

@@ -211,6 +211,79 @@ TEST_F(ProfileTest, ChangesAfterTheStampsSettledAreSeen) {
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", "gone"), "gone");
 }
 
+// What this process wrote is read back from its own copy; another program
+// that changes the file right after, within the same tick of the file
+// system's clock and with the same size and modification time, is still
+// seen, by the reads and by a write of the value the copy holds.
+TEST_F(ProfileTest, ChangesRightAfterOwnWriteAreSeen) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;  // turns k=aaaa into k=bbbb
+  };
+  const std::vector<Case> cases = {
+      {"in place",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(6);
+         f << "bbbb";
+       }},
+      {"truncated and written again", [](const std::string& path) { Spit(path, "[S]\nk=bbbb\n"); }},
+      {"replaced by a rename",
+       [](const std::string& path) {
+         Spit(path + ".new", "[S]\nk=bbbb\n");
+         ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(WriteProfileString(ini_, "S", "k", "aaaa"), 0);
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "aaaa");
+    struct stat ours {};
+    ASSERT_EQ(::stat(ini_.c_str(), &ours), 0);
+    c.change(ini_);
+    const struct timespec times[2] = {ours.st_atim, ours.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini_.c_str(), times, 0), 0);
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "bbbb");
+    c.change(ini_);
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini_.c_str(), times, 0), 0);
+    EXPECT_EQ(WriteProfileString(ini_, "S", "k", "aaaa"), 0);
+    EXPECT_EQ(Slurp(ini_), "[S]\nk=aaaa\n");
+    ASSERT_EQ(WriteProfileString(ini_, "S", "k", "cccc"), 0);
+  }
+}
+
+// A forked child shares its parent's open descriptors; neither may take
+// the other's notice of a change. The parent wrote last, the child changes
+// the file in place and reads it, then the parent must see the change.
+TEST_F(ProfileTest, ChangesByAForkedChildAreSeenByTheParent) {
+  ASSERT_EQ(WriteProfileString(ini_, "S", "k", "aaaa"), 0);
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "aaaa");
+  struct stat ours {};
+  ASSERT_EQ(::stat(ini_.c_str(), &ours), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    bool ok = ReadProfileString(ini_, "S", "k", "") == "aaaa";
+    {
+      std::fstream f(ini_, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(6);
+      f << "bbbb";
+    }
+    const struct timespec times[2] = {ours.st_atim, ours.st_mtim};
+    ok = ok && ::utimensat(AT_FDCWD, ini_.c_str(), times, 0) == 0;
+    ok = ok && ReadProfileString(ini_, "S", "k", "") == "bbbb";
+    ok = ok && WriteProfileString(ini_, "T", "k", "1") == 0;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "bbbb");
+  EXPECT_EQ(ReadProfileString(ini_, "T", "k", ""), "1");
+  ASSERT_EQ(WriteProfileString(ini_, "S", "k", "aaaa"), 0);
+  EXPECT_EQ(Slurp(ini_), "[S]\nk=aaaa\n\n[T]\nk=1\n");
+}
+
 TEST_F(ProfileTest, ReadsAfterAFailedReadAreNotServedFromAnOldCopy) {
   Spit(ini_, "[S]\nk=1\n");
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
