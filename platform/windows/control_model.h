@@ -72,6 +72,7 @@ struct ControlModel {
   std::vector<std::vector<std::string>> rows;  // formatted cells as last sent
   std::vector<std::string> row_values;         // drops: the value of each row
   std::uint64_t rows_version = 0;
+  std::uint64_t shown_from_version = 0;  // the row source's Version() when last formatted
   // A list over a whole queue: rows sent so far and the last one, so that
   // only rows added since reach the backend.
   std::size_t sent_count = 0;

@@ -32,6 +32,7 @@ void WindowModel::SetFrom(int field, RowSource* source) {
   ControlModel* c = Find(field);
   if (!c) return;
   c->from = source;
+  c->shown_from_version = 0;
   c->sent_count = 0;
   c->last_sent_row.clear();
   if (open_) {
@@ -152,6 +153,9 @@ void WindowModel::RefreshRows(ControlModel& c) {
     c.dirty = true;
     return;
   }
+  // Rows the source says are unchanged are not formatted again.
+  const std::uint64_t version = c.from->Version();
+  if (version != 0 && version == c.shown_from_version && !c.IsDrop() && c.rows.size() == n) return;
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> values;
   for (std::size_t row = 0; row < n; ++row) {
@@ -164,6 +168,7 @@ void WindowModel::RefreshRows(ControlModel& c) {
     c.dirty = true;
   }
   c.row_values = std::move(values);
+  c.shown_from_version = version;
   if (c.selected > static_cast<int>(n)) {
     c.selected = static_cast<int>(n);
     c.dirty = true;

@@ -211,6 +211,35 @@ TEST_F(WindowModelTest, PostLeavesKeyCodeAsTheInputSetIt) {
   EXPECT_EQ(KeyChar(), "g");
 }
 
+// A source that tells when its rows changed is formatted only then: the
+// redisplays that follow a scroll cost no formatting.
+TEST_F(WindowModelTest, RowsOfAnUnchangedSourceAreNotFormattedAgain) {
+  struct Versioned : TableSource {
+    std::string Cell(std::size_t row, std::size_t column) const override {
+      ++cells;
+      return TableSource::Cell(row, column);
+    }
+    std::uint64_t Version() const override { return version; }
+    mutable int cells = 0;
+    std::uint64_t version = 1;
+  } source;
+  source.rows = {{"Alpha", "1"}, {"Beta", "22"}};
+  w.SetFrom(7, &source);
+  w.Display(7);
+  source.cells = 0;
+  w.Display(7);
+  w.Display(0);
+  EXPECT_EQ(source.cells, 0);
+  source.rows[0][0] = "Aleph";
+  ++source.version;
+  w.Display(7);
+  EXPECT_EQ(source.cells, 4);
+  EXPECT_EQ(w.control(7)->rows[0], (std::vector<std::string>{"Aleph", "  1"}));
+  w.SetText(7, Prop::kFormat, "90L|M~Name~@s20@20R~No~@N3@");  // a new format shows again
+  EXPECT_GT(source.cells, 4);
+  EXPECT_EQ(w.control(7)->rows[1], (std::vector<std::string>{"Beta", " 22"}));
+}
+
 TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
   w.SetText(7, Prop::kFormat, "garbage((");
   EXPECT_EQ(w.GetText(7, Prop::kFormat), kFormat);

@@ -194,6 +194,7 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
       std::optional<ListFormat> f = ListFormat::Parse(value);
       if (!f) return;
       c->format = std::move(f);
+      c->shown_from_version = 0;
       if (c->from) {
         c->rows.clear();
         c->sent_count = 0;
