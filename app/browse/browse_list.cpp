@@ -87,7 +87,7 @@ void BrowseList::ShowRows() {
 }
 
 void BrowseList::RowToRecord(int n) {
-  if (n >= 1 && n <= rows_.count()) rows_.ToRecord(rows_.at(n));
+  if (n >= 1 && n <= rows_.count()) rows_.ToRecord(rows_.row(n));
 }
 
 void BrowseList::PostAccepted(int button) {
@@ -163,7 +163,7 @@ void BrowseList::ChangedElsewhere() {
 SelectedRecord BrowseList::GetSelected() {
   if (rows_.empty()) return SelectedRecord::kRead;
   selected_ = std::clamp(w_.Choice(s_.list), 1, rows_.count());
-  const records::Position position = rows_.at(selected_).position;
+  const records::Position position = rows_.row(selected_).position;
   view_.Watch();
   view_.Reget(position);
   const std::int32_t error = di::ErrorCode();
@@ -200,7 +200,7 @@ bool BrowseList::FillRows(bool forward) {
   if (!rows_.empty()) {
     // Continue from the edge row's record: RESET to it and read it again.
     const records::Position edge =
-        forward ? rows_.rows().back().position : rows_.rows().front().position;
+        forward ? rows_.row(rows_.count()).position : rows_.row(1).position;
     view_.Reset(edge);
     if (di::ErrorCode() == 0) view_.Next();
     const std::int32_t error = di::ErrorCode();
@@ -498,8 +498,8 @@ void BrowseList::FillPage() {
     refresh_mode_ = kRefreshFromStart;
   } else if (!rows_.empty()) {
     const int kept = selected_ >= 1 && selected_ <= rows_.count() ? selected_ : rows_.count();
-    saved_position_ = rows_.at(kept).position;
-    view_.Reset(rows_.rows().front().position);
+    saved_position_ = rows_.row(kept).position;
+    view_.Reset(rows_.row(1).position);
     refresh_mode_ = 5;
   } else {
     saved_position_.clear();
@@ -519,7 +519,7 @@ void BrowseList::FillPage() {
       if (!saved_position_.empty()) {
         selected_ = rows_.count();
         for (int n = 1; n <= rows_.count(); ++n) {
-          if (rows_.at(n).position == saved_position_) {
+          if (rows_.row(n).position == saved_position_) {
             selected_ = n;
             break;
           }
@@ -610,7 +610,15 @@ void BrowseList::ResetSort() {
   if (ranged && current_sort_ == last_sort_ && source() != range_value_.view()) {
     reset_required_ = true;
   }
-  if (current_sort_ != last_sort_ || reset_required_ || p_.ForceRefresh) {
+  const bool only_forced = current_sort_ == last_sort_ && !reset_required_ && p_.ForceRefresh;
+  if (only_forced && stamp_.Unchanged(current_sort_, range_value_.view(), rows_, selected_)) {
+    // Reading again would give this very page (the GainFocus that follows
+    // the first display): only the thumb of an order without steps is
+    // set as a forced refresh sets it.
+    if (sort().steps == BrowseSteps::kNone) {
+      thumb_ = rows_.count() < RowsShown() ? 0 : kThumbSteps / 2;
+    }
+  } else if (current_sort_ != last_sort_ || reset_required_ || p_.ForceRefresh) {
     if (current_sort_ != last_sort_) warned_sort_ = 0;
     if (ranged) range_value_ = source();
     GetSelected();  // a row gone elsewhere: relocate around its copy, no box
@@ -633,6 +641,11 @@ void BrowseList::ResetSort() {
       thumb_ = from_start || rows_.count() < RowsShown() ? 0 : kThumbSteps / 2;
     }
     ComputeThumbSteps();
+    if (from_start && !closing_) {
+      stamp_.FilledFromStart(current_sort_, range_value_.view(), rows_, selected_);
+    } else {
+      stamp_.Forget();
+    }
   }
   // The thumb steps read the order's ends: the buffer holds the selected
   // row again afterwards.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/browse/browse_rows.h"
+#include "app/browse/page_stamp.h"
 #include "app/browse/thumb_steps.h"
 #include "app/data/files.h"
 #include "app/standard/procedure.h"
@@ -197,6 +198,7 @@ class BrowseList {
   bool closing_ = false;
   // The sort whose view-open error was shown: warning 36 once per sort.
   int warned_sort_ = 0;
+  PageStamp stamp_;
 };
 
 // A picker's "&Select": shown, enabled and the default button when the

@@ -229,6 +229,31 @@ TEST_F(BrowseListTest, Paging) {
   }
 }
 
+// The window's GainFocus that follows its first display in the same run of
+// its thread finds nothing to read again; a focus regained later refreshes
+// from the file, as every GainFocus does.
+TEST_F(BrowseListTest, OpeningReadsItsPageOnceAndARegainedFocusReadsAgain) {
+  SeedAll();
+  HeadlessDriver d;
+  DriverWindow w = Open(d);
+  EXPECT_EQ(Nexts(), 3 + 1);  // the page, and the order's first record for the thumb steps
+  EXPECT_EQ(Previouses(), 1);  // the order's last record
+  EXPECT_EQ(Column(w), Slice(DescriptionOrder(), 0));
+  EXPECT_EQ(w.Control(f::kList).selected, 1);
+
+  interposer_->Reset();
+  windows::RawInput away;
+  away.kind = windows::RawInput::Kind::kDeactivate;
+  w.Send(away);
+  w.Activate();
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_GE(Nexts(), 3);
+  EXPECT_EQ(Column(w), Slice(DescriptionOrder(), 0));
+  EXPECT_EQ(w.Control(f::kList).selected, 1);
+  w.Click(f::kClose);
+  ASSERT_EQ(d.Settle(), "");
+}
+
 // The thumb dragged to 50 shows the page at step 50's value: the first
 // description at or above it, folded as the key folds.
 TEST_F(BrowseListTest, ThumbAtFiftyLocatesAtStepFifty) {

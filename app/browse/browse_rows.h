@@ -6,6 +6,7 @@
 // REQUIRES: used on the list's procedure thread, under the run baton.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -38,18 +39,29 @@ class BrowseRows : public windows::RowSource {
   // RowToRecord: the row back into the record buffer (and memo).
   void ToRecord(const BrowseRow& row) const;
 
-  std::deque<BrowseRow>& rows() { return rows_; }
+  // Every way to change the rows goes through a non-const accessor, which
+  // counts as a change of Version().
+  std::deque<BrowseRow>& rows() {
+    ++version_;
+    return rows_;
+  }
   const std::deque<BrowseRow>& rows() const { return rows_; }
   bool empty() const { return rows_.empty(); }
   int count() const { return static_cast<int>(rows_.size()); }
   // Row n, 1-based. REQUIRES: 1 <= n <= count().
-  BrowseRow& at(int n) { return rows_[static_cast<std::size_t>(n - 1)]; }
+  BrowseRow& at(int n) {
+    ++version_;
+    return rows_[static_cast<std::size_t>(n - 1)];
+  }
+  const BrowseRow& row(int n) const { return rows_[static_cast<std::size_t>(n - 1)]; }
+  std::uint64_t Version() const override { return version_; }
 
  private:
   const GlobalFile& file_;
   std::vector<int> columns_;
   bool memo_;
   std::deque<BrowseRow> rows_;
+  std::uint64_t version_ = 1;
 };
 
 }  // namespace sitlog

@@ -60,7 +60,15 @@ ScopedInterposer::~ScopedInterposer() {
   Interposer().Reset();
 }
 
+namespace {
+std::atomic<std::uint64_t> g_changes{0};
+}  // namespace
+
+std::uint64_t ChangeCount() { return g_changes.load(std::memory_order_relaxed); }
+
 namespace dispatch_detail {
+
+void CountChange() { g_changes.fetch_add(1, std::memory_order_relaxed); }
 
 bool InterposerActive() { return g_active.load(std::memory_order_relaxed) != 0; }
 

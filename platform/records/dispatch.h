@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drivers/driver_interface/blocks.h"
+#include "drivers/driver_interface/op_codes.h"
 
 namespace records {
 
@@ -66,8 +67,34 @@ class ScopedInterposer {
   StatementInterposer* operator->() { return &Interposer(); }
 };
 
+// How many statements that may change data (add, put, delete, a
+// transaction's end, ...; every statement but the reads, positionings and
+// locks of a file) this process has sent so far, on any thread. While it
+// stays the same, nothing in this process has changed a record.
+std::uint64_t ChangeCount();
+
 namespace dispatch_detail {
 bool InterposerActive();
+void CountChange();
+
+constexpr bool MayChangeData(std::int32_t code) {
+  switch (code) {
+    case di::OpBof: case di::OpEof: case di::OpGetByKey: case di::OpGet:
+    case di::OpGetKeyPointer: case di::OpGetPointerLength: case di::OpName:
+    case di::OpNext: case di::OpPrevious: case di::OpSkip: case di::OpPointer:
+    case di::OpPointerKey: case di::OpRecords: case di::OpRecordsKey: case di::OpBytes:
+    case di::OpSet: case di::OpSetFileKey: case di::OpSetPointer: case di::OpSetKey:
+    case di::OpSetKeyValue: case di::OpSetKeyPointer: case di::OpSetKeyValuePointer:
+    case di::OpDuplicate: case di::OpDuplicateAny: case di::OpWatch: case di::OpPosition:
+    case di::OpPositionKey: case di::OpReset: case di::OpResetKey: case di::OpReget:
+    case di::OpRegetKey: case di::OpGetProperty: case di::OpOpen: case di::OpClose:
+    case di::OpHold: case di::OpHoldTimed: case di::OpRelease: case di::OpLock:
+    case di::OpLockTimed: case di::OpUnlock: case di::OpShare:
+      return false;
+    default:
+      return true;
+  }
+}
 // Posts an interposed failure as a driver would; returns the call's value.
 std::intptr_t PostInterposedFailure(std::int32_t code, di::FileBlock* block, std::int32_t error);
 }  // namespace dispatch_detail
@@ -76,6 +103,7 @@ std::intptr_t PostInterposedFailure(std::int32_t code, di::FileBlock* block, std
 // REQUIRES: block and its Dispatch are not null.
 template <typename... Args>
 std::intptr_t Dispatch(std::int32_t code, di::FileBlock* block, Args... args) {
+  if (dispatch_detail::MayChangeData(code)) dispatch_detail::CountChange();
   if (dispatch_detail::InterposerActive()) {
     std::int32_t error = 0;
     if (Interposer().Intercept(code, block, &error)) {

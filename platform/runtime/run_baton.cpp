@@ -28,6 +28,7 @@ void RunBaton::Await(Place* place) {
   std::unique_lock lock(mu_);
   place->cv_.wait(lock, [place] { return place->granted_; });
   holder_ = std::this_thread::get_id();
+  ++turns_;
 }
 
 void RunBaton::Release() {
@@ -50,6 +51,11 @@ void RunBaton::Release() {
 bool RunBaton::HeldByMe() const {
   std::lock_guard lock(mu_);
   return busy_ && holder_ == std::this_thread::get_id();
+}
+
+std::uint64_t RunBaton::Turns() const {
+  std::lock_guard lock(mu_);
+  return turns_;
 }
 
 }  // namespace runtime

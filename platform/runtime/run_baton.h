@@ -5,6 +5,7 @@
 // REQUIRES: every method is safe to call from several threads at once.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -45,10 +46,16 @@ class RunBaton {
   // Whether the calling thread holds the baton.
   bool HeldByMe() const;
 
+  // How many times the baton has been taken so far. While it stays the
+  // same, the thread that holds it has held it throughout: no other
+  // thread has run in between.
+  std::uint64_t Turns() const;
+
  private:
   mutable std::mutex mu_;
   bool busy_ = false;             // granted to someone (maybe not yet awake)
   std::thread::id holder_;        // the thread that holds it, once awake
+  std::uint64_t turns_ = 0;
   std::deque<Place*> queue_;
 };
 

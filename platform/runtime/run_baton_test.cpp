@@ -34,6 +34,7 @@ TEST(RunBatonTest, GivesTheBatonInQueueOrder) {
   EXPECT_FALSE(baton.HeldByMe());
   for (auto& t : threads) t.join();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(baton.Turns(), 1u + kThreads);  // one per taking
 }
 
 TEST(RunBatonTest, OneHolderAtATime) {
@@ -53,6 +54,7 @@ TEST(RunBatonTest, OneHolderAtATime) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(counter, 4000);
+  EXPECT_EQ(baton.Turns(), 4000u);
 }
 
 }  // namespace

@@ -320,4 +320,9 @@ void AssertBatonHeld() {
 #endif
 }
 
+std::uint64_t BatonTurns() {
+  Runtime* rt = Runtime::Current();
+  return rt != nullptr ? rt->baton().Turns() : 0;
+}
+
 }  // namespace runtime

@@ -193,4 +193,7 @@ void BatonYieldingWait();
 // it. Release builds: nothing.
 void AssertBatonHeld();
 
+// The run baton's turn count (RunBaton::Turns), 0 without a runtime.
+std::uint64_t BatonTurns();
+
 }  // namespace runtime
