@@ -45,10 +45,6 @@ class CommitWriterHold {
   bool held_ = false;
 };
 
-// Buffers that outgrow this are given back after the commit, so that a
-// huge commit (a build) does not keep its memory for the file's lifetime.
-constexpr std::size_t kKeptJournalBytes = 16u << 20;
-
 // Writes pages whose images lie one after another in `bytes`, in home
 // order, with one write per run of neighbouring homes. Returns the sticky
 // error after the writes.
@@ -221,8 +217,7 @@ int Phase1(LgrBTreeFile& file) {
   a.base_valid = true;
   a.phase0_done = false;
   a.journaled.clear();
-  a.journal_bytes.clear();
-  if (a.journal_bytes.capacity() > kKeptJournalBytes) std::vector<std::uint8_t>().swap(a.journal_bytes);
+  LgrKeepScratch(&a.journal_bytes, a.journal_bytes.size());
   file.dirty = false;
   return 0;
 }

@@ -15,9 +15,6 @@ std::uint32_t& E(LgrBTreeFile& f, int i) { return f.header.block_end[i]; }
 
 std::int32_t Addr(std::uint32_t a) { return static_cast<std::int32_t>(a); }
 
-// Buffers that outgrow this are given back after the write-out, so that a
-// huge commit (a build) does not keep its memory for the file's lifetime.
-constexpr std::size_t kKeptImageBytes = 16u << 20;
 
 // The page's records in key order, in the thread's scratch.
 std::span<const LgrItem* const> RecordsOf(const LgrPageObject* page) {
@@ -197,8 +194,16 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
+  // Room for every image at once (none is longer than its page's
+  // account), so that the buffer does not move while it fills.
+  std::size_t room = 0;
+  for (LgrPageObject* p : LgrDirtyPages(file)) {
+    p->serialised = false;
+    room += std::min<std::size_t>(LgrSizeClass(p->accounted_size) * std::size_t{kPageUnit},
+                                  kMaxPageBytes);
+  }
   file.cache.images.clear();
-  for (LgrPageObject* p : LgrDirtyPages(file)) p->serialised = false;
+  file.cache.images.reserve(room);
   for (LgrPageObject* p : LgrDirtyPages(file)) {
     const int cls = Serialise(file, p);
     if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
@@ -230,6 +235,9 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   out->pages.clear();
   out->pages.reserve(pages.size());
   out->bytes.clear();
+  std::size_t total = 0;
+  for (const LgrPageObject* p : pages) total += p->image_size;
+  out->bytes.reserve(total);
   for (LgrPageObject* p : pages) {
     if (p->address < 0 || LgrSizeClass(p->image_size) != ClassOfAddress(file, p->address)) {
       file.internal_errors.Report(1477);
@@ -243,11 +251,17 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
     LgrFillPageImage(static_cast<std::uint32_t>(p->address), records, out->bytes.data() + at);
     out->pages.push_back({static_cast<std::uint32_t>(p->address), at, p->image_size});
   }
-  std::vector<std::uint8_t>& images = file.cache.images;
-  images.clear();
-  if (images.capacity() > kKeptImageBytes) std::vector<std::uint8_t>().swap(images);
+  LgrKeepScratch(&file.cache.images, file.cache.images.size());
   out->header = file.header;
   return 0;
+}
+
+void LgrKeepScratch(std::vector<std::uint8_t>* buffer, std::size_t used) {
+  constexpr std::size_t kSmall = 16u << 20;
+  buffer->clear();
+  if (buffer->capacity() > kSmall && used < buffer->capacity() / 4) {
+    std::vector<std::uint8_t>().swap(*buffer);
+  }
 }
 
 int LgrWriteOutForTest(LgrBTreeFile& file) {

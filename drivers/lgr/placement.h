@@ -63,6 +63,12 @@ struct LgrWriteOut {
 // the images go is the caller's. On error the caller discards the changes.
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out);
 
+// Empties a buffer of the write-out after `used` bytes of it served one,
+// keeping its storage for the next, unless it is large and the last used
+// little of it: a build's commits keep their buffers from one to the next,
+// the ordinary commits after it do not keep a build's memory.
+void LgrKeepScratch(std::vector<std::uint8_t>* buffer, std::size_t used);
+
 // For tests and tools without the commit layer: prepares the write-out,
 // writes every page and the header (ChangeCount + 1, no journal) straight to
 // their homes, flushes, and drops the written pages. Returns 0 or the first

@@ -82,7 +82,7 @@ int BuildBatch(BuildState& b, std::uint32_t start, std::uint32_t* next) {
   LgrBTreeFile& file = *b.t.btree_file;
   const std::uint32_t value_length = b.key.ValueLength();
   const std::uint32_t per_batch = std::max<std::uint32_t>(1, kBuildBatchBytes / (value_length + 38));
-  LgrBTreeFile sorted;  // the batch's entries in key order
+  std::vector<LgrItemPtr> entries;  // the batch's entries, in record order
   std::vector<std::uint8_t> from = LgrDataKey(b.t.table_number, start);
   LgrItem* record = nullptr;
   if (const int err = LgrFindExact(file, from, &record); err != 0) return err;
@@ -101,47 +101,60 @@ int BuildBatch(BuildState& b, std::uint32_t start, std::uint32_t* next) {
       break;
     }
     ++taken;
-    const std::vector<std::uint8_t> key_bytes(record->key().begin(), record->key().end());
     const std::size_t n = std::min<std::size_t>(record->data().size(), b.t.record_size);
     std::memcpy(b.t.record, record->data().data(), n);
     if (n < b.t.record_size) std::memset(b.t.record + n, 0, b.t.record_size - n);
     if (b.t.attribute_bits & di::StateAttrOem) di::ConvertRecordOemToAnsi(*b.t.file, b.t.record);
     const bool blank = b.key.optional() && LgrKeyIsBlank(b.key, b.t.record, b.t.record_size);
-    const bool left_out = b.filter != nullptr && b.filter->Evaluate() == di::FilterResult::kFalse;
-    if (!blank && !left_out) {
+    if (b.filter != nullptr) {
+      // A filter may look at other tables of the file, whose pages the
+      // cache may then trade for this record's: find the next from its key.
+      const std::vector<std::uint8_t> key_bytes(record->key().begin(), record->key().end());
+      const bool left_out = b.filter->Evaluate() == di::FilterResult::kFalse;
+      if (!blank && !left_out) {
+        LgrItemPtr entry =
+            LgrMakeKeyEntry(b.t.table_number, b.key, b.t.record, b.t.record_size, number);
+        if (entry == nullptr) return di::ErrInsufficientMemory;
+        entries.push_back(std::move(entry));
+      }
+      if (const int err = LgrNextItem(file, key_bytes, &record); err != 0) return err;
+      continue;
+    }
+    if (!blank) {
       LgrItemPtr entry =
           LgrMakeKeyEntry(b.t.table_number, b.key, b.t.record, b.t.record_size, number);
       if (entry == nullptr) return di::ErrInsufficientMemory;
-      LgrItem* there = nullptr;
-      if (const int err = LgrFindExact(sorted, entry->key(), &there); err != 0) return err;
-      if (there != nullptr) {
-        b.first_duplicate = MinNonZero(b.first_duplicate, number);
-      } else if (const int err = LgrInsertItem(sorted, std::move(entry)); err != 0) {
-        return err;
-      }
+      entries.push_back(std::move(entry));
     }
-    // The record pointer may be stale after the batch tree's work: search
-    // again from the record's key.
-    if (const int err = LgrNextItem(file, key_bytes, &record); err != 0) return err;
+    // Nothing of the file was fetched since the record was found: its
+    // successor in its page is still there.
+    if (const int err = LgrNextItemAfter(file, record, &record); err != 0) return err;
   }
 
+  // Key order; of entries with one key (a unique key's value met again)
+  // the first record's stays, as its record came first.
+  std::stable_sort(entries.begin(), entries.end(), [](const LgrItemPtr& x, const LgrItemPtr& y) {
+    return LgrItemOrder(x->key(), y->key()) < 0;
+  });
   // Merge into the key's tree in key order.
-  std::vector<std::uint8_t> at;
-  for (;;) {
-    LgrItem* entry = nullptr;
-    if (const int err = LgrNextItem(sorted, at, &entry); err != 0) return err;
-    if (entry == nullptr) break;
-    at.assign(entry->key().begin(), entry->key().end());
-    LgrItemPtr copy = LgrCopyItem(*entry);
+  std::vector<std::uint8_t> kept;  // the key of the entry last merged
+  bool any_kept = false;
+  for (LgrItemPtr& entry : entries) {
+    if (any_kept && LgrItemOrder(kept, entry->key()) == 0) {
+      b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*entry));
+      continue;
+    }
+    kept.assign(entry->key().begin(), entry->key().end());
+    any_kept = true;
     LgrItem* there = nullptr;
-    if (const int err = LgrFindExact(*b.key.tree, at, &there); err != 0) return err;
+    if (const int err = LgrFindExact(*b.key.tree, kept, &there); err != 0) return err;
     if (there != nullptr) {
-      if (!b.key.dup() && LgrKeyEntryRecord(*there) != LgrKeyEntryRecord(*copy)) {
-        b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*copy));
+      if (!b.key.dup() && LgrKeyEntryRecord(*there) != LgrKeyEntryRecord(*entry)) {
+        b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*entry));
       }
       continue;
     }
-    if (const int err = LgrInsertItem(*b.key.tree, std::move(copy)); err != 0) return err;
+    if (const int err = LgrInsertItem(*b.key.tree, std::move(entry)); err != 0) return err;
     ++b.count;
     if (b.key.tree->DirtyCount() >= kBuildCommitPages) {
       if (const int err = StoreAndCommit(b, b.key.dynamic() ? 0 : start); err != 0) return err;

@@ -1,7 +1,7 @@
 #pragma once
 // Key builds: BUILD(file), PACK, BUILD(key) and BUILD(index, ...), with an
 // optional filter. A build reads the table's data records in batches,
-// sorts each batch's entries in a tree held in memory and merges them into
+// sorts each batch's entries in memory and merges them into
 // the key's tree, committing whenever kBuildCommitPages or more pages are
 // changed; BUILD(file) and PACK commit all their keys at once. A key's
 // KeyMark tells where a later build starts: the first record whose entry
@@ -20,8 +20,11 @@ namespace lgr {
 // rewrites the upper pages), and a huge one still never holds an unbounded
 // number of changed pages.
 inline constexpr std::uint32_t kBuildCommitPages = 4096;
-// Bytes of key entries one batch aims at.
-inline constexpr std::uint32_t kBuildBatchBytes = 1000000;
+// Bytes of key entries one batch aims at. Each batch is merged into the
+// key's tree in key order, touching every page of the key it lands in, so
+// a table whose entries fit in one batch has each of its key's pages
+// written once.
+inline constexpr std::uint32_t kBuildBatchBytes = 64u << 20;
 
 // `LgrBuildKeys`: builds one key (a dynamic index from scratch, in its own
 // tree), opening the table with deny-write when it is not open. `filter` null

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,32 @@ TEST_F(LgrBuildTest, ADuplicateLeavesTheMarkWhereTheNextBuildStarts) {
   EXPECT_EQ(expected, EntryRecords(key(0)));
   EXPECT_EQ(11u, Meta(*key(0).meta_cursor).count);
   EXPECT_EQ(0u, Meta(*key(0).meta_cursor).mark);
+}
+
+// Records over many pages, values in scrambled order and met several
+// times: a unique key keeps the first record of each value, its mark
+// names the first record that met a value again; a key with duplicates
+// gets every record.
+TEST_F(LgrBuildTest, BuildOverManyPagesKeepsTheFirstRecordOfEachValue) {
+  std::map<std::string, std::uint32_t> first_of;
+  Numbers all;
+  std::uint32_t first_duplicate = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "v" + std::to_string((i * 7919) % 1500);
+    const std::uint32_t r = Append(name, (i * 31) % 97);
+    all.push_back(r);
+    if (!first_of.emplace(name, r).second && first_duplicate == 0) first_duplicate = r;
+  }
+  ASSERT_GT(first_duplicate, 0u);
+  EXPECT_EQ(di::ErrCreatesDuplicateKey, LgrRebuildAllKeys(t(), false));
+  Numbers firsts;
+  for (const auto& [name, r] : first_of) firsts.push_back(r);
+  std::sort(firsts.begin(), firsts.end());
+  EXPECT_EQ(firsts, EntryRecords(key(0)));
+  EXPECT_EQ(firsts.size(), Meta(*key(0).meta_cursor).count);
+  EXPECT_EQ(first_duplicate, Meta(*key(0).meta_cursor).mark);
+  EXPECT_EQ(all, EntryRecords(key(1)));
+  EXPECT_EQ(0u, Meta(*key(1).meta_cursor).mark);
 }
 
 TEST_F(LgrBuildTest, FullBuildRestartsFromTheFirstRecord) {
