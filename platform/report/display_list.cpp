@@ -1,5 +1,6 @@
 #include "platform/report/display_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -24,17 +25,25 @@ std::optional<Align> AlignOf(std::string_view name) {
 
 void Quote(std::string_view text, std::string* out) {
   *out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      *out += '\\';
-      *out += c;
-    } else if (c == '\n') {
-      *out += "\\n";
-    } else {
-      *out += c;
-    }
+  // Runs without a character to escape go in whole.
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t special = std::min(text.find_first_of("\"\\\n", at), text.size());
+    out->append(text, at, special - at);
+    if (special == text.size()) break;
+    const char c = text[special];
+    *out += '\\';
+    *out += c == '\n' ? 'n' : c;
+    at = special + 1;
   }
   *out += '"';
+}
+
+// Appends " " and `n`.
+void Number(int n, std::string* out) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  *out += ' ';
+  out->append(digits, end);
 }
 
 // Reads one line's words: bare words and quoted texts.
@@ -143,24 +152,36 @@ std::optional<DisplayItem> ReadItem(std::string_view kind, Words& w) {
 }  // namespace
 
 std::string WritePage(const Page& page) {
-  std::string out = "page " + std::to_string(page.paper.width) + " " +
-                    std::to_string(page.paper.height) + "\n";
+  std::string out;
+  // About what a line of a report's page takes, so the text grows rarely.
+  out.reserve(32 + page.items.size() * 80);
+  out += "page";
+  Number(page.paper.width, &out);
+  Number(page.paper.height, &out);
+  out += '\n';
   for (const DisplayItem& i : page.items) {
-    const Box& b = i.box;
-    const std::string box = std::to_string(b.x) + " " + std::to_string(b.y) + " " +
-                            std::to_string(b.width) + " " + std::to_string(b.height);
+    switch (i.kind) {
+      case DisplayItem::Kind::kText: out += "text"; break;
+      case DisplayItem::Kind::kLine: out += "line"; break;
+      case DisplayItem::Kind::kBox: out += "box"; break;
+    }
+    for (int n : {i.box.x, i.box.y, i.box.width, i.box.height}) Number(n, &out);
     switch (i.kind) {
       case DisplayItem::Kind::kText:
-        out += "text " + box + " " + AlignName(i.align) + (i.wrap ? " wrap " : " clip ");
+        out += ' ';
+        out += AlignName(i.align);
+        out += i.wrap ? " wrap " : " clip ";
         Quote(i.font.name, &out);
-        out += " " + std::to_string(i.font.points) + " " + (i.font.bold ? "1 " : "0 ");
+        Number(i.font.points, &out);
+        out += i.font.bold ? " 1 " : " 0 ";
         Quote(i.text, &out);
         break;
       case DisplayItem::Kind::kLine:
-        out += "line " + box + " " + std::to_string(i.pen);
+        Number(i.pen, &out);
         break;
       case DisplayItem::Kind::kBox:
-        out += "box " + box + " " + std::to_string(i.pen) + " " + std::to_string(i.fill);
+        Number(i.pen, &out);
+        Number(i.fill, &out);
         break;
     }
     out += '\n';

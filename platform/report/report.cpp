@@ -7,7 +7,6 @@
 
 #include "platform/report/print_target.h"
 #include "platform/report/printer_settings.h"
-#include "platform/runtime/picture.h"
 
 namespace report {
 
@@ -91,6 +90,12 @@ std::string Report::WriteKept(const Page& page) {
   return "";
 }
 
+const std::optional<runtime::Picture>& Report::PictureOf(const std::string& text) {
+  auto it = pictures_.find(text);
+  if (it == pictures_.end()) it = pictures_.emplace(text, runtime::Picture::Read(text)).first;
+  return it->second;
+}
+
 void Report::AddBand(const Band& band, int x, int y, const Values* values, int page_number) {
   for (const BandItem& item : band.items) {
     DisplayItem d;
@@ -114,7 +119,7 @@ void Report::AddBand(const Band& band, int x, int y, const Values* values, int p
           if (it != values->end()) value = it->second;
         }
         if (!item.picture.empty()) {
-          if (const auto picture = runtime::Picture::Read(item.picture)) {
+          if (const auto& picture = PictureOf(item.picture)) {
             value = picture->Format(std::string_view(value));
           }
         }

@@ -17,12 +17,14 @@
 // REQUIRES: used on one thread (a procedure thread under the run baton).
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/report/display_list.h"
 #include "platform/report/layout.h"
 #include "platform/report/page_folder.h"
+#include "platform/runtime/picture.h"
 
 namespace report {
 
@@ -70,6 +72,8 @@ class Report {
   void StartPage();
   void AddBand(const Band& band, int x, int y, const Values* values, int page_number);
   std::string WriteKept(const Page& page);
+  // The picture `text` names, read once a report.
+  const std::optional<runtime::Picture>& PictureOf(const std::string& text);
 
   ReportLayout layout_;
   Mode mode_ = Mode::kKeepPages;
@@ -84,6 +88,7 @@ class Report {
   int next_y_ = 0;
   int pages_done_ = 0;
   std::string error_;
+  std::map<std::string, std::optional<runtime::Picture>, std::less<>> pictures_;
 };
 
 }  // namespace report
