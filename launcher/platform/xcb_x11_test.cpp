@@ -181,6 +181,38 @@ TEST_F(KeyStateX11, ShiftAndScrollLockFromTheKeymap) {
   }
 }
 
+TEST(KeyStateEvents, TheCoreAndKeyboardExtensionMappingNoticesSayTheMappingChanged) {
+  constexpr std::uint8_t kXkbFirst = 85;
+  struct Case {
+    std::uint8_t responseType;
+    std::uint8_t second;  // an extension event's kind
+    std::uint8_t xkbFirst;
+    bool changed;
+  } cases[] = {
+      {XCB_MAPPING_NOTIFY, 0, kXkbFirst, true},
+      {XCB_MAPPING_NOTIFY | 0x80, 0, 0, true},  // sent by another client
+      {kXkbFirst, 0, kXkbFirst, true},          // new keyboard
+      {kXkbFirst, 1, kXkbFirst, true},          // map
+      {kXkbFirst, 2, kXkbFirst, false},         // state
+      {kXkbFirst, 1, 0, false},                 // no keyboard extension
+      {XCB_EXPOSE, 0, kXkbFirst, false},
+      {XCB_KEY_PRESS, 1, kXkbFirst, false},
+  };
+  for (const Case& c : cases) {
+    xcb_generic_event_t event = {};
+    event.response_type = c.responseType;
+    event.pad0 = c.second;
+    EXPECT_EQ(XcbKeyState::saysMappingChanged(event, c.xkbFirst), c.changed)
+        << int(c.responseType) << " " << int(c.second);
+  }
+}
+
+TEST(KeyStateEvents, WithoutQtsXcbPlatformTheKeyStateHasAConnectionOfItsOwn) {
+  XcbKeyState keys(XcbKeyState::Connection::Application);
+  EXPECT_FALSE(keys.sharesApplicationConnection());
+  EXPECT_EQ(keys.available(), XcbKeyState().available());
+}
+
 TEST(PortsWithoutDisplay, AnswerNotAvailable) {
   const QByteArray display = qgetenv("DISPLAY");
   const bool had = qEnvironmentVariableIsSet("DISPLAY");

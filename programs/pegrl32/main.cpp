@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
   WindowWatch watch(windows, clock);
   DesktopScreenSaver screenSaver;
   LogindSession session;
-  XcbKeyState keys;
+  // The hot key is read over Qt's own X connection: a second one would cost
+  // its buffers for as long as the bar runs.
+  XcbKeyState keys(XcbKeyState::Connection::Application);
   OsSystemFigures figures;
 
   Bar bar(BarPorts{state, config, prompts, help, busy, starter, opener, windows, watch, screenSaver,

@@ -115,6 +115,49 @@ class BarWindowX11 : public ::testing::Test {
                                          x_.root(), 0, 0, 0));
   }
 
+  // A keycode that carries no keysym, 0 when there is none.
+  xcb_keycode_t spareKeycode() {
+    const xcb_setup_t* setup = xcb_get_setup(x_.get());
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        x_.get(),
+        xcb_get_keyboard_mapping(x_.get(), setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    if (map == nullptr) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int per = map->keysyms_per_keycode;
+    xcb_keycode_t spare = 0;
+    for (int k = count - 1; k >= 0 && spare == 0; --k) {
+      if (std::all_of(syms + k * per, syms + (k + 1) * per, [](xcb_keysym_t s) { return s == 0; })) {
+        spare = static_cast<xcb_keycode_t>(first + k);
+      }
+    }
+    std::free(map);
+    return spare;
+  }
+  bool mapKeycode(xcb_keycode_t code, xcb_keysym_t keysym) {
+    return x_.check(xcb_change_keyboard_mapping_checked(x_.get(), 1, code, 1, &keysym)) == 0;
+  }
+  void fakeKeycode(std::uint8_t type, xcb_keycode_t code) {
+    x_.check(xcb_test_fake_input_checked(x_.get(), type, code, XCB_CURRENT_TIME, x_.root(), 0, 0,
+                                         0));
+  }
+  void iconify(WindowId w) {
+    ASSERT_EQ(port_.iconify(w), WindowResult::Done);
+    ASSERT_TRUE(waitFor([&] { return !viewable(w); }, 5000)) << "openbox did not iconify the bar";
+  }
+  // Holds Shift_L and the key of code past a few of the bar's 100 ms polls,
+  // until w shows (5 s at most), then lets go; whether w showed.
+  bool holdShiftAnd(xcb_keycode_t code, WindowId w) {
+    key(XCB_KEY_PRESS, kKeysymShiftL);
+    fakeKeycode(XCB_KEY_PRESS, code);
+    const bool shown = waitFor([&] { return viewable(w); }, 5000);
+    fakeKeycode(XCB_KEY_RELEASE, code);
+    key(XCB_KEY_RELEASE, kKeysymShiftL);
+    return shown;
+  }
+
   QByteArray dump() {
     QFile ini(dir_.filePath("bar.ini"));
     return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
@@ -212,17 +255,30 @@ TEST_F(BarWindowX11, TheSplashIsOnTheScreenWhileTheBarStarts) {
 TEST_F(BarWindowX11, ShiftAndScrollLockBringAnIconifiedBarBack) {
   const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nUse_HotKey=Yes\n");
   ASSERT_NE(w, 0u);
-  ASSERT_EQ(port_.iconify(w), WindowResult::Done);
-  ASSERT_TRUE(waitFor([&] { return !viewable(w); }, 5000)) << "openbox did not iconify the bar";
-
-  // Held past a few of the bar's 100 ms polls, then let go.
-  key(XCB_KEY_PRESS, kKeysymShiftL);
-  key(XCB_KEY_PRESS, kKeysymScrollLock);
-  const bool back = waitFor([&] { return viewable(w); }, 5000);
-  key(XCB_KEY_RELEASE, kKeysymScrollLock);
-  key(XCB_KEY_RELEASE, kKeysymShiftL);
-  EXPECT_TRUE(back) << "the hot key did not bring the bar back";
+  ASSERT_NO_FATAL_FAILURE(iconify(w));
+  const std::vector<xcb_keycode_t> scrollLock = keys_.keycodesOf(kKeysymScrollLock);
+  ASSERT_FALSE(scrollLock.empty());
+  EXPECT_TRUE(holdShiftAnd(scrollLock.front(), w)) << "the hot key did not bring the bar back";
   EXPECT_EQ(port_.isIconic(w), std::optional<bool>(false));
+}
+
+// The bar looks the keys up again when the keyboard mapping changes: Scroll
+// Lock put on a spare keycode after the bar has started brings it back from
+// there too.
+TEST_F(BarWindowX11, TheHotKeyFollowsAChangedKeyboardMapping) {
+  const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nUse_HotKey=Yes\n");
+  ASSERT_NE(w, 0u);
+  const xcb_keycode_t spare = spareKeycode();
+  ASSERT_NE(spare, 0);
+  QThread::msleep(300);  // a few of the bar's polls with the mapping as it was
+  ASSERT_TRUE(mapKeycode(spare, kKeysymScrollLock));
+  bool back = false;
+  [&] {
+    ASSERT_NO_FATAL_FAILURE(iconify(w));
+    back = holdShiftAnd(spare, w);
+  }();
+  EXPECT_TRUE(mapKeycode(spare, 0));
+  EXPECT_TRUE(back) << "the hot key on the remapped keycode did not bring the bar back";
 }
 
 TEST_F(BarWindowX11, TheMoveStripDragsAFloatingBarAndExitKeepsItsPlace) {
