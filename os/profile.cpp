@@ -464,7 +464,7 @@ OsError ApplyProfileEdits(const std::string& file, const std::vector<ProfileEdit
     if (e.kind != ProfileEdit::Kind::kDeleteSection && !ValidKeyName(e.key)) {
       return kErrInvalidProfileName;
     }
-    breaks = breaks || e.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    breaks = breaks || HoldsLineBreak(e.value);
   }
   // A list of a whole bar's keys is only copied when a value needs mending.
   std::vector<ProfileEdit> clean;

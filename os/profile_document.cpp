@@ -11,6 +11,16 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// True when the text holds a line break, a NUL or `sign`. A byte loop: a
+// batch checks every name of a large file, and find_first_of would look
+// each byte up in the set.
+bool HoldsBreakOr(std::string_view text, char sign) {
+  for (const char c : text) {
+    if (c == sign || c == '\r' || c == '\n' || c == '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
@@ -38,15 +48,16 @@ std::string StripLineBreaks(std::string_view text) {
 }
 
 bool ValidSectionName(std::string_view name) {
-  return !TrimBlanks(name).empty() &&
-         name.find_first_of(std::string_view("]\r\n\0", 4)) == std::string_view::npos;
+  return !TrimBlanks(name).empty() && !HoldsBreakOr(name, ']');
 }
 
 bool ValidKeyName(std::string_view name) {
   const std::string_view t = TrimBlanks(name);
   return !t.empty() && t.front() != '[' && t.front() != ';' && t.front() != '#' &&
-         name.find_first_of(std::string_view("=\r\n\0", 4)) == std::string_view::npos;
+         !HoldsBreakOr(name, '=');
 }
+
+bool HoldsLineBreak(std::string_view text) { return HoldsBreakOr(text, '\r'); }
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
   ProfileDocument doc;

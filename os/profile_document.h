@@ -118,6 +118,8 @@ bool ValidSectionName(std::string_view name);
 // True for a name that can stand left of "=": not empty after dropping
 // blanks, no "=", CR, LF or NUL, and not read as a header or comment.
 bool ValidKeyName(std::string_view name);
+// True when the text holds a CR, LF or NUL byte.
+bool HoldsLineBreak(std::string_view text);
 // The text without its CR, LF and NUL bytes.
 std::string StripLineBreaks(std::string_view text);
 // The text without blanks and tabs around it.

@@ -1,6 +1,7 @@
 #include "launcher/commands/builtin_commands.h"
 
 #include <array>
+#include <string>
 
 #include "launcher/config/text_fold.h"
 
@@ -44,13 +45,26 @@ constexpr std::array<BuiltinCommandSpec, 31> kCommands = {{
     {u"Configure Button", C::ConfigureButton, A::FullArgument},
 }};
 
+// The names' lengths, worked out at compile time: a save looks up every
+// entry's command in the table, and most names differ in length.
+constexpr std::array<qsizetype, kCommands.size()> kNameLengths = [] {
+  std::array<qsizetype, kCommands.size()> lengths{};
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    lengths[i] = static_cast<qsizetype>(std::char_traits<char16_t>::length(kCommands[i].name));
+  }
+  return lengths;
+}();
+
 }  // namespace
 
 std::span<const BuiltinCommandSpec> builtinCommands() { return kCommands; }
 
 const BuiltinCommandSpec* findBuiltinCommand(QStringView command) {
-  for (const BuiltinCommandSpec& spec : kCommands) {
-    if (sameText(command, QStringView(spec.name))) return &spec;
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    if (command.size() == kNameLengths[i] &&
+        sameText(command, QStringView(kCommands[i].name, kNameLengths[i]))) {
+      return &kCommands[i];
+    }
   }
   return nullptr;
 }

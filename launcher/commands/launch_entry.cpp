@@ -4,6 +4,7 @@
 
 #include "launcher/commands/builtin_commands.h"
 #include "launcher/config/text_fold.h"
+#include "launcher/config/utf8_text.h"
 #include "launcher/config/value_forms.h"
 
 namespace pegrl32 {
@@ -17,12 +18,13 @@ void resetFields(LaunchEntry& entry) {
   entry.window = window;
 }
 
-ArgumentKind kindOf(const QString& command) {
-  const BuiltinCommandSpec* spec = findBuiltinCommand(command);
+// How the command's entry is written; a program (no built-in command) is
+// written in full with its argument.
+ArgumentKind kindOf(const BuiltinCommandSpec* spec) {
   return spec == nullptr ? ArgumentKind::FullArgument : spec->argument;
 }
 
-bool isProgram(const QString& command) { return findBuiltinCommand(command) == nullptr; }
+ArgumentKind kindOf(const QString& command) { return kindOf(findBuiltinCommand(command)); }
 
 // Splits at the first ten commas; the eleventh field is the rest of the text.
 QStringList fieldsOf(const QString& text) {
@@ -46,12 +48,12 @@ std::int16_t sizeFromWord(const QString& word) {
   return 1;
 }
 
-QString sizeWord(std::int16_t size) {
+QLatin1StringView sizeWord(std::int16_t size) {
   switch (size) {
-    case 3: return QStringLiteral("MAX");
-    case 2: return QStringLiteral("MIN");
-    case 4: return QStringLiteral("CUSTOM");
-    default: return QStringLiteral("NORMAL");
+    case 3: return QLatin1StringView("MAX");
+    case 2: return QLatin1StringView("MIN");
+    case 4: return QLatin1StringView("CUSTOM");
+    default: return QLatin1StringView("NORMAL");
   }
 }
 
@@ -61,12 +63,12 @@ std::int16_t launchTypeFromWord(const QString& word) {
   return 0;
 }
 
-QString launchTypeWord(std::int16_t type) {
+QLatin1StringView launchTypeWord(std::int16_t type) {
   switch (type) {
-    case 0: return QStringLiteral("NONE");
-    case 1: return QStringLiteral("HIDDEN");
-    case 2: return QStringLiteral("ON TOP");
-    default: return QString();
+    case 0: return QLatin1StringView("NONE");
+    case 1: return QLatin1StringView("HIDDEN");
+    case 2: return QLatin1StringView("ON TOP");
+    default: return QLatin1StringView();
   }
 }
 
@@ -90,7 +92,8 @@ void parseLaunchEntry(const QString& text, LaunchEntry& entry) {
   if (f[1].isEmpty()) return;
   entry.command = f[1];
   entry.name = f[0];
-  switch (kindOf(entry.command)) {
+  const BuiltinCommandSpec* spec = findBuiltinCommand(entry.command);
+  switch (kindOf(spec)) {
     case ArgumentKind::None:
     case ArgumentKind::FullNone:
       return;
@@ -98,7 +101,7 @@ void parseLaunchEntry(const QString& text, LaunchEntry& entry) {
       entry.parameters = f[10];
       return;
     case ArgumentKind::FullArgument:
-      if (!isProgram(entry.command)) {
+      if (spec != nullptr) {
         entry.parameters = f[10];
         return;
       }
@@ -121,28 +124,65 @@ LaunchEntry parseLaunchEntry(const QString& text) {
   return entry;
 }
 
-QString formatLaunchEntry(const LaunchEntry& e) {
-  if (e.command.isEmpty()) return QString();
-  const QString head = e.name + u',' + e.command;
+namespace {
+
+// The text form appended to out: a QString for the windows, UTF-8 bytes for
+// a save, which formats every entry of the bar.
+template <typename Text>
+void appendLaunchEntry(Text& out, const LaunchEntry& e) {
+  if (e.command.isEmpty()) return;
+  appendText(out, e.name);
+  appendText(out, ',');
+  appendText(out, e.command);
   switch (kindOf(e.command)) {
     case ArgumentKind::None:
-      return head;
+      return;
     case ArgumentKind::Optional:
-      return e.parameters.isEmpty() ? head : head + QStringLiteral(",,,,,,,,,") + e.parameters;
+      if (e.parameters.isEmpty()) return;
+      appendText(out, QLatin1StringView(",,,,,,,,,"));
+      appendText(out, e.parameters);
+      return;
     case ArgumentKind::FullNone:
     case ArgumentKind::FullArgument:
       break;
   }
-  // Built in one buffer: a save formats every entry of the bar.
-  QString text;
-  text.reserve(head.size() + e.startDir.size() + e.parameters.size() + 64);
-  text.append(head).append(u',').append(e.startDir).append(u',').append(sizeWord(e.size));
+  appendText(out, ',');
+  appendText(out, e.startDir);
+  appendText(out, ',');
+  appendText(out, sizeWord(e.size));
   for (const std::int16_t n : {e.x, e.y, e.width, e.height}) {
-    text.append(u',').append(QString::number(n));
+    appendText(out, ',');
+    appendText(out, std::int64_t{n});
   }
-  text.append(u',').append(launchTypeWord(e.launchType)).append(u',');
-  if (e.taskSwitch) text.append(u"TASKSWITCH");
-  return text.append(u',').append(e.parameters);
+  appendText(out, ',');
+  appendText(out, launchTypeWord(e.launchType));
+  appendText(out, ',');
+  if (e.taskSwitch) appendText(out, QLatin1StringView("TASKSWITCH"));
+  appendText(out, ',');
+  appendText(out, e.parameters);
+}
+
+// Room for the fields and the ten commas, numbers and words between them.
+qsizetype textSizeHint(const LaunchEntry& e) {
+  return e.name.size() + e.command.size() + e.startDir.size() + e.parameters.size() + 64;
+}
+
+}  // namespace
+
+QString formatLaunchEntry(const LaunchEntry& e) {
+  if (e.command.isEmpty()) return QString();
+  QString text;
+  text.reserve(textSizeHint(e));
+  appendLaunchEntry(text, e);
+  return text;
+}
+
+std::string launchEntryUtf8(const LaunchEntry& e) {
+  std::string text;
+  if (e.command.isEmpty()) return text;
+  text.reserve(static_cast<std::size_t>(textSizeHint(e)));
+  appendLaunchEntry(text, e);
+  return text;
 }
 
 LaunchEntry normalize(const LaunchEntry& e) {
@@ -151,7 +191,8 @@ LaunchEntry normalize(const LaunchEntry& e) {
   if (e.command.isEmpty()) return n;
   n.name = e.name;
   n.command = e.command;
-  switch (kindOf(e.command)) {
+  const BuiltinCommandSpec* spec = findBuiltinCommand(e.command);
+  switch (kindOf(spec)) {
     case ArgumentKind::None:
     case ArgumentKind::FullNone:
       return n;
@@ -160,7 +201,7 @@ LaunchEntry normalize(const LaunchEntry& e) {
       return n;
     case ArgumentKind::FullArgument:
       n.parameters = e.parameters;
-      if (!isProgram(e.command)) return n;
+      if (spec != nullptr) return n;
       break;
   }
   n.startDir = e.startDir;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 namespace pegrl32 {
 
@@ -36,6 +37,8 @@ LaunchEntry parseLaunchEntry(const QString& text);
 
 // The text form of the entry as it stands (a pure function).
 QString formatLaunchEntry(const LaunchEntry& entry);
+// The same text as UTF-8, byte for byte formatLaunchEntry(entry).toUtf8().
+std::string launchEntryUtf8(const LaunchEntry& entry);
 
 // The entry with the fields that its text form does not carry reset, so that
 // normalize(e) has the same fields as parse(format(e)) whenever

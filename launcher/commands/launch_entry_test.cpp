@@ -130,6 +130,24 @@ TEST(LaunchEntry, NormalizeEqualsParseOfFormat) {
   }
 }
 
+TEST(LaunchEntry, Utf8FormIsTheTextFormsBytes) {
+  std::vector<LaunchEntry> entries = roundTripEntries();
+  // Letters beyond ASCII, a pair of surrogates, a lone one, and a field
+  // that turns non-ASCII half-way.
+  entries.push_back(makeEntry(QString::fromUtf8("Caf\u00e9 \U0001F600"),
+                              QString::fromUtf8("/opt/\u00fcber/run"), QString::fromUtf8("\u65e5\u672c"),
+                              4, QString::fromUtf8("--x \u00e9"), -1, 0, 640, 480, 1, true));
+  entries.push_back(makeEntry(QString(QChar(0xD800)) + "x", "prog", "d", 1, "p", 0, 0, 0, 0, 0,
+                              false));
+  entries.push_back(makeEntry(QString::fromUtf8("\u00e9"), QString::fromUtf8("Scroll To:"), "", 1,
+                              QString::fromUtf8("\u00e9"), 0, 0, 0, 0, 0, false));
+  for (const LaunchEntry& e : entries) {
+    const QByteArray text = formatLaunchEntry(e).toUtf8();
+    EXPECT_EQ(launchEntryUtf8(e), std::string(text.constData(), static_cast<std::size_t>(text.size())))
+        << describe(e);
+  }
+}
+
 TEST(LaunchEntry, FitsTextFormRefusesCommasBeforeParameters) {
   struct Case {
     LaunchEntry entry;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "launcher/config/text_fold.h"
+#include "launcher/config/utf8_text.h"
 #include "launcher/config/value_forms.h"
 #include "os/error_numbers.h"
 #include "os/profile.h"
@@ -11,10 +12,7 @@
 namespace pegrl32 {
 namespace {
 
-std::string utf8(QStringView text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+std::string utf8(QStringView text) { return utf8Of(text); }
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -24,11 +22,15 @@ bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
 // A value is always one line: a line break or NUL would start a new key or
 // section in the file.
-std::string oneLine(QStringView value) {
-  std::string text = utf8(value);
+void makeOneLine(std::string& text) {
   for (char& c : text) {
     if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   }
+}
+
+std::string oneLine(QStringView value) {
+  std::string text = utf8(value);
+  makeOneLine(text);
   return text;
 }
 
@@ -38,6 +40,21 @@ bool isValidKeyName(QStringView key) {
     if (isControl(c) || c == u'=' || c == u'[' || c == u']') return false;
   }
   return true;
+}
+
+// isValidSectionName (or, with `key`, isValidKeyName) of UTF-8 bytes, for
+// the edit lists that name every key of a bar. Control characters and the
+// refused signs are single bytes in UTF-8, so bytes are checked as they
+// are; a name without a printable ASCII character is trimmed by Qt.
+bool isValidUtf8Name(std::string_view name, bool key) {
+  bool printable = false;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '[' || c == ']' || (key && c == '=')) return false;
+    printable = printable || (c > 0x20 && c < 0x7F);
+  }
+  return printable ||
+         !QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed().isEmpty();
 }
 
 QStringView trimmedBlanks(QStringView text) {
@@ -132,19 +149,20 @@ bool ConfigFile::deleteKey(QStringView section, QStringView key) {
 
 bool ConfigFile::flushConfig() { return true; }
 
-bool ConfigFile::applyEdits(const std::vector<ConfigEdit>& edits) {
+bool ConfigFile::applyEdits(std::vector<ConfigEdit> edits) {
   std::vector<os::ProfileEdit> out;
   out.reserve(edits.size());
-  for (const ConfigEdit& e : edits) {
-    if (!isValidSectionName(e.section)) return false;
-    if (e.kind != ConfigEdit::DeleteSection && !isValidKeyName(e.key)) return false;
+  for (ConfigEdit& e : edits) {
+    if (!isValidUtf8Name(e.section, false)) return false;
+    if (e.kind != ConfigEdit::DeleteSection && !isValidUtf8Name(e.key, true)) return false;
     os::ProfileEdit edit;
     edit.kind = e.kind == ConfigEdit::SetValue    ? os::ProfileEdit::Kind::kSetValue
                 : e.kind == ConfigEdit::DeleteKey ? os::ProfileEdit::Kind::kDeleteKey
                                                   : os::ProfileEdit::Kind::kDeleteSection;
-    edit.section = utf8(e.section);
-    edit.key = utf8(e.key);
-    edit.value = oneLine(e.value);
+    edit.section = std::move(e.section);
+    edit.key = std::move(e.key);
+    edit.value = std::move(e.value);
+    makeOneLine(edit.value);
     out.push_back(std::move(edit));
   }
   return landed(os::ApplyProfileEdits(utf8(path()), out));

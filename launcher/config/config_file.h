@@ -22,6 +22,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "launcher/config/settings.h"
@@ -41,13 +42,15 @@ struct AppendResult {
   int helpContext = 0;  // its help context (Full)
 };
 
-// One change of ConfigFile::applyEdits.
+// One change of ConfigFile::applyEdits. The names and the value are UTF-8
+// bytes, as the file holds them: a save of a large bar formats every value
+// straight into its bytes.
 struct ConfigEdit {
   enum Kind { SetValue, DeleteKey, DeleteSection };
   Kind kind = SetValue;
-  QString section;
-  QString key;    // SetValue, DeleteKey
-  QString value;  // SetValue
+  std::string section;
+  std::string key;    // SetValue, DeleteKey
+  std::string value;  // SetValue
 };
 
 class ConfigFile {
@@ -97,7 +100,7 @@ class ConfigFile {
   // Applies the edits in order in one atomic replace of the file: all land
   // or none does. A name the file cannot hold refuses the whole list
   // (false, not reported).
-  bool applyEdits(const std::vector<ConfigEdit>& edits);
+  bool applyEdits(std::vector<ConfigEdit> edits);
 
   // Puts entry under the first key 00 .. 115 whose value is empty or
   // missing; Full, with the message and help context for the caller to

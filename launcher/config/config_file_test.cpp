@@ -199,6 +199,33 @@ TEST_F(ConfigFileTest, EditListIsOneWriteThatLandsWholeOrNotAtAll) {
   EXPECT_EQ(reports, 1);
 }
 
+TEST_F(ConfigFileTest, EditListNamesAreCheckedAsTheSingleWritesCheckThem) {
+  struct Case {
+    const char* section;
+    const char* key;
+    bool landed;
+  } cases[] = {
+      {"a]b", "k", false},         {"[a", "k", false},    {"a\x01", "k", false},
+      {"a\x7f", "k", false},        {"  \t", "k", false},  {"\xe3\x80\x80", "k", false},
+      {"S", "k=v", false},         {"S", "[k", false},    {"S", "k\tk", false},
+      {"S", " ", false},           {"S", "\xc2\xa0", false},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true}, {" S ", " k ", true},
+  };
+  for (const Case& c : cases) {
+    writeConfig("[S]\nk=1\n");
+    const QString section = QString::fromUtf8(c.section);
+    const QString key = QString::fromUtf8(c.key);
+    EXPECT_EQ(config_.applyEdits({{ConfigEdit::SetValue, c.section, c.key, "v\r\nw"}}), c.landed)
+        << c.section << "|" << c.key;
+    // The single write judges the names alike.
+    writeConfig("[S]\nk=1\n");
+    EXPECT_EQ(config_.writeIniString(section, key, u"v\r\nw"), c.landed) << c.section << "|" << c.key;
+    if (c.landed) {
+      EXPECT_EQ(config_.readIniString(section, key), "v  w");
+    }
+  }
+}
+
 TEST_F(ConfigFileTest, LineSectionsReadValuesInFileOrder) {
   writeConfig("[Tools]\n05=b\n01=a\nx\n01=a=b\n03 = spaced \n");
   EXPECT_EQ(config_.readSection(u"TOOLS"), QStringList({"b", "a", "x", "a=b", "spaced"}));

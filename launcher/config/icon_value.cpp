@@ -1,5 +1,6 @@
 #include "launcher/config/icon_value.h"
 
+#include "launcher/config/utf8_text.h"
 #include "launcher/config/value_forms.h"
 
 namespace pegrl32 {
@@ -19,8 +20,29 @@ IconValue parseIconValue(const QString& value) {
   return icon;
 }
 
+namespace {
+
+template <typename Text>
+void appendIconValue(Text& out, const IconValue& icon) {
+  appendText(out, icon.file);
+  appendText(out, ',');
+  appendText(out, std::int64_t{icon.index});
+  appendText(out, ',');
+  appendText(out, icon.toolTip);
+}
+
+}  // namespace
+
 QString formatIconValue(const IconValue& icon) {
-  return icon.file + u',' + QString::number(icon.index) + u',' + icon.toolTip;
+  QString text;
+  appendIconValue(text, icon);
+  return text;
+}
+
+std::string iconValueUtf8(const IconValue& icon) {
+  std::string text;
+  appendIconValue(text, icon);
+  return text;
 }
 
 }  // namespace pegrl32

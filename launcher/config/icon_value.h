@@ -3,6 +3,7 @@
 // ToolTip, the tip being the rest of the value (it may hold commas).
 
 #include <QString>
+#include <string>
 
 namespace pegrl32 {
 
@@ -17,5 +18,7 @@ struct IconValue {
 // rest is the index and there is no tip. An index that is not a number is 0.
 IconValue parseIconValue(const QString& value);
 QString formatIconValue(const IconValue& icon);
+// The same text as UTF-8, byte for byte formatIconValue(icon).toUtf8().
+std::string iconValueUtf8(const IconValue& icon);
 
 }  // namespace pegrl32

@@ -26,5 +26,19 @@ TEST(IconValue, WritesWhatItReads) {
   EXPECT_EQ(parseIconValue(formatIconValue(icon)), icon);
 }
 
+TEST(IconValue, Utf8FormIsTheTextFormsBytes) {
+  const IconValue icons[] = {
+      {"a.ico", 4, "Save, then exit"},
+      {"", 0, ""},
+      {"icons.dll", -12, QString::fromUtf8("Caf\u00e9 \U0001F600")},
+      {QString::fromUtf8("/home/\u00fcber/x.ico"), 2147483647, "t"},
+  };
+  for (const IconValue& icon : icons) {
+    const QByteArray text = formatIconValue(icon).toUtf8();
+    EXPECT_EQ(iconValueUtf8(icon), std::string(text.constData(), static_cast<std::size_t>(text.size())))
+        << text.constData();
+  }
+}
+
 }  // namespace
 }  // namespace pegrl32

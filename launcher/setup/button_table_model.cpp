@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <string>
 
 #include "launcher/config/text_fold.h"
+#include "launcher/config/utf8_text.h"
 
 namespace pegrl32 {
 namespace {
@@ -320,29 +322,35 @@ std::vector<ConfigEdit> ButtonTableModel::changes() const {
                     (kShiftStates * kMouseKeys + 2) +
                 1);
   for (int n = count() + 1; n <= old; ++n) {
-    edits.push_back({ConfigEdit::DeleteSection, buttonSectionName(n), {}, {}});
+    edits.push_back({ConfigEdit::DeleteSection, utf8Of(buttonSectionName(n)), {}, {}});
   }
-  edits.push_back({ConfigEdit::SetValue, QStringLiteral("Options"), QStringLiteral("Num_Buttons"),
-                   QString::number(count())});
+  edits.push_back({ConfigEdit::SetValue, "Options", "Num_Buttons", std::to_string(count())});
+  // The mouse keys' names, made once for every button.
+  std::string keys[kShiftStates][kMouseKeys];
+  for (int shift = 0; shift < kShiftStates; ++shift) {
+    for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
+      keys[shift][mouse - 1] = utf8Of(mouseKeyName(shift, mouse));
+    }
+  }
   static const BarButton kEmpty;
   for (int n = 1; n <= count(); ++n) {
-    const QString section = buttonSectionName(n);
+    const std::string section = utf8Of(buttonSectionName(n));
     // A new place starts from an empty section, whatever the file held.
     if (n > old) edits.push_back({ConfigEdit::DeleteSection, section, {}, {}});
     const BarButton& now = working_[n];
     const BarButton& before = n <= old ? buttons_[n] : kEmpty;
-    auto put = [&](const QString& key, bool empty, const QString& value) {
+    auto put = [&](const std::string& key, bool empty, std::string value) {
       edits.push_back(empty ? ConfigEdit{ConfigEdit::DeleteKey, section, key, {}}
-                            : ConfigEdit{ConfigEdit::SetValue, section, key, value});
+                            : ConfigEdit{ConfigEdit::SetValue, section, key, std::move(value)});
     };
     if (!(now.icon == before.icon)) {
-      put(QStringLiteral("Icon"), emptyIcon(now.icon), formatIconValue(now.icon));
+      put("Icon", emptyIcon(now.icon), iconValueUtf8(now.icon));
     }
     for (int shift = 0; shift < kShiftStates; ++shift) {
       for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
         const LaunchEntry& e = now.entry(shift, mouse);
         if (e.sameFields(before.entry(shift, mouse))) continue;
-        put(mouseKeyName(shift, mouse), e.isEmpty(), formatLaunchEntry(normalize(e)));
+        put(keys[shift][mouse - 1], e.isEmpty(), launchEntryUtf8(normalize(e)));
       }
     }
   }
