@@ -72,14 +72,60 @@ class ProfileBatch {
   using Block = std::vector<Line>;  // a section's block starts with its header
 
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+  static std::string Entry(std::string_view key, std::string_view value) {
+    std::string entry;
+    entry.reserve(key.size() + 1 + value.size());
+    return entry.append(key).append(1, '=').append(value);
+  }
   static bool IsKeyLine(const Classified& c, std::string_view key) {
     return c.kind == Kind::kEntry && c.value_at > 0 && SameProfileName(c.name, key);
   }
 
-  // The first block of the section still in the file, or null.
+  // The first block of the section still in the file, or null. A list
+  // names one section many times in a row (every key of a button), so the
+  // last answer is kept for the same spelling until a section is added or
+  // removed.
   Block* FirstBlock(std::string_view section) {
+    if (current_ != kNone && section == current_name_) return &blocks_[current_];
     const auto it = live_.find(FoldedProfileName(section));
-    return it == live_.end() || it->second.empty() ? nullptr : &blocks_[it->second.front()];
+    if (it == live_.end() || it->second.empty()) return nullptr;
+    current_ = it->second.front();
+    current_name_.assign(section);
+    keys_valid_ = false;
+    return &blocks_[current_];
+  }
+
+  // Forgets the kept block (when blocks come or go).
+  void ForgetCurrent() {
+    current_ = kNone;
+    keys_valid_ = false;
+  }
+
+  // The first line of the current block with this key, or null. The
+  // block's key lines are found once and kept until a line is added to or
+  // removed from it; a value's replacement leaves the key as it was.
+  Line* FindKey(Block& block, std::string_view key) {
+    if (!keys_valid_) {
+      keys_.clear();
+      for (std::size_t i = 1; i < block.size(); ++i) {
+        const std::string_view text = block[i].text;
+        const Classified c = ProfileDocument::ClassifyText(text);
+        if (c.kind != Kind::kEntry || c.value_at == 0) continue;
+        keys_.push_back({i, static_cast<std::size_t>(c.name.data() - text.data()), c.name.size(),
+                         c.value_at});
+      }
+      keys_valid_ = true;
+    }
+    for (const KeyLine& k : keys_) {
+      // Both names are trimmed, so names of other lengths never match.
+      if (k.name_size != key.size()) continue;
+      Line& line = block[k.line];
+      if (SameProfileName(std::string_view(line.text).substr(k.name_at, k.name_size), key)) {
+        value_at_ = k.value_at;
+        return &line;
+      }
+    }
+    return nullptr;
   }
 
   // One past the block's last entry line (1, after the header, when it has
@@ -111,6 +157,7 @@ class ProfileBatch {
   }
 
   void Insert(Block& block, std::size_t at, const std::vector<std::string>& texts) {
+    keys_valid_ = false;
     const std::string eol = NewLineEnd();
     if (block[at - 1].eol.empty()) block[at - 1].eol = eol;
     std::vector<Line> added;
@@ -126,6 +173,7 @@ class ProfileBatch {
       // A blank line sets the new section apart from what stands before it.
       if (!TrimBlanks(last.back().text).empty()) last.push_back(Line{"", eol});
     }
+    ForgetCurrent();
     live_[FoldedProfileName(section)].push_back(blocks_.size());
     blocks_.push_back(
         Block{Line{"[" + std::string(TrimBlanks(section)) + "]", eol}, Line{entry, eol}});
@@ -133,28 +181,26 @@ class ProfileBatch {
 
   void SetValue(std::string_view section, std::string_view key, std::string_view value) {
     key = TrimBlanks(key);
-    const std::string entry = std::string(key) + "=" + std::string(value);
     Block* block = FirstBlock(section);
     if (block == nullptr) {
-      AppendSection(section, entry);
+      AppendSection(section, Entry(key, value));
       return;
     }
-    for (std::size_t i = 1; i < block->size(); ++i) {
-      std::string& text = (*block)[i].text;
-      const Classified c = ProfileDocument::ClassifyText(text);
-      if (!IsKeyLine(c, key)) continue;
-      std::size_t keep = c.value_at;
+    if (Line* line = FindKey(*block, key)) {
+      std::string& text = line->text;
+      std::size_t keep = value_at_;
       while (keep < text.size() && IsBlank(text[keep])) ++keep;
       text.replace(keep, std::string::npos, value);
       return;
     }
-    Insert(*block, ContentEnd(*block), {entry});
+    Insert(*block, ContentEnd(*block), {Entry(key, value)});
   }
 
   void DeleteKey(std::string_view section, std::string_view key) {
     Block* block = FirstBlock(section);
     if (block == nullptr) return;
     key = TrimBlanks(key);
+    keys_valid_ = false;
     std::erase_if(*block, [&](const Line& line) {
       return IsKeyLine(ProfileDocument::ClassifyText(line.text), key);
     });
@@ -165,6 +211,7 @@ class ProfileBatch {
   void DeleteSection(std::string_view section) {
     const auto it = live_.find(FoldedProfileName(section));
     if (it == live_.end()) return;
+    ForgetCurrent();
     for (std::size_t id : it->second) {
       Block& block = blocks_[id];
       block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(ContentEnd(block)));
@@ -179,6 +226,22 @@ class ProfileBatch {
   // order: only the first is read and edited, as by the document.
   std::unordered_map<std::string, std::vector<std::size_t>> live_;
   std::size_t first_ = 0;  // no block before this one has a line
+
+  // The block last found and the spelling it was found by; its key lines
+  // (line, where the name stands in it, and the value's offset) while
+  // keys_valid_.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct KeyLine {
+    std::size_t line;
+    std::size_t name_at;
+    std::size_t name_size;
+    std::size_t value_at;
+  };
+  std::size_t current_ = kNone;
+  std::string current_name_;
+  std::vector<KeyLine> keys_;
+  bool keys_valid_ = false;
+  std::size_t value_at_ = 0;  // of the line FindKey found last
 };
 
 void ApplyEditsToDocument(ProfileDocument* doc, const std::vector<ProfileEdit>& edits) {

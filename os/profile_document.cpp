@@ -1,6 +1,7 @@
 #include "os/profile_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "os/chartable.h"
 
@@ -10,6 +11,10 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+unsigned char AsciiUpper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
 
 // True when the text holds a line break, a NUL or `sign`. A byte loop: a
 // batch checks every name of a large file, and find_first_of would look
@@ -26,8 +31,19 @@ bool HoldsBreakOr(std::string_view text, char sign) {
 bool SameProfileName(std::string_view a, std::string_view b) {
   a = TrimBlanks(a);
   b = TrimBlanks(b);
-  // Of equal length, so the padding never comes into it; no folded copies.
-  return a.size() == b.size() && CompareBlankPaddedNoCase(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  // ASCII letters fold alone, whatever stands before them, so two ASCII
+  // bytes that differ after folding settle it; the character tables judge
+  // only names with other bytes where they differ. Of equal length, the
+  // padding never comes into it; no folded copies.
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    if ((x | y) >= 0x80) return CompareBlankPaddedNoCase(a, b) == 0;
+    if (AsciiUpper(x) != AsciiUpper(y)) return false;
+  }
+  return true;
 }
 
 std::string FoldedProfileName(std::string_view name) { return Upper(TrimBlanks(name)); }
@@ -57,7 +73,14 @@ bool ValidKeyName(std::string_view name) {
          !HoldsBreakOr(name, '=');
 }
 
-bool HoldsLineBreak(std::string_view text) { return HoldsBreakOr(text, '\r'); }
+bool HoldsLineBreak(std::string_view text) {
+  // Three vectorised scans beat one byte loop on a value of any length.
+  if (text.empty()) return false;
+  for (const char c : {'\r', '\n', '\0'}) {
+    if (std::memchr(text.data(), c, text.size()) != nullptr) return true;
+  }
+  return false;
+}
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
   ProfileDocument doc;

@@ -57,6 +57,24 @@ TEST(ProfileDocumentTest, LatinLettersMatchWithoutRegardToCase) {
   EXPECT_EQ(doc.Value("\xC3\xA9T\xC3\x89", "CL\xC3\x89"), "1");
 }
 
+// Every pair of these names matches exactly when their folded forms agree:
+// ASCII and Latin letters in either case, the signs that have no pair,
+// stray lead bytes, blanks around, and names that differ only in length.
+TEST(ProfileDocumentTest, NamesMatchAsTheirFoldedFormsDo) {
+  const std::vector<std::string> names = {
+      "Left",    "LEFT",     "left ",     "Icon",         " Alt-Left", "ALT-LEFT", "Alt_Left",
+      "[",       "{",        "@",         "`",            "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\xA9",
+      "\xC3\x97", "\xC3\xB7", "\xC3\x9F",  "SS",           "\xC3" "a",    "\xC3" "A",  "\xC3\xBF",
+      "\xC3\x9E", "\xC3\xBE", "Ma\xC3\xAF", "MA\xC3\x8F", "",          "\t",
+  };
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      EXPECT_EQ(SameProfileName(a, b), FoldedProfileName(a) == FoldedProfileName(b))
+          << "'" << a << "' / '" << b << "'";
+    }
+  }
+}
+
 TEST(ProfileDocumentTest, FirstOccurrenceCounts) {
   const ProfileDocument doc = ProfileDocument::Parse("[S]\nk=1\nk=2\n[s]\nk=3\nj=4\n");
   EXPECT_EQ(doc.Value("S", "k"), "1");
@@ -129,6 +147,14 @@ TEST(ProfileDocumentTest, NameChecks) {
   EXPECT_FALSE(ValidKeyName("[x"));
   EXPECT_FALSE(ValidKeyName("a\nb"));
   EXPECT_EQ(StripLineBreaks(std::string("a\r\nb\0c", 7)), "abc");
+  EXPECT_FALSE(ValidSectionName(std::string("a\0b", 3)));
+  EXPECT_FALSE(ValidSectionName("a\rb"));
+  EXPECT_FALSE(ValidKeyName(std::string("k\0", 2)));
+  for (const std::string& text : {std::string("a\rb"), std::string("\n"), std::string("ab\0", 3)}) {
+    EXPECT_TRUE(HoldsLineBreak(text)) << text;
+  }
+  EXPECT_FALSE(HoldsLineBreak(""));
+  EXPECT_FALSE(HoldsLineBreak("a b\t=c"));
 }
 
 // The index gives every read the document gives, over documents built from

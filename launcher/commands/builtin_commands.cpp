@@ -1,6 +1,8 @@
 #include "launcher/commands/builtin_commands.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "launcher/config/text_fold.h"
@@ -45,14 +47,19 @@ constexpr std::array<BuiltinCommandSpec, 31> kCommands = {{
     {u"Configure Button", C::ConfigureButton, A::FullArgument},
 }};
 
-// The names' lengths, worked out at compile time: a save looks up every
-// entry's command in the table, and most names differ in length.
-constexpr std::array<qsizetype, kCommands.size()> kNameLengths = [] {
-  std::array<qsizetype, kCommands.size()> lengths{};
+// For each name length, the commands of that length (bit i for command i),
+// worked out at compile time: a save looks up every entry's command, and
+// most of them are programs that no name of their length matches.
+constexpr std::size_t kLongestName = 32;
+static_assert(kCommands.size() <= 32);
+constexpr std::array<std::uint32_t, kLongestName> kByLength = [] {
+  std::array<std::uint32_t, kLongestName> masks{};
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
-    lengths[i] = static_cast<qsizetype>(std::char_traits<char16_t>::length(kCommands[i].name));
+    const std::size_t length = std::char_traits<char16_t>::length(kCommands[i].name);
+    if (length >= kLongestName) throw "a built-in command name is too long for the table";
+    masks[length] |= std::uint32_t{1} << i;
   }
-  return lengths;
+  return masks;
 }();
 
 }  // namespace
@@ -60,11 +67,14 @@ constexpr std::array<qsizetype, kCommands.size()> kNameLengths = [] {
 std::span<const BuiltinCommandSpec> builtinCommands() { return kCommands; }
 
 const BuiltinCommandSpec* findBuiltinCommand(QStringView command) {
-  for (std::size_t i = 0; i < kCommands.size(); ++i) {
-    if (command.size() == kNameLengths[i] &&
-        sameText(command, QStringView(kCommands[i].name, kNameLengths[i]))) {
-      return &kCommands[i];
-    }
+  const auto length = static_cast<std::size_t>(command.size());
+  if (length >= kLongestName) return nullptr;
+  for (std::uint32_t mask = kByLength[length]; mask != 0; mask &= mask - 1) {
+    const BuiltinCommandSpec& spec = kCommands[static_cast<std::size_t>(std::countr_zero(mask))];
+    // Letters that fold alike differ in bit 5 at most: a cheap first test
+    // before the full comparison.
+    if (((command.front().unicode() ^ spec.name[0]) & ~0x20) != 0) continue;
+    if (sameText(command, QStringView(spec.name, command.size()))) return &spec;
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "launcher/config/value_forms.h"
 #include "os/error_numbers.h"
 #include "os/profile.h"
+#include "os/profile_document.h"
 
 namespace pegrl32 {
 namespace {
@@ -23,6 +24,7 @@ bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 // A value is always one line: a line break or NUL would start a new key or
 // section in the file.
 void makeOneLine(std::string& text) {
+  if (!os::HoldsLineBreak(text)) return;
   for (char& c : text) {
     if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   }
@@ -152,8 +154,14 @@ bool ConfigFile::flushConfig() { return true; }
 bool ConfigFile::applyEdits(std::vector<ConfigEdit> edits) {
   std::vector<os::ProfileEdit> out;
   out.reserve(edits.size());
+  // A list names one section many times in a row; each name is checked
+  // once per run.
+  std::string checked;  // the last section name found valid
   for (ConfigEdit& e : edits) {
-    if (!isValidUtf8Name(e.section, false)) return false;
+    if (checked.empty() || e.section != checked) {
+      if (!isValidUtf8Name(e.section, false)) return false;
+      checked = e.section;
+    }
     if (e.kind != ConfigEdit::DeleteSection && !isValidUtf8Name(e.key, true)) return false;
     os::ProfileEdit edit;
     edit.kind = e.kind == ConfigEdit::SetValue    ? os::ProfileEdit::Kind::kSetValue

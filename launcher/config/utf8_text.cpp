@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace pegrl32 {
 
@@ -9,15 +11,23 @@ void appendUtf8(std::string& out, QStringView text) {
   // Configuration text is mostly ASCII, which is its own UTF-8; from the
   // first other character on, Qt converts the rest. The cut never splits a
   // surrogate pair: it falls before a non-ASCII character.
-  qsizetype i = 0;
-  while (i < text.size() && text[i].unicode() < 0x80) ++i;
+  const char16_t* from = text.utf16();
+  const auto size = static_cast<std::size_t>(text.size());
   const std::size_t start = out.size();
-  out.resize(start + static_cast<std::size_t>(i));
-  for (qsizetype k = 0; k < i; ++k) {
-    out[start + static_cast<std::size_t>(k)] = static_cast<char>(text[k].unicode());
+  out.resize(start + size);
+  char* to = out.data() + start;
+  std::size_t i = 0;
+  // Four characters at a time while none has a bit above 0x7F.
+  for (; i + 4 <= size; i += 4) {
+    std::uint64_t four;
+    std::memcpy(&four, from + i, sizeof four);
+    if ((four & 0xFF80FF80FF80FF80u) != 0) break;
+    for (std::size_t k = i; k < i + 4; ++k) to[k] = static_cast<char>(from[k]);
   }
-  if (i == text.size()) return;
-  const QByteArray rest = text.sliced(i).toUtf8();
+  for (; i < size && from[i] < 0x80; ++i) to[i] = static_cast<char>(from[i]);
+  if (i == size) return;
+  out.resize(start + i);
+  const QByteArray rest = text.sliced(static_cast<qsizetype>(i)).toUtf8();
   out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
 }
 
