@@ -396,9 +396,9 @@ OsError Rewrite(const std::string& file, const std::function<void(ProfileDocumen
   if (read_err != 0 && read_err != kErrFileNotFound) return read_err;
   ProfileDocument doc = ProfileDocument::Parse(before);
   edit(&doc);
-  std::string after = doc.Serialize();
-  if (after == before) return 0;  // nothing changed (or nothing to remove)
-  return ReplaceWhole(ProfilePath(file), path, std::move(after));
+  // The new bytes take the old ones' place: the lines hold copies.
+  if (!doc.SerializeOver(&before)) return 0;  // nothing changed (or nothing to remove)
+  return ReplaceWhole(ProfilePath(file), path, std::move(before));
 }
 
 }  // namespace

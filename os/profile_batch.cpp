@@ -139,14 +139,14 @@ class ProfileBatch {
   }
 
   // The line end of the file's first line as it stands now, else "\n".
-  std::string NewLineEnd() {
+  std::string_view NewLineEnd() {
     // Blocks before the cursor are empty and stay so: nothing is ever
     // added to a removed section's block.
     while (first_ < blocks_.size() && blocks_[first_].empty()) ++first_;
     if (first_ < blocks_.size() && !blocks_[first_].front().eol.empty()) {
       return blocks_[first_].front().eol;
     }
-    return "\n";
+    return ProfileDocument::kLf;
   }
 
   // The empty blocks at the end (removed sections) go, so that the file's
@@ -158,7 +158,7 @@ class ProfileBatch {
 
   void Insert(Block& block, std::size_t at, const std::vector<std::string>& texts) {
     keys_valid_ = false;
-    const std::string eol = NewLineEnd();
+    const std::string_view eol = NewLineEnd();
     if (block[at - 1].eol.empty()) block[at - 1].eol = eol;
     std::vector<Line> added;
     for (const std::string& text : texts) added.push_back(Line{text, eol});
@@ -166,7 +166,7 @@ class ProfileBatch {
   }
 
   void AppendSection(std::string_view section, const std::string& entry) {
-    const std::string eol = NewLineEnd();
+    const std::string_view eol = NewLineEnd();
     if (!blocks_.empty()) {
       Block& last = blocks_.back();
       if (last.back().eol.empty()) last.back().eol = eol;

@@ -99,7 +99,7 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
       std::size_t end = lf;
       if (end > 0 && bytes[end - 1] == '\r') --end;
       line.text = bytes.substr(0, end);
-      line.eol = bytes.substr(end, lf + 1 - end);
+      line.eol = end < lf ? kCrLf : kLf;
       bytes.remove_prefix(lf + 1);
     }
     doc.lines_.push_back(std::move(line));
@@ -118,6 +118,38 @@ std::string ProfileDocument::Serialize() const {
     out += line.eol;
   }
   return out;
+}
+
+bool ProfileDocument::SerializeOver(std::string* bytes) const {
+  std::string& out = *bytes;
+  const std::size_t old_size = out.size();
+  std::size_t at = 0;
+  bool changed = false;
+  // Up to the first difference every piece is compared with the bytes it
+  // stands over; from there on the old bytes are not read again, so they
+  // may be overwritten.
+  auto put = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (!changed) {
+      if (at + piece.size() <= old_size &&
+          std::memcmp(out.data() + at, piece.data(), piece.size()) == 0) {
+        at += piece.size();
+        return;
+      }
+      changed = true;
+    }
+    if (at + piece.size() > out.size()) out.resize(at + piece.size());
+    std::memcpy(out.data() + at, piece.data(), piece.size());
+    at += piece.size();
+  };
+  put(bom_);
+  for (const Line& line : lines_) {
+    put(line.text);
+    put(line.eol);
+  }
+  changed = changed || at != old_size;
+  out.resize(at);
+  return changed;
 }
 
 ProfileDocument::Classified ProfileDocument::ClassifyText(std::string_view text) {
@@ -153,14 +185,14 @@ std::size_t ProfileDocument::ContentEnd(std::size_t header) const {
   return end;
 }
 
-std::string ProfileDocument::NewLineEnd() const {
+std::string_view ProfileDocument::NewLineEnd() const {
   if (!lines_.empty() && !lines_.front().eol.empty()) return lines_.front().eol;
-  return "\n";
+  return kLf;
 }
 
 void ProfileDocument::Insert(std::size_t at, const std::vector<std::string>& texts) {
   if (texts.empty()) return;
-  const std::string eol = NewLineEnd();
+  const std::string_view eol = NewLineEnd();
   // The line before the insertion point may be a last line without an end.
   if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol;
   std::vector<Line> added;

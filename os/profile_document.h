@@ -27,6 +27,11 @@ class ProfileDocument {
   static ProfileDocument Parse(std::string_view bytes);
   // The file's bytes; Parse(x).Serialize() == x for every x.
   std::string Serialize() const;
+  // Serialize() written over *bytes, which must hold the bytes the
+  // document was parsed from: the bytes are compared as they are written,
+  // so a save needs neither a second buffer of the file's size nor a
+  // comparison of its own. True when the bytes changed.
+  bool SerializeOver(std::string* bytes) const;
 
   // The value of a key of a section, blanks around it dropped; nullopt when
   // the section or key is missing.
@@ -61,7 +66,10 @@ class ProfileDocument {
   enum class Kind { kBlank, kComment, kHeader, kEntry };
   struct Line {
     std::string text;  // without its line end
-    std::string eol;   // "\n", "\r\n" or "" (the last line of a file only)
+    // "\n", "\r\n" or "" (the last line of a file only), always one of the
+    // constants below: a large file has many lines, and a view is half the
+    // size of a string.
+    std::string_view eol;
   };
   struct Classified {
     Kind kind;
@@ -77,7 +85,9 @@ class ProfileDocument {
   // has none): what follows belongs to the next section.
   std::size_t ContentEnd(std::size_t header) const;
   // The line end used for new lines: the file's first, else "\n".
-  std::string NewLineEnd() const;
+  std::string_view NewLineEnd() const;
+  static constexpr std::string_view kLf = "\n";
+  static constexpr std::string_view kCrLf = "\r\n";
   void Insert(std::size_t at, const std::vector<std::string>& texts);
   void AppendSection(std::string_view section, const std::vector<std::string>& entries);
 

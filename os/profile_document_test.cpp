@@ -38,6 +38,39 @@ TEST(ProfileDocumentTest, ParseAndSerializeKeepEveryByte) {
   }
 }
 
+// Written over the bytes it was parsed from, a document gives the bytes
+// Serialize gives, and says whether they changed: for edits that grow,
+// shrink or keep the file's length, and that change its start, middle or
+// end.
+TEST(ProfileDocumentTest, SerializeOverGivesTheSerializedBytes) {
+  struct Case {
+    const char* name;
+    std::string before;
+    void (*edit)(ProfileDocument*);
+  } cases[] = {
+      {"no edit", kHandEdited, [](ProfileDocument*) {}},
+      {"same value", kHandEdited, [](ProfileDocument* d) { d->SetValue("Options", "Verbose", "2"); }},
+      {"same length", kHandEdited, [](ProfileDocument* d) { d->SetValue("Options", "Verbose", "3"); }},
+      {"shorter", kHandEdited, [](ProfileDocument* d) { d->DeleteSection("Options"); }},
+      {"longer", kHandEdited,
+       [](ProfileDocument* d) { d->SetValue("Options", "Verbose", std::string(5000, 'v')); }},
+      {"at the end", kHandEdited, [](ProfileDocument* d) { d->SetValue("CommandHistory", "01", "c"); }},
+      {"new section", "\xEF\xBB\xBF[S]\nk=v", [](ProfileDocument* d) { d->SetValue("T", "k", "1"); }},
+      {"emptied", "[S]\nk=v\n", [](ProfileDocument* d) { d->DeleteSection("S"); }},
+      {"from nothing", "", [](ProfileDocument* d) { d->SetValue("S", "k", "v"); }},
+      {"nothing to remove", "", [](ProfileDocument* d) { d->DeleteSection("S"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfileDocument doc = ProfileDocument::Parse(c.before);
+    c.edit(&doc);
+    const std::string expected = doc.Serialize();
+    std::string bytes = c.before;
+    EXPECT_EQ(doc.SerializeOver(&bytes), expected != c.before);
+    EXPECT_EQ(bytes, expected);
+  }
+}
+
 TEST(ProfileDocumentTest, ReadsIgnoreCaseAndSpacing) {
   const ProfileDocument doc = ProfileDocument::Parse(kHandEdited);
   EXPECT_EQ(doc.Value("options", "VERBOSE"), "2");

@@ -152,8 +152,6 @@ bool ConfigFile::deleteKey(QStringView section, QStringView key) {
 bool ConfigFile::flushConfig() { return true; }
 
 bool ConfigFile::applyEdits(std::vector<ConfigEdit> edits) {
-  std::vector<os::ProfileEdit> out;
-  out.reserve(edits.size());
   // A list names one section many times in a row; each name is checked
   // once per run.
   std::string checked;  // the last section name found valid
@@ -162,18 +160,10 @@ bool ConfigFile::applyEdits(std::vector<ConfigEdit> edits) {
       if (!isValidUtf8Name(e.section, false)) return false;
       checked = e.section;
     }
-    if (e.kind != ConfigEdit::DeleteSection && !isValidUtf8Name(e.key, true)) return false;
-    os::ProfileEdit edit;
-    edit.kind = e.kind == ConfigEdit::SetValue    ? os::ProfileEdit::Kind::kSetValue
-                : e.kind == ConfigEdit::DeleteKey ? os::ProfileEdit::Kind::kDeleteKey
-                                                  : os::ProfileEdit::Kind::kDeleteSection;
-    edit.section = std::move(e.section);
-    edit.key = std::move(e.key);
-    edit.value = std::move(e.value);
-    makeOneLine(edit.value);
-    out.push_back(std::move(edit));
+    if (e.kind != ConfigEdit::Kind::kDeleteSection && !isValidUtf8Name(e.key, true)) return false;
+    makeOneLine(e.value);
   }
-  return landed(os::ApplyProfileEdits(utf8(path()), out));
+  return landed(os::ApplyProfileEdits(utf8(path()), edits));
 }
 
 bool ConfigFile::writeSectionLines(QStringView section, const QStringList& lines) {

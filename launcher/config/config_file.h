@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "launcher/config/settings.h"
+#include "os/profile_batch.h"
 
 namespace pegrl32 {
 
@@ -42,16 +43,11 @@ struct AppendResult {
   int helpContext = 0;  // its help context (Full)
 };
 
-// One change of ConfigFile::applyEdits. The names and the value are UTF-8
-// bytes, as the file holds them: a save of a large bar formats every value
-// straight into its bytes.
-struct ConfigEdit {
-  enum Kind { SetValue, DeleteKey, DeleteSection };
-  Kind kind = SetValue;
-  std::string section;
-  std::string key;    // SetValue, DeleteKey
-  std::string value;  // SetValue
-};
+// One change of ConfigFile::applyEdits: the profile functions' own edit
+// (set a key, delete a key, delete a section), its names and value in
+// UTF-8 as the file holds them. A save of a large bar formats every value
+// straight into its bytes and hands the list down without a copy.
+using ConfigEdit = os::ProfileEdit;
 
 class ConfigFile {
  public:

@@ -178,9 +178,9 @@ TEST_F(ConfigFileTest, FailingFileLayerWriteIsReportedAndFileKept) {
 TEST_F(ConfigFileTest, EditListIsOneWriteThatLandsWholeOrNotAtAll) {
   const QByteArray before = "[Options]\nNum_Buttons=3\n[Button_02]\nLeft=a,b\n[Button_03]\nLeft=c,d\n";
   const std::vector<ConfigEdit> edits = {
-      {ConfigEdit::DeleteSection, "Button_03", {}, {}},
-      {ConfigEdit::SetValue, "Options", "Num_Buttons", "2"},
-      {ConfigEdit::DeleteKey, "Button_02", "Left", {}},
+      {ConfigEdit::Kind::kDeleteSection, "Button_03", {}, {}},
+      {ConfigEdit::Kind::kSetValue, "Options", "Num_Buttons", "2"},
+      {ConfigEdit::Kind::kDeleteKey, "Button_02", "Left", {}},
   };
   writeConfig(before);
   os::FailingFileLayer failing;
@@ -195,7 +195,7 @@ TEST_F(ConfigFileTest, EditListIsOneWriteThatLandsWholeOrNotAtAll) {
   EXPECT_TRUE(config_.applyEdits(edits));
   EXPECT_EQ(configBytes(), "[Options]\nNum_Buttons=2\n[Button_02]\n");
   // A name the file cannot hold refuses the list, unreported.
-  EXPECT_FALSE(config_.applyEdits({{ConfigEdit::SetValue, "a]b", "k", "v"}}));
+  EXPECT_FALSE(config_.applyEdits({{ConfigEdit::Kind::kSetValue, "a]b", "k", "v"}}));
   EXPECT_EQ(reports, 1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ConfigFileTest, EditListNamesAreCheckedAsTheSingleWritesCheckThem) {
     writeConfig("[S]\nk=1\n");
     const QString section = QString::fromUtf8(c.section);
     const QString key = QString::fromUtf8(c.key);
-    EXPECT_EQ(config_.applyEdits({{ConfigEdit::SetValue, c.section, c.key, "v\r\nw"}}), c.landed)
+    EXPECT_EQ(config_.applyEdits({{ConfigEdit::Kind::kSetValue, c.section, c.key, "v\r\nw"}}), c.landed)
         << c.section << "|" << c.key;
     // The single write judges the names alike.
     writeConfig("[S]\nk=1\n");

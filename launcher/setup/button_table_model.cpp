@@ -322,9 +322,9 @@ std::vector<ConfigEdit> ButtonTableModel::changes() const {
                     (kShiftStates * kMouseKeys + 2) +
                 1);
   for (int n = count() + 1; n <= old; ++n) {
-    edits.push_back({ConfigEdit::DeleteSection, utf8Of(buttonSectionName(n)), {}, {}});
+    edits.push_back({ConfigEdit::Kind::kDeleteSection, utf8Of(buttonSectionName(n)), {}, {}});
   }
-  edits.push_back({ConfigEdit::SetValue, "Options", "Num_Buttons", std::to_string(count())});
+  edits.push_back({ConfigEdit::Kind::kSetValue, "Options", "Num_Buttons", std::to_string(count())});
   // The mouse keys' names, made once for every button.
   std::string keys[kShiftStates][kMouseKeys];
   for (int shift = 0; shift < kShiftStates; ++shift) {
@@ -336,12 +336,12 @@ std::vector<ConfigEdit> ButtonTableModel::changes() const {
   for (int n = 1; n <= count(); ++n) {
     const std::string section = utf8Of(buttonSectionName(n));
     // A new place starts from an empty section, whatever the file held.
-    if (n > old) edits.push_back({ConfigEdit::DeleteSection, section, {}, {}});
+    if (n > old) edits.push_back({ConfigEdit::Kind::kDeleteSection, section, {}, {}});
     const BarButton& now = working_[n];
     const BarButton& before = n <= old ? buttons_[n] : kEmpty;
     auto put = [&](const std::string& key, bool empty, std::string value) {
-      edits.push_back(empty ? ConfigEdit{ConfigEdit::DeleteKey, section, key, {}}
-                            : ConfigEdit{ConfigEdit::SetValue, section, key, std::move(value)});
+      edits.push_back(empty ? ConfigEdit{ConfigEdit::Kind::kDeleteKey, section, key, {}}
+                            : ConfigEdit{ConfigEdit::Kind::kSetValue, section, key, std::move(value)});
     };
     if (!(now.icon == before.icon)) {
       put("Icon", emptyIcon(now.icon), iconValueUtf8(now.icon));
