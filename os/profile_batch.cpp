@@ -17,7 +17,7 @@ class ProfileBatch {
   explicit ProfileBatch(ProfileDocument* doc) : doc_(doc) {
     std::vector<Line>& lines = doc_->lines_;
     // Where each block starts: 0 for what stands before the first header,
-    // then every header. Each block then takes its lines in one move.
+    // then every header.
     std::vector<std::size_t> starts = {0};
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const Classified c = ProfileDocument::ClassifyText(lines[i].text);
@@ -26,27 +26,59 @@ class ProfileBatch {
       starts.push_back(i);
     }
     starts.push_back(lines.size());
-    blocks_.resize(starts.size() - 1);
+    blocks_.reserve(starts.size() - 1);
     for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-      blocks_[b].assign(
-          std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(starts[b])),
-          std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(starts[b + 1])));
+      blocks_.emplace_back(&lines, starts[b], starts[b + 1]);
     }
-    lines.clear();
     DropEmptyTail();
   }
 
   ProfileBatch(const ProfileBatch&) = delete;
   ProfileBatch& operator=(const ProfileBatch&) = delete;
 
-  // Puts the blocks back into the document as its lines.
+  // Puts the blocks back into the document as its lines: in place when
+  // no block's lines have to move past lines not yet placed (blocks that
+  // shrank, or grew into room that removed lines left), else into a new
+  // list.
   void Finish() {
-    std::vector<Line>& out = doc_->lines_;
+    std::vector<Line>& lines = doc_->lines_;
+    bool in_place = true;
     std::size_t count = 0;
-    for (const Block& block : blocks_) count += block.size();
-    out.reserve(count);
-    for (Block& block : blocks_) {
-      for (Line& line : block) out.push_back(std::move(line));
+    for (const Block& block : blocks_) {
+      in_place = in_place && (block.owned() || count <= block.begin());
+      count += block.size();
+    }
+    if (in_place) {
+      std::size_t at = 0;
+      for (Block& block : blocks_) {
+        if (!block.owned()) {
+          if (at != block.begin()) {
+            std::move(lines.begin() + static_cast<std::ptrdiff_t>(block.begin()),
+                      lines.begin() + static_cast<std::ptrdiff_t>(block.begin() + block.size()),
+                      lines.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+          at += block.size();
+          continue;
+        }
+        // Past the last block that stands in place, lines may go beyond
+        // the old end.
+        for (Line& line : block.Own()) {
+          if (at < lines.size()) {
+            lines[at] = std::move(line);
+          } else {
+            lines.push_back(std::move(line));
+          }
+          ++at;
+        }
+      }
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+    } else {
+      std::vector<Line> out;
+      out.reserve(count);
+      for (Block& block : blocks_) {
+        for (std::size_t i = 0; i < block.size(); ++i) out.push_back(std::move(block[i]));
+      }
+      lines = std::move(out);
     }
     blocks_.clear();
   }
@@ -69,7 +101,55 @@ class ProfileBatch {
   using Line = ProfileDocument::Line;
   using Kind = ProfileDocument::Kind;
   using Classified = ProfileDocument::Classified;
-  using Block = std::vector<Line>;  // a section's block starts with its header
+
+  // A block's lines: they stand in the document's own list until a line is
+  // added to or removed from the block, which then takes them into a list
+  // of its own. Most blocks of a batch only have values replaced, so their
+  // lines are never moved. A section's block starts with its header.
+  class Block {
+   public:
+    Block(std::vector<Line>* lines, std::size_t begin, std::size_t end)
+        : lines_(lines), begin_(begin), end_(end) {}
+    explicit Block(std::vector<Line> own) : own_(std::move(own)), owned_(true) {}
+
+    std::size_t size() const { return owned_ ? own_.size() : end_ - begin_; }
+    bool empty() const { return size() == 0; }
+    Line& operator[](std::size_t i) { return owned_ ? own_[i] : (*lines_)[begin_ + i]; }
+    const Line& operator[](std::size_t i) const {
+      return owned_ ? own_[i] : (*lines_)[begin_ + i];
+    }
+    Line& front() { return (*this)[0]; }
+    Line& back() { return (*this)[size() - 1]; }
+    bool owned() const { return owned_; }
+    std::size_t begin() const { return begin_; }  // in the document, while not owned
+
+    // The lines as a list of the block's own, for adding and removing.
+    std::vector<Line>& Own() {
+      if (!owned_) {
+        own_.assign(
+            std::make_move_iterator(lines_->begin() + static_cast<std::ptrdiff_t>(begin_)),
+            std::make_move_iterator(lines_->begin() + static_cast<std::ptrdiff_t>(end_)));
+        owned_ = true;
+      }
+      return own_;
+    }
+    // Removes the first n lines; the document's lines they leave behind
+    // are passed over when the blocks are put back.
+    void DropFront(std::size_t n) {
+      if (owned_) {
+        own_.erase(own_.begin(), own_.begin() + static_cast<std::ptrdiff_t>(n));
+      } else {
+        begin_ += n;
+      }
+    }
+
+   private:
+    std::vector<Line>* lines_ = nullptr;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::vector<Line> own_;
+    bool owned_ = false;
+  };
 
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
   static std::string Entry(std::string_view key, std::string_view value) {
@@ -162,7 +242,8 @@ class ProfileBatch {
     if (block[at - 1].eol.empty()) block[at - 1].eol = eol;
     std::vector<Line> added;
     for (const std::string& text : texts) added.push_back(Line{text, eol});
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    std::vector<Line>& own = block.Own();
+    own.insert(own.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
   }
 
   void AppendSection(std::string_view section, const std::string& entry) {
@@ -171,12 +252,12 @@ class ProfileBatch {
       Block& last = blocks_.back();
       if (last.back().eol.empty()) last.back().eol = eol;
       // A blank line sets the new section apart from what stands before it.
-      if (!TrimBlanks(last.back().text).empty()) last.push_back(Line{"", eol});
+      if (!TrimBlanks(last.back().text).empty()) last.Own().push_back(Line{"", eol});
     }
     ForgetCurrent();
     live_[FoldedProfileName(section)].push_back(blocks_.size());
-    blocks_.push_back(
-        Block{Line{"[" + std::string(TrimBlanks(section)) + "]", eol}, Line{entry, eol}});
+    blocks_.emplace_back(
+        std::vector<Line>{Line{"[" + std::string(TrimBlanks(section)) + "]", eol}, Line{entry, eol}});
   }
 
   void SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -200,10 +281,15 @@ class ProfileBatch {
     Block* block = FirstBlock(section);
     if (block == nullptr) return;
     key = TrimBlanks(key);
-    keys_valid_ = false;
-    std::erase_if(*block, [&](const Line& line) {
+    auto is_key = [&](const Line& line) {
       return IsKeyLine(ProfileDocument::ClassifyText(line.text), key);
-    });
+    };
+    for (std::size_t i = 0; i < block->size(); ++i) {
+      if (!is_key((*block)[i])) continue;
+      keys_valid_ = false;
+      std::erase_if(block->Own(), is_key);
+      return;
+    }
   }
 
   // Comments after a removed section's last entry stay: they introduce
@@ -214,7 +300,7 @@ class ProfileBatch {
     ForgetCurrent();
     for (std::size_t id : it->second) {
       Block& block = blocks_[id];
-      block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(ContentEnd(block)));
+      block.DropFront(ContentEnd(block));
     }
     live_.erase(it);
     DropEmptyTail();
