@@ -211,7 +211,26 @@ LgrItem* LgrPageTree::Previous(const LgrItem* item) const {
 }
 
 void LgrPageTree::InOrder(std::vector<LgrItem*>* out) const {
-  for (LgrItem* n = First(); n != nullptr; n = Next(n)) out->push_back(n);
+  // A walk down the left links with the way back on a stack: every record
+  // is visited once, and the right child of each one passed on the way down
+  // is fetched into the cache before the walk comes back to it (the records
+  // lie apart in memory, and a page's walk waited on each in turn).
+  out->reserve(out->size() + count());
+  thread_local std::vector<LgrItem*> way;
+  way.clear();
+  LgrItem* n = root_;
+  for (;;) {
+    while (n != nil_) {
+      __builtin_prefetch(n->right);
+      way.push_back(n);
+      n = n->left;
+    }
+    if (way.empty()) return;
+    n = way.back();
+    way.pop_back();
+    out->push_back(n);
+    n = n->right;
+  }
 }
 
 LgrItem* LgrPageTree::Build(std::span<LgrItem* const> sorted, LgrItem* parent) {
