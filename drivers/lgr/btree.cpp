@@ -285,11 +285,15 @@ int LgrDeleteKey(LgrBTreeFile& file, std::span<const std::uint8_t> key_in) {
   if (d == nullptr || LgrItemOrder(d->key(), key) != 0 || d->key_length == 0) {
     file.internal_errors.Report(780);
   }
-  const Key first = CopyOf(leaf->tree.First()->key());
+  // Only a page that loses its first record has an entry above it to
+  // renew or remove; any other keeps its first record and its entry.
+  const bool was_first = d == leaf->tree.First();
+  const Key first = was_first ? CopyOf(d->key()) : Key();
   LgrParkCursorsOfPage(leaf);
   if (!leaf->tree.Remove(d)) file.internal_errors.Report(780);
   NoteRemoved(file, leaf, *d);
   LgrFreeItem(d);
+  if (!was_first) return 0;
   return Fail(file, FixUp(file, leaf, first));
 }
 
