@@ -409,6 +409,16 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
   return value ? *value : std::string(def);
 }
 
+std::vector<std::optional<std::string>> ReadProfileValues(const std::string& file,
+                                                          std::string_view section,
+                                                          const std::vector<std::string>& keys) {
+  const std::shared_ptr<const Snapshot> now = Load(file);
+  std::vector<std::optional<std::string>> values;
+  values.reserve(keys.size());
+  for (const std::string& key : keys) values.push_back(now->index.Value(section, key));
+  return values;
+}
+
 OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                            std::string_view value) {
   if (!ValidSectionName(section) || !ValidKeyName(key)) return kErrInvalidProfileName;

@@ -15,6 +15,7 @@
 // made read-only (`kErrAccessDenied` (5), also for root).
 // REQUIRES: safe to call from several threads and processes at once.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ inline constexpr OsError kErrInvalidProfileName = 87;
 // the key is missing. Blanks around the value are not part of it.
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def);
+
+// The values of several keys of one section, each as ReadProfileString
+// reads it (nullopt for a missing key), all from one look at the file.
+std::vector<std::optional<std::string>> ReadProfileValues(const std::string& file,
+                                                          std::string_view section,
+                                                          const std::vector<std::string>& keys);
 
 // Writes (adds or replaces) one key; creates the file and section as needed.
 OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,

@@ -85,6 +85,10 @@ TEST_F(ProfileTest, WriteReadListAndDelete) {
   EXPECT_EQ(ProfileSectionNames(ini_), (Lines{"System", "Export"}));
   EXPECT_EQ(ProfileKeyNames(ini_, "Export"), (Lines{"Name", "TYPE"}));
   EXPECT_EQ(Slurp(ini_), "[System]\nVersion=1.5\n\n[Export]\nName=out.htm\nTYPE=HTML - Table\n");
+  EXPECT_EQ(ReadProfileValues(ini_, "EXPORT", {"type", "Missing", "NAME"}),
+            (std::vector<std::optional<std::string>>{"HTML - Table", std::nullopt, "out.htm"}));
+  EXPECT_EQ(ReadProfileValues(dir_ + "/NONE.INI", "Export", {"Name"}),
+            (std::vector<std::optional<std::string>>{std::nullopt}));
 
   ASSERT_EQ(DeleteProfileKey(ini_, "Export", "name"), 0);
   EXPECT_EQ(ReadProfileString(ini_, "Export", "Name", "gone"), "gone");

@@ -26,6 +26,11 @@ std::string Read(std::string_view section, std::string_view key, std::string_vie
   return File().Read(section, key, def);
 }
 
+std::vector<std::string> ReadEach(std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& keys) {
+  return File().ReadEach(section, keys);
+}
+
 os::OsError Write(std::string_view section, std::string_view key, std::string_view value) {
   return File().Write(section, key, value);
 }

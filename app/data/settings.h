@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "os/file_layer.h"
 
@@ -69,6 +71,10 @@ inline constexpr std::string_view kCurrentVersion = "1.5";
 // The entry's text, or `def` when the file, the section or the entry is
 // missing. A present empty entry reads as "".
 std::string Read(std::string_view section, std::string_view key, std::string_view def);
+// Several entries of one section at once, as Read reads each: (key,
+// default) pairs in, texts out in the same order.
+std::vector<std::string> ReadEach(std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& keys);
 // Creates the file, section and entry as needed. Returns 0, or the error
 // number of the failure (the file is then unchanged).
 os::OsError Write(std::string_view section, std::string_view key, std::string_view value);

@@ -45,13 +45,18 @@ ControlScaling::ControlScaling(std::string stamp, int count)
 void ControlScaling::SetUp(Procedure& procedure) {
   const std::string& section = procedure.name();
   windows::WindowModel& w = procedure.window();
-  if (settings::Read(section, settings::kWindowScaled, "0") != stamp_) {
+  // The stamp and every control's entry, from one look at the file.
+  std::vector<std::pair<std::string, std::string>> wanted = {
+      {std::string(settings::kWindowScaled), "0"}};
+  for (int n = 1; n <= count_; ++n) wanted.emplace_back(settings::ControlSizeKey(n), "000000000000");
+  const std::vector<std::string> entries = settings::ReadEach(section, wanted);
+  if (entries[0] != stamp_) {
     Record(procedure);
     return;
   }
   std::vector<std::array<int, 4>> stored(static_cast<std::size_t>(count_));
   for (int n = 1; n <= count_; ++n) {
-    const std::string entry = settings::Read(section, settings::ControlSizeKey(n), "000000000000");
+    const std::string& entry = entries[static_cast<std::size_t>(n)];
     // A damaged entry would put every later field in the wrong place: the
     // whole layout counts as another one.
     if (!ParseControlSize(entry, &stored[static_cast<std::size_t>(n) - 1])) {

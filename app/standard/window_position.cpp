@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/data/settings.h"
 
@@ -35,8 +36,8 @@ constexpr std::array<std::string_view, 18> kWindowSections = {
 
 // A stored value, or nullopt when it is missing or 0 (the entry then does
 // not count).
-std::optional<std::int64_t> StoredValue(std::string_view section, std::string_view key) {
-  const std::int64_t v = settings::NumberOf(settings::Read(section, key, ""));
+std::optional<std::int64_t> StoredValue(const std::string& text) {
+  const std::int64_t v = settings::NumberOf(text);
   if (v == 0) return std::nullopt;
   return v;
 }
@@ -50,19 +51,26 @@ bool KeepsWindowSection(std::string_view procedure) {
 
 void RestoreWindowPosition(std::string_view section, windows::WindowModel& window) {
   using windows::Prop;
-  if (!StoredValue(section, settings::kXPosit)) return;  // designed place and state
+  // The section's entries, from one look at the file.
+  const std::vector<std::string> stored = settings::ReadEach(
+      section, {{std::string(settings::kXPosit), ""},
+                {std::string(settings::kYPosit), ""},
+                {std::string(settings::kWidth), ""},
+                {std::string(settings::kHeight), ""},
+                {std::string(settings::kMaximize), ""}});
+  if (!StoredValue(stored[0])) return;  // designed place and state
   if (window.Get(0, Prop::kMaximize) == 0) {
     [&] {
-      const std::optional<std::int64_t> x = StoredValue(section, settings::kXPosit);
+      const std::optional<std::int64_t> x = StoredValue(stored[0]);
       if (!x) return;
-      const std::optional<std::int64_t> y = StoredValue(section, settings::kYPosit);
+      const std::optional<std::int64_t> y = StoredValue(stored[1]);
       if (!y) return;
       std::optional<std::int64_t> width = window.Get(0, Prop::kWidth);
       std::optional<std::int64_t> height = window.Get(0, Prop::kHeight);
       if (window.Get(0, Prop::kResize) != 0) {
-        width = StoredValue(section, settings::kWidth);
+        width = StoredValue(stored[2]);
         if (!width) return;
-        height = StoredValue(section, settings::kHeight);
+        height = StoredValue(stored[3]);
         if (!height) return;
       }
       // Sizes below the window's smallest or beyond any desktop, and
@@ -81,7 +89,7 @@ void RestoreWindowPosition(std::string_view section, windows::WindowModel& windo
       window.Set(0, Prop::kHeight, *height);
     }();
   }
-  const bool maximize = settings::YesNoOf(settings::Read(section, settings::kMaximize, ""));
+  const bool maximize = settings::YesNoOf(stored[4]);
   window.Set(0, Prop::kMaximize, maximize ? 1 : 0);
 }
 

@@ -9,6 +9,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "os/file_layer.h"
 
@@ -22,6 +24,10 @@ class SettingsFile {
   // A present empty entry reads as "".
   std::string Read(std::string_view section, std::string_view key,
                    std::string_view def) const;
+  // Several entries of one section read at once: each entry's text, or its
+  // default (`keys[i].second`) when missing.
+  std::vector<std::string> ReadEach(
+      std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys) const;
   // Creates the file, section and entry as needed. Returns 0, or the
   // Windows-style error number of the failure (for example 5 for a
   // read-only folder); the file is then unchanged.
