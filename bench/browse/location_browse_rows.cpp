@@ -26,6 +26,11 @@ void MeasureLocationBrowse(BenchSession& s, const BrowseDatabase& db, const RunO
                            Figures& out) {
   out["browse opening"] = MeasureOpening(s, o, 0, sitlog::BrowseSITLOG, kCaption,
                                          [](windows::headless::DriverWindow& w) { w.CloseBox(); });
+  BesideAnotherBrowse(s, [&] {
+    out["browse opening beside"] =
+        MeasureOpening(s, o, 0, sitlog::BrowseSITLOG, kCaption,
+                       [](windows::headless::DriverWindow& w) { w.CloseBox(); });
+  });
   windows::headless::DriverWindow w = OpenOnSmallCategory(s, 0, sitlog::BrowseSITLOG, kCaption);
   if (!w.exists()) return;
   const int rows = RowsShown(w, f::kList);
@@ -56,6 +61,7 @@ void ReportLocationBrowse(const Figures& big, const Figures& small, Report& r) {
   r.BetweenSizes("GainFocus refresh, Category tab", big.at("browse GainFocus Category"),
                  small.at("browse GainFocus Category"), 1.2);
   r.Plain("opening (small)", small.at("browse opening"));
+  r.Plain("opening beside another browse", big.at("browse opening beside"));
 
   r.ExpectSameReads("browse opening", big.at("browse opening"), small.at("browse opening"));
   for (const LocationOrder& order : LocationOrders()) {

@@ -22,6 +22,11 @@ void MeasureLocationsOfCategory(BenchSession& s, const BrowseDatabase& db, const
   out["by category opening"] =
       MeasureOpening(s, o, 0, sitlog::BrowseURLByCategory, kCaption,
                      [](windows::headless::DriverWindow& w) { w.CloseBox(); });
+  BesideAnotherBrowse(s, [&] {
+    out["by category opening beside"] =
+        MeasureOpening(s, o, 0, sitlog::BrowseURLByCategory, kCaption,
+                       [](windows::headless::DriverWindow& w) { w.CloseBox(); });
+  });
   windows::headless::DriverWindow w =
       OpenOnSmallCategory(s, 0, sitlog::BrowseURLByCategory, kCaption);
   if (!w.exists()) return;
@@ -47,6 +52,8 @@ void ReportLocationsOfCategory(const Figures& big, const Figures& small, Report&
   r.BetweenSizes("opening", big.at("by category opening"), small.at("by category opening"), 1.2);
   r.AgainstPage("PageDown", big.at("by category PageDown"), big.at("by category raw"), 1.5);
   r.Plain("PageDown (small)", small.at("by category PageDown"));
+  r.SizesForComparison("opening beside another browse", big.at("by category opening beside"),
+                       small.at("by category opening beside"));
 
   r.ExpectSameReads("locations of one category opening", big.at("by category opening"),
                     small.at("by category opening"));

@@ -4,8 +4,10 @@
 #include "app/data/files.h"
 #include "app/standard/procedure.h"
 #include "bench/browse/browse_data.h"
+#include "bench/browse/engine_window.h"
 #include "bench/browse/rows.h"
 #include "platform/records/statements.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/backend.h"
 
 namespace bench {
@@ -64,6 +66,14 @@ windows::headless::DriverWindow OpenOnSmallCategory(BenchSession& s, std::int32_
   s.Do(s.OnHost(ChooseCategory(kSmallCategory)));
   s.Do(Open(s, request, procedure));
   return s.Window(caption);
+}
+
+void BesideAnotherBrowse(BenchSession& s, const std::function<void()>& measure) {
+  s.Do(s.OnHost([] { runtime::Start("BenchEngine", EngineWindow, 50000); }));
+  windows::headless::DriverWindow other = s.Window(kEngineWindowCaption);
+  if (!other.exists()) return;
+  measure();
+  s.Do([&] { other.CloseBox(); });
 }
 
 int RowsShown(const windows::headless::DriverWindow& w, int list) {

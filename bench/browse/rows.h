@@ -63,6 +63,11 @@ windows::headless::DriverWindow OpenOnSmallCategory(BenchSession& s, std::int32_
                                                     void (*procedure)(),
                                                     const std::string& caption);
 
+// Runs `measure` while another thread's browse (the engine's fixture
+// window) keeps the location file open, as the frame's own location browse
+// does in the program: the opening then finds the file's pages cached.
+void BesideAnotherBrowse(BenchSession& s, const std::function<void()>& measure);
+
 // The rows a list shows.
 int RowsShown(const windows::headless::DriverWindow& w, int list);
 
