@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "os/error_numbers.h"
 #include "os/paths.h"
@@ -62,11 +63,24 @@ OsError ReadWhole(const std::string& path, std::string* bytes) {
   return 0;
 }
 
-// What a read sees: the file's bytes and the index of their reads.
-struct Snapshot {
-  explicit Snapshot(std::string b) : bytes(std::move(b)), index(ProfileDocument::Parse(bytes)) {}
-  std::string bytes;
-  ProfileIndex index;
+// What a read sees: the file's bytes, and the index of their reads made at
+// the first read. The copy that a write keeps of its own bytes is often
+// never read (a save of a whole bar ends a dialog), so it costs no parse
+// until a read asks for it.
+// REQUIRES: safe to share between threads.
+class Snapshot {
+ public:
+  explicit Snapshot(std::string b) : bytes(std::move(b)) {}
+  const ProfileIndex& index() const {
+    std::call_once(once_, [this] { index_.emplace(ProfileDocument::Parse(bytes)); });
+    return *index_;
+  }
+
+  const std::string bytes;
+
+ private:
+  mutable std::once_flag once_;
+  mutable std::optional<ProfileIndex> index_;
 };
 
 bool SameStat(const struct stat& a, const struct stat& b) {
@@ -405,7 +419,7 @@ OsError Rewrite(const std::string& file, const std::function<void(ProfileDocumen
 
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def) {
-  std::optional<std::string> value = Load(file)->index.Value(section, key);
+  std::optional<std::string> value = Load(file)->index().Value(section, key);
   return value ? *value : std::string(def);
 }
 
@@ -428,7 +442,7 @@ OsError WriteProfileString(const std::string& file, std::string_view section, st
   // trusted without reading the file decides this; otherwise the write
   // path reads the file under its lock as always.
   if (const std::shared_ptr<const Snapshot> now = TheReadCache().Peek(ProfilePath(file))) {
-    if (now->index.Value(section, key) == clean) return 0;
+    if (now->index().Value(section, key) == clean) return 0;
   }
   return Rewrite(file, [&](ProfileDocument* doc) { doc->SetValue(section, key, clean); });
 }
@@ -444,15 +458,15 @@ OsError DeleteProfileSection(const std::string& file, std::string_view section) 
 }
 
 std::vector<std::string> ProfileSectionNames(const std::string& file) {
-  return Load(file)->index.SectionNames();
+  return Load(file)->index().SectionNames();
 }
 
 std::vector<std::string> ProfileKeyNames(const std::string& file, std::string_view section) {
-  return Load(file)->index.KeyNames(section);
+  return Load(file)->index().KeyNames(section);
 }
 
 std::vector<std::string> ReadProfileSection(const std::string& file, std::string_view section) {
-  return Load(file)->index.SectionLines(section);
+  return Load(file)->index().SectionLines(section);
 }
 
 OsError WriteProfileSection(const std::string& file, std::string_view section,
