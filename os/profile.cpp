@@ -429,7 +429,7 @@ std::vector<std::optional<std::string>> ReadProfileValues(const std::string& fil
   const std::shared_ptr<const Snapshot> now = Load(file);
   std::vector<std::optional<std::string>> values;
   values.reserve(keys.size());
-  for (const std::string& key : keys) values.push_back(now->index.Value(section, key));
+  for (const std::string& key : keys) values.push_back(now->index().Value(section, key));
   return values;
 }
 
