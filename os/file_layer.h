@@ -30,6 +30,15 @@ struct FileId {
   friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
+// What changes with every change of a file's bytes or length, and differs
+// for a new file made at a freed identity: its change time and its length.
+struct FileVersion {
+  std::int64_t change_seconds = 0;
+  std::int64_t change_nanoseconds = 0;
+  std::uint64_t size = 0;
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
 enum class LockResult { kLocked, kConflict, kError };
 
 // Who holds a byte range, for tests: none, an open of this process, or
@@ -84,6 +93,14 @@ class File {
   virtual const std::uint8_t* SharedHead(std::size_t n) {
     static_cast<void>(n);
     return nullptr;
+  }
+
+  // The file's version now. False when the layer cannot tell one: a caller
+  // must then trust nothing it read through an earlier open. Wrapping layers
+  // tell none, like the shared view.
+  virtual bool Version(FileVersion* out) {
+    static_cast<void>(out);
+    return false;
   }
 };
 

@@ -188,6 +188,15 @@ class PosixFile : public File {
   }
 
   FileId Id() const override { return id_; }
+
+  bool Version(FileVersion* out) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    out->change_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    out->change_nanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    out->size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+  }
   Access access() const override { return access_; }
   const std::string& path() const override { return path_; }
 

@@ -94,6 +94,24 @@ TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {
   EXPECT_EQ(static_cast<std::uint64_t>(st.st_ino), a->Id().inode);
 }
 
+TEST_F(PosixFileLayerTest, AVersionStaysAcrossOpensUntilAWrite) {
+  const std::string path = folder_ / "version.dat";
+  WriteWholeFile(path, "abc");
+  std::unique_ptr<File> a, b;
+  ASSERT_EQ(0, layer()->Open(path, Access::kReadWrite, Share::kDenyNone, &a));
+  FileVersion first, again, written;
+  ASSERT_TRUE(a->Version(&first));
+  a.reset();
+  ASSERT_EQ(0, layer()->Open(path, Access::kReadWrite, Share::kDenyNone, &b));
+  ASSERT_TRUE(b->Version(&again));
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(3u, again.size);
+  ASSERT_EQ(0, b->WriteAt(3, "x", 1));
+  ASSERT_TRUE(b->Version(&written));
+  EXPECT_NE(first, written);
+  EXPECT_EQ(4u, written.size);
+}
+
 TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {
   const std::string path = folder_ / "id.dat";
   const std::string link = folder_ / "link.dat";

@@ -12,8 +12,10 @@ class CountingFile : public os::ForwardingFile {
     return os::ForwardingFile::Flush();
   }
   // Only flushes are counted: the engine may look at the header through
-  // the real layer's view as it would without this wrapper.
+  // the real layer's view and at the file's version as it would without
+  // this wrapper.
   const std::uint8_t* SharedHead(std::size_t n) override { return inner()->SharedHead(n); }
+  bool Version(os::FileVersion* out) override { return inner()->Version(out); }
 
  private:
   std::atomic<std::uint64_t>* flushes_;

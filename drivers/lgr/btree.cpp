@@ -205,7 +205,7 @@ bool LgrInsertIntoPage(LgrPageObject* page, LgrItem* record) {
   if (!page->tree.Insert(record)) return false;
   page->accounted_size += LgrRecordAccount(page->level, *record);
   LgrMarkPageDirty(page);
-  page->owner->dirty = true;
+  page->owner().dirty = true;
   return true;
 }
 

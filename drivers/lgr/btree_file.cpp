@@ -4,14 +4,16 @@
 
 namespace lgr {
 
+LgrItem LgrBTreeFile::nil = {.left = &LgrBTreeFile::nil, .right = &LgrBTreeFile::nil};
+
 LgrBTreeFile::LgrBTreeFile() : LgrBTreeFile(nullptr, false) {}
 
 LgrBTreeFile::LgrBTreeFile(std::unique_ptr<os::File> file, bool read)
     : physical(std::move(file), &internal_errors),
       read_mode(read),
       access_hook_(std::make_unique<LgrReadHeaderOnce>()) {
-  LgrInitNilItem(&nil);
   header.header_size = kHeaderBytes;
+  *cache.owner = this;
 }
 
 LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }

@@ -74,7 +74,9 @@ class LgrBTreeFile {
   void DiscardChanges();
 
   LgrInternalErrors internal_errors;
-  LgrItem nil;  // the shared nil item of every page tree of this file
+  // The nil item of every page tree, shared by all files (it is never
+  // written), so that cached pages can pass from one file object to another.
+  static LgrItem nil;
   LgrPhysicalFile physical;
   bool shared = false;
   bool deny_write = false;

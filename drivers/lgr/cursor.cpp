@@ -9,6 +9,7 @@ namespace {
 
 void Detach(LgrCursor* c) {
   if (c->page != nullptr) {
+    --c->page->owner().cache.attached_cursors;
     for (LgrCursor** link = &c->page->cursors; *link != nullptr; link = &(*link)->next) {
       if (*link == c) {
         *link = c->next;
@@ -25,6 +26,7 @@ void Attach(LgrCursor* c, LgrPageObject* page, LgrItem* record) {
   Detach(c);
   c->saved.reset();
   c->page = page;
+  ++page->owner().cache.attached_cursors;
   c->current = record;
   c->next = page->cursors;
   page->cursors = c;

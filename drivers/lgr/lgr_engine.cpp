@@ -38,7 +38,7 @@ std::unique_ptr<LgrSharedFile> LgrSharedFileList::Remove(LgrSharedFile* node) {
 
 LgrEngine::LgrEngine(os::FileLayer* layer)
     : layer_(layer), control_check_(std::make_unique<LgrControlFileCheck>(*this)) {}
-LgrEngine::~LgrEngine() = default;
+LgrEngine::~LgrEngine() { LgrDropTakenPages(&kept_pages_.pages); }
 
 os::FileLayer& LgrEngine::layer() const {
   return layer_ != nullptr ? *layer_ : *os::CurrentFileLayer();

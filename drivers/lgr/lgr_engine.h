@@ -10,6 +10,7 @@
 // engine through the thread's current engine at the moment it is built.
 // REQUIRES: one thread at a time (the run baton); no locks of its own.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "drivers/lgr/blob_registry.h"
+#include "drivers/lgr/format.h"
 #include "drivers/lgr/page_cache.h"
 #include "os/file_layer.h"
 
@@ -39,6 +41,18 @@ struct LgrSharedFile {
   std::intptr_t open_mode = 0;  // the first opener's mode, which wins
   std::unique_ptr<LgrBTreeFile> file;
   int use_count = 0;
+};
+
+// The clean pages of the disk file whose last table closed last, kept for
+// the next open of that file. They are used only when the file opened has
+// the same identity, has not been written since (its version), and shows
+// the header they were read under; otherwise they are dropped.
+struct LgrKeptPages {
+  os::FileId id;
+  os::FileVersion version;
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  LgrPageCache pages;
+  bool held = false;
 };
 
 // `LgrSharedFileList`: newest first. Files are found by identity (device and
@@ -103,6 +117,7 @@ class LgrEngine {
   LgrSharedFileList& shared_files() { return shared_files_; }
   LgrTransactionSet& transactions() { return transactions_; }
   LgrBlobRegistry& blobs() { return blobs_; }
+  LgrKeptPages& kept_pages() { return kept_pages_; }
   // The answer to "does this journal's transaction still run?" that every
   // disk file of the engine asks at recovery.
   LgrControlFileCheck& control_check() { return *control_check_; }
@@ -120,6 +135,7 @@ class LgrEngine {
   LgrSharedFileList shared_files_;
   LgrTransactionSet transactions_;
   LgrBlobRegistry blobs_;
+  LgrKeptPages kept_pages_;
   std::unique_ptr<LgrControlFileCheck> control_check_;
 };
 

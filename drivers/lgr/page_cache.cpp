@@ -105,7 +105,7 @@ void RemoveClean(LgrBTreeFile& file, LgrPageObject* p) {
 
 LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
   auto* p = new LgrPageObject(&file.nil);
-  p->owner = &file;
+  p->owner_cell = file.cache.owner.get();
   p->address = address;
   HashInsert(file, p);
   return p;
@@ -194,7 +194,7 @@ LgrPageObject* LgrFindCachedPage(const LgrBTreeFile& file, std::int32_t address)
 
 void LgrMarkPageDirty(LgrPageObject* page) {
   if (page->dirty) return;
-  LgrBTreeFile& file = *page->owner;
+  LgrBTreeFile& file = page->owner();
   RemoveClean(file, page);
   ListAppend(&file.cache.dirty_head, &file.cache.dirty_count, page);
   page->dirty = true;
@@ -202,7 +202,7 @@ void LgrMarkPageDirty(LgrPageObject* page) {
 
 void LgrMarkPageClean(LgrPageObject* page) {
   if (!page->dirty) return;
-  LgrBTreeFile& file = *page->owner;
+  LgrBTreeFile& file = page->owner();
   ListRemove(&file.cache.dirty_head, &file.cache.dirty_count, page);
   page->dirty = false;
   page->serialised = false;
@@ -211,7 +211,7 @@ void LgrMarkPageClean(LgrPageObject* page) {
 }
 
 void LgrDropPage(LgrPageObject* page) {
-  LgrBTreeFile& file = *page->owner;
+  LgrBTreeFile& file = page->owner();
   LgrParkCursorsOfPage(page);
   HashRemove(file, page);
   if (page->dirty) {
@@ -231,11 +231,39 @@ void LgrDropAllPages(LgrBTreeFile& file) {
 }
 
 void LgrRehashPage(LgrPageObject* page, std::int32_t address) {
-  LgrBTreeFile& file = *page->owner;
+  LgrBTreeFile& file = page->owner();
   if (LgrFindCachedPage(file, address) != nullptr) file.internal_errors.Report(1891);
   HashRemove(file, page);
   page->address = address;
   HashInsert(file, page);
+}
+
+bool LgrPagesCanPass(const LgrBTreeFile& file) {
+  return file.cache.dirty_count == 0 && file.cache.attached_cursors == 0 &&
+         file.journal_map.empty();
+}
+
+LgrPageCache LgrTakePages(LgrBTreeFile& file) {
+  LgrPageCache taken = std::move(file.cache);
+  file.cache = LgrPageCache{};
+  *file.cache.owner = &file;
+  file.cache.clean_budget = taken.clean_budget;
+  file.cache.generation = taken.generation + 1;
+  return taken;
+}
+
+void LgrAdoptPages(LgrBTreeFile& file, LgrPageCache pages) {
+  if (file.cache.page_count != 0) file.internal_errors.Report(1891);
+  *pages.owner = &file;
+  pages.clean_budget = file.cache.clean_budget;
+  pages.generation = file.cache.generation + 1;
+  file.cache = std::move(pages);
+}
+
+void LgrDropTakenPages(LgrPageCache* pages) {
+  LgrBTreeFile holder;
+  LgrAdoptPages(holder, std::move(*pages));
+  *pages = LgrPageCache{};
 }
 
 std::vector<LgrPageObject*> LgrDirtyPages(const LgrBTreeFile& file) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "drivers/lgr/page_tree.h"
@@ -32,7 +33,10 @@ struct LgrPageObject {
   LgrPageObject& operator=(const LgrPageObject&) = delete;
 
   LgrPageTree tree;
-  LgrBTreeFile* owner = nullptr;
+  // The file whose cache holds the page, through a cell the cache owns, so
+  // that the cache's pages pass to another file object in one store.
+  LgrBTreeFile* const* owner_cell = nullptr;
+  LgrBTreeFile& owner() const { return **owner_cell; }
   std::int32_t address = 0;  // negative: temporary, never placed
   // Between serialisation and write: where the page's image lies in the
   // cache's `images` and how long it is.
@@ -56,6 +60,8 @@ struct LgrPageObject {
 };
 
 struct LgrPageCache {
+  // The file the pages belong to (set by the file).
+  std::unique_ptr<LgrBTreeFile*> owner = std::make_unique<LgrBTreeFile*>(nullptr);
   std::vector<LgrPageObject*> hash;  // a power of two of buckets, or empty
   std::uint32_t page_count = 0;      // pages in the hash
   LgrPageObject* clean_head = nullptr;  // least recently used first
@@ -66,6 +72,7 @@ struct LgrPageCache {
   std::uint32_t index_count = 0;
   LgrPageObject* dirty_head = nullptr;  // oldest change first
   std::uint32_t dirty_count = 0;
+  std::uint32_t attached_cursors = 0;  // cursors attached to cached pages
   // Counts the times every page was dropped at once, so that a caller
   // holding a record pointer can tell whether it is still valid.
   std::uint64_t generation = 0;
@@ -100,6 +107,20 @@ void LgrTrimCache(LgrBTreeFile& file);
 void LgrRehashPage(LgrPageObject* page, std::int32_t address);
 // The pages of the dirty ring, oldest change first.
 std::vector<LgrPageObject*> LgrDirtyPages(const LgrBTreeFile& file);
+
+// Whether every cached page is clean and without cursors, so that the pages
+// may pass to another file object (LgrTakePages). Pins are held only within
+// an operation, never between statements.
+bool LgrPagesCanPass(const LgrBTreeFile& file);
+// Takes every cached page out of `file`, which then holds none (its budget
+// stays). REQUIRES: LgrPagesCanPass(file).
+LgrPageCache LgrTakePages(LgrBTreeFile& file);
+// Makes `pages` the file's cached pages, under the file's own budget (the
+// next fetch trims to it). Every record pointer into the file's pages
+// handed out before is invalid afterwards. REQUIRES: the file holds no page.
+void LgrAdoptPages(LgrBTreeFile& file, LgrPageCache pages);
+// Drops pages taken out of their file.
+void LgrDropTakenPages(LgrPageCache* pages);
 
 // Keeps a page from being trimmed while an operation holds a pointer to it.
 class LgrPagePin {

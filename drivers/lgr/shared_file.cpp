@@ -4,6 +4,7 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/journal.h"
 #include "drivers/lgr/owner_cipher.h"
 #include "drivers/lgr/refresh.h"
 #include "drivers/lgr/transaction_check.h"
@@ -62,6 +63,50 @@ int OpenWaiting(os::FileLayer& layer, const std::string& path, std::intptr_t* mo
   }
 }
 
+// Keeps the clean pages of a file whose last table closed, when nothing of
+// it is left unwritten and its version can be told, for the next open.
+void KeepPages(LgrEngine& engine, LgrSharedFile& node) {
+  LgrKeptPages& kept = engine.kept_pages();
+  LgrDropTakenPages(&kept.pages);
+  kept.held = false;
+  LgrBTreeFile& file = *node.file;
+  os::File* disk = file.physical.file();
+  if (disk == nullptr || file.physical.has_cipher() || file.dirty || file.in_transaction ||
+      !file.access.seen_valid || file.cache.page_count == 0 || !LgrPagesCanPass(file)) {
+    return;
+  }
+  LgrFileHeader seen;
+  if (LgrDecodeDiskHeader(file.access.seen.data(), &seen) != 0 ||
+      seen.journal_start != seen.journal_end) {
+    return;
+  }
+  if (!disk->Version(&kept.version)) return;
+  kept.id = node.id;
+  kept.header = file.access.seen;
+  kept.pages = LgrTakePages(file);
+  kept.held = true;
+}
+
+// Gives a file just opened the kept pages of the same file when it has not
+// been written since they were kept (`version_kept`: its version then was
+// the same) and its header, just read, is the one they were read under.
+// Any other open of that file drops them: its state has moved on.
+void UseKeptPages(LgrEngine& engine, LgrSharedFile& node, bool version_kept) {
+  LgrKeptPages& kept = engine.kept_pages();
+  if (!kept.held || kept.id != node.id) return;
+  LgrBTreeFile& file = *node.file;
+  const bool same = version_kept && !file.physical.has_cipher() && file.access.seen_valid &&
+                    file.access.seen == kept.header && file.journal_map.empty() &&
+                    file.cache.page_count == 0;
+  if (same) {
+    LgrAdoptPages(file, std::move(kept.pages));
+    kept.pages = LgrPageCache{};
+  } else {
+    LgrDropTakenPages(&kept.pages);
+  }
+  kept.held = false;
+}
+
 }  // namespace
 
 int LgrOpenOsFile(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
@@ -91,6 +136,10 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
     id = os_file->Id();
     node = list.Find(id);  // a layer that cannot identify by path
     if (node == nullptr) {
+      const LgrKeptPages& kept = engine.kept_pages();
+      os::FileVersion version;
+      const bool version_kept =
+          kept.held && kept.id == id && os_file->Version(&version) && version == kept.version;
       auto fresh = std::make_unique<LgrSharedFile>();
       fresh->path = path;
       fresh->id = id;
@@ -105,6 +154,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
         LgrEndAccess(*fresh->file);
         return err;
       }
+      UseKeptPages(engine, *fresh, version_kept);
       node = list.Add(std::move(fresh));
     }
   }
@@ -122,6 +172,7 @@ int LgrReleaseSharedFile(LgrEngine& engine, LgrSharedFile* node) {
   LgrLeaveTransaction(engine, *node->file);
   const int result = LgrEndAccess(*node->file);
   std::unique_ptr<LgrSharedFile> gone = engine.shared_files().Remove(node);
+  if (result == 0) KeepPages(engine, *gone);
   return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include "drivers/lgr/dispatch_fixture_for_test.h"
 #include "drivers/lgr/lock_area.h"
+#include "drivers/lgr/wrapping_layer_for_test.h"
 #include "os/file_layer.h"
 
 namespace lgr::testing {
@@ -19,23 +20,8 @@ namespace {
 
 // The real layer, its shared view passed on, counting the reader-slot locks
 // and running a hook once before the next one.
-class SlotWatchLayer : public os::ForwardingFileLayer {
+class SlotWatchLayer : public WrappingLayer {
  public:
-  SlotWatchLayer() : os::ForwardingFileLayer(os::FileLayer::Default()) {}
-
-  os::OsError Open(const std::string& path, os::Access access, os::Share share,
-                   std::unique_ptr<os::File>* out) override {
-    return Wrap(os::ForwardingFileLayer::Open(path, access, share, out), out);
-  }
-  os::OsError CreateOrEmpty(const std::string& path, os::Share share,
-                            std::unique_ptr<os::File>* out) override {
-    return Wrap(os::ForwardingFileLayer::CreateOrEmpty(path, share, out), out);
-  }
-  os::OsError CreateOrOpen(const std::string& path, os::Access access, os::Share share,
-                           std::unique_ptr<os::File>* out) override {
-    return Wrap(os::ForwardingFileLayer::CreateOrOpen(path, access, share, out), out);
-  }
-
   int slot_locks = 0;
   std::function<void()> before_next_slot_lock;
 
@@ -60,9 +46,8 @@ class SlotWatchLayer : public os::ForwardingFileLayer {
     SlotWatchLayer* layer_;
   };
 
-  os::OsError Wrap(os::OsError err, std::unique_ptr<os::File>* out) {
-    if (err == 0 && *out != nullptr) *out = std::make_unique<WatchedFile>(std::move(*out), this);
-    return err;
+  std::unique_ptr<os::File> WrapFile(std::unique_ptr<os::File> file) override {
+    return std::make_unique<WatchedFile>(std::move(file), this);
   }
 };
 
