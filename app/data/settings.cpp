@@ -40,6 +40,16 @@ std::string FlagText(bool on) { return on ? "1" : "0"; }
 std::string YesNoText(bool yes) { return yes ? "Yes" : "No"; }
 
 std::int64_t NumberOf(std::string_view text) { return di::DecimalToInt64(text); }
+
+std::optional<std::int64_t> WholeNumberOf(std::string_view text) {
+  std::string_view digits = Trim(text);
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return NumberOf(text);
+}
 bool FlagOf(std::string_view text) { return Trim(text) == "1"; }
 bool YesNoOf(std::string_view text) { return os::Upper(Trim(text)) == "YES"; }
 

@@ -9,6 +9,7 @@
 // or "1", the maximize state as "Yes" or "No".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,6 +87,10 @@ std::string YesNoText(bool yes);             // "Yes" / "No"
 // Decimal text to a number: leading blanks skipped, an optional sign, the
 // digits up to the first other character; 0 when there are none.
 std::int64_t NumberOf(std::string_view text);
+// A whole entry that is a decimal number (blanks around it, an optional
+// sign, at least one digit and nothing else), or nullopt; beyond the range
+// it saturates as NumberOf does.
+std::optional<std::int64_t> WholeNumberOf(std::string_view text);
 bool FlagOf(std::string_view text);   // "1" (blanks around ignored)
 bool YesNoOf(std::string_view text);  // "Yes" in any case
 

@@ -34,12 +34,10 @@ constexpr std::array<std::string_view, 18> kWindowSections = {
     settings::kAbout,
 };
 
-// A stored value, or nullopt when it is missing or 0 (the entry then does
-// not count).
+// A stored value, or nullopt when it is missing or not a number (the entry
+// then does not count). 0 is a value: a window at the screen's edge has it.
 std::optional<std::int64_t> StoredValue(const std::string& text) {
-  const std::int64_t v = settings::NumberOf(text);
-  if (v == 0) return std::nullopt;
-  return v;
+  return settings::WholeNumberOf(text);
 }
 
 }  // namespace
@@ -83,10 +81,8 @@ void RestoreWindowPosition(std::string_view section, windows::WindowModel& windo
       if (*height < min_height || *height > kLargestDesktopExtent) return;
       if (*x < -kLargestDesktopExtent || *x > kLargestDesktopExtent) return;
       if (*y < -kLargestDesktopExtent || *y > kLargestDesktopExtent) return;
-      window.Set(0, Prop::kXPos, *x);
-      window.Set(0, Prop::kYPos, *y);
-      window.Set(0, Prop::kWidth, *width);
-      window.Set(0, Prop::kHeight, *height);
+      window.SetPosition(windows::Geometry{static_cast<int>(*x), static_cast<int>(*y),
+                                           static_cast<int>(*width), static_cast<int>(*height)});
     }();
   }
   const bool maximize = settings::YesNoOf(stored[4]);
@@ -95,6 +91,9 @@ void RestoreWindowPosition(std::string_view section, windows::WindowModel& windo
 
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {
   if (window.state() == windows::WindowState::kIconized) return;
+  // A centred window that the screen has not placed yet has no position
+  // to keep; its x and y of 0 would bring it back in the corner.
+  if (!window.placed()) return;
   const bool maximized = window.state() == windows::WindowState::kMaximized;
   const windows::Geometry g = window.RestoredGeometry();
   settings::Write(section, settings::kMaximize, settings::YesNoText(maximized));

@@ -6,9 +6,9 @@
 // model gives and takes them, so the arithmetic is the same on every
 // backend.
 //
-// The settings file can be edited by hand: a value that is missing, 0, not
-// a number or out of bounds is not applied, and the window keeps its
-// designed place. Keeping a restored window on a visible screen is the
+// The settings file can be edited by hand: a value that is missing, not a
+// number or out of bounds is not applied, and the window keeps its designed
+// place. A position of 0 is a position (the screen's edge). Keeping a restored window on a visible screen is the
 // backend's (it knows the screens).
 //
 // REQUIRES: called on the window's thread holding the run baton.
@@ -30,12 +30,13 @@ bool KeepsWindowSection(std::string_view procedure);
 // arithmetic overflows. A value beyond it was not written by this program.
 inline constexpr std::int64_t kLargestDesktopExtent = 16000;
 
-// Takes back the window's position and size from `section` ("XPosit" 0 or
-// missing: nothing at all), then its maximized state ("Maximize").
+// Takes back the window's position and size from `section` ("XPosit"
+// missing or not a number: nothing at all), then its maximized state
+// ("Maximize").
 void RestoreWindowPosition(std::string_view section, windows::WindowModel& window);
 
-// Keeps the window's state in `section`: nothing while it is iconized;
-// otherwise "Maximize" and the restored geometry (the one it returns to
+// Keeps the window's state in `section`: nothing while it is iconized or
+// has not been placed yet (windows::WindowModel::placed); otherwise "Maximize" and the restored geometry (the one it returns to
 // from the maximized state). The window itself is not changed, so saving
 // twice writes the same entries.
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window);

@@ -116,11 +116,19 @@ TEST(WindowPosition, RestoreAtOpen) {
        with(normal, "Maximize", "Yes"),
        {30, 40, 200, 100},
        WindowState::kMaximized},
-      {"XPosit 0: designed, no maximize", true,
-       with(with(normal, "XPosit", "0"), "Maximize", "Yes"), kDesigned},
+      {"XPosit 0: at the left edge", true, with(with(normal, "XPosit", "0"), "Maximize", "Yes"),
+       {0, 40, 200, 100}, WindowState::kMaximized},
+      {"XPosit and YPosit 0: in the corner", true,
+       with(with(normal, "XPosit", "0"), "YPosit", "0"), {0, 0, 200, 100}},
+      {"negative position within the desktop", true,
+       with(with(normal, "XPosit", "-30"), "YPosit", "-5"), {-30, -5, 200, 100}},
       {"XPosit missing: designed, no maximize", true,
        with(with(normal, "XPosit", std::nullopt), "Maximize", "Yes"), kDesigned},
+      {"XPosit empty: designed, no maximize", true,
+       with(with(normal, "XPosit", ""), "Maximize", "Yes"), kDesigned},
       {"XPosit not a number", true, with(normal, "XPosit", "abc"), kDesigned},
+      {"YPosit half a number: not moved", true, with(normal, "YPosit", "40px"), kDesigned},
+      {"YPosit missing: not moved", true, with(normal, "YPosit", std::nullopt), kDesigned},
       {"Height 0: not moved, maximized", true, with(with(normal, "Height", "0"), "Maximize", "Yes"),
        kDesigned, WindowState::kMaximized},
       {"Width missing: not moved", true, with(normal, "Width", std::nullopt), kDesigned},
@@ -183,6 +191,10 @@ TEST(WindowPosition, SaveAtCloseAndReopen) {
         {"Width", "200"},
         {"Height", "100"},
         {"Maximize", "No"}}},
+      {"moved into the corner",
+       [](DriverWindow& w, HeadlessDriver&) { w.Move(0, 0); },
+       false,
+       {{"XPosit", "0"}, {"YPosit", "0"}, {"Width", "200"}, {"Height", "100"}, {"Maximize", "No"}}},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +249,48 @@ TEST(WindowPosition, AProcedureWithoutSectionWritesNone) {
   d.Window("Fixture").CloseBox();
   ASSERT_EQ(d.Settle(), "");
   EXPECT_EQ(settings::Read("Splash", settings::kXPosit, "<none>"), "<none>");
+}
+
+// A window declared without a position stands where the screen centres
+// it: until the screen has said where that is there is no position to
+// keep (x and y of 0 would bring it back in the corner); once it has, that
+// place is kept.
+TEST(WindowPosition, ACentredWindowKeepsThePlaceTheScreenGaveIt) {
+  windows::WindowDecl decl = FixtureDecl(true);
+  decl.rect.x.reset();
+  decl.rect.y.reset();
+  {
+    testing::TestEnvironment env;
+    HeadlessDriver d;
+    d.WithBaton([&] {
+      windows::WindowModel never_shown(decl);
+      EXPECT_FALSE(never_shown.placed());
+      SaveWindowPosition(kSection, never_shown);
+    });
+    EXPECT_EQ(ReadSection(), Entries{});
+  }
+  testing::TestEnvironment env;
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    Procedure p(kSection, {});
+    p.set_keeps_window_section(true);
+    windows::WindowModel& w = p.DeclareWindow(decl);
+    p.OpenWindow();
+    while (w.Accept()) p.TakeStandardEvent();
+  });
+  ASSERT_EQ(d.Settle(), "");
+  const windows::WindowView shown = d.Window("Fixture").View();
+  EXPECT_TRUE(shown.placed);
+  const Geometry centred{(windows::headless::kScreen.width - 160) / 2,
+                         (windows::headless::kScreen.height - 60) / 2, 160, 60};
+  EXPECT_EQ(shown.geometry, centred);
+  d.Window("Fixture").CloseBox();
+  ASSERT_EQ(d.Settle(), "");
+  EXPECT_EQ(ReadSection(), (Entries{{"XPosit", std::to_string(centred.x)},
+                                    {"YPosit", std::to_string(centred.y)},
+                                    {"Width", "160"},
+                                    {"Height", "60"},
+                                    {"Maximize", "No"}}));
 }
 
 // List-format memory, on a list with the location browse's format.

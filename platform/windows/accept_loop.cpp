@@ -356,6 +356,8 @@ std::optional<WindowModel::Ev> WindowModel::ApplyListInput(ControlModel& c, cons
 }
 
 void WindowModel::ApplyGeometry(const RawInput& in, bool* sized) {
+  *sized = false;
+  if (in.placing && placed_) return;  // the program has placed it since
   const WindowState next = in.state.value_or(state_);
   const Geometry before = geometry_;
   if (in.geometry) {
@@ -364,6 +366,7 @@ void WindowModel::ApplyGeometry(const RawInput& in, bool* sized) {
     if (next == WindowState::kNormal) {
       geometry_ = g;
       restored_ = g;
+      placed_ = true;
     } else if (next == WindowState::kMaximized) {
       geometry_ = g;  // the restored geometry stays for SaveWindowPosition
     }

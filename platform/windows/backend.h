@@ -35,6 +35,10 @@ enum class WindowState { kNormal, kMaximized, kIconized };
 struct WindowView {
   std::string caption;
   Geometry geometry;        // the current one (maximized: as last reported)
+  // Whether `geometry`'s position is a real one: declared, set by the
+  // program or reported by the backend. A window declared without a
+  // position and never placed stands where the backend centres it.
+  bool placed = false;
   WindowState state = WindowState::kNormal;
   bool blocked = false;     // takes no input: a callee or a modal request is open
   Cursor cursor = Cursor::kNormal;
@@ -115,6 +119,10 @@ struct RawInput {
   std::uint64_t rows_version = 0;
   std::optional<Geometry> geometry;
   std::optional<WindowState> state;
+  // kGeometry: the place the backend chose for a window shown without a
+  // position (centred). It counts only while the program has given the
+  // window no position of its own.
+  bool placing = false;
 };
 
 struct ModalRequest {

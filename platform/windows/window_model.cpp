@@ -35,6 +35,7 @@ WindowModel::WindowModel(WindowDecl decl) : decl_(std::move(decl)) {
   geometry_ = FromRect(decl_.rect);
   ClampSize(&geometry_);
   restored_ = geometry_;
+  placed_ = decl_.rect.x.has_value() || decl_.rect.y.has_value();
   resizable_ = decl_.resizable;
   timer_ = decl_.timer;
   status_.assign(std::max<std::size_t>(decl_.status_zones.size(), decl_.status_bar ? 1 : 0), "");
@@ -301,6 +302,7 @@ WindowView WindowModel::View() const {
   WindowView v;
   v.caption = caption_;
   v.geometry = geometry_;
+  v.placed = placed_;
   v.state = state_;
   v.blocked = blocked_;
   v.cursor = cursor_;

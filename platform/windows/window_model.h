@@ -95,6 +95,10 @@ class WindowModel {
   std::string GetText(int field, Prop prop) const;
   void Set(int field, Prop prop, std::int64_t value);
   void SetText(int field, Prop prop, std::string_view value);
+  // SETPOSITION: moves and sizes the window in one step, so that the
+  // screen never shows (nor fits to the screen) a rectangle that is half
+  // the old one and half the new, as four single writes would.
+  void SetPosition(const Geometry& g);
   // Alert keys: slot (for example 252..255) -> key code; 0 removes. Field 0:
   // the window's own, which act wherever the input lands.
   void SetAlertKey(int field, int slot, int keycode);
@@ -110,6 +114,9 @@ class WindowModel {
 
   // The geometry a maximized or iconized window returns to.
   Geometry RestoredGeometry() const { return restored_; }
+  // Whether the window's position is a real one (see WindowView::placed):
+  // until then a centred window's x and y say nothing of where it stands.
+  bool placed() const { return placed_; }
   WindowState state() const { return state_; }
   bool active() const { return active_; }
   // The label of the last event, for dumps ("Accepted 4").
@@ -177,6 +184,7 @@ class WindowModel {
   std::string caption_;
   Geometry geometry_;
   Geometry restored_;
+  bool placed_ = false;
   WindowState state_ = WindowState::kNormal;
   bool resizable_ = false;
   int timer_ = 0;

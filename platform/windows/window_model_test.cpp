@@ -278,6 +278,31 @@ TEST_F(WindowModelTest, RestoredGeometryOfAMaximizedWindow) {
   EXPECT_EQ(w.Get(0, Prop::kWidth), 300);
 }
 
+// A window declared without a position takes the place the backend gives
+// it, until the program places it: a backend's place that arrives later
+// answers a view that is gone.
+TEST_F(WindowModelTest, ABackendsPlaceCountsOnlyUntilTheProgramPlacesTheWindow) {
+  EXPECT_FALSE(w.placed());
+  RawInput centred = In(RawInput::Kind::kGeometry);
+  centred.geometry = Geometry{30, 40, 210, 120};
+  centred.placing = true;
+  Send(centred);
+  EXPECT_EQ(w.Accept(), event::Sized);
+  EXPECT_TRUE(w.placed());
+  EXPECT_EQ(w.RestoredGeometry(), (Geometry{30, 40, 210, 120}));
+
+  WindowModel other(FormDecl());
+  other.Open();
+  EXPECT_EQ(other.Accept(), event::OpenWindow);
+  other.SetPosition(Geometry{0, 0, 250, 130});
+  EXPECT_TRUE(other.placed());
+  centred.geometry = Geometry{30, 40, 210, 120};
+  Deliver(other.id(), centred);
+  Deliver(other.id(), In(RawInput::Kind::kCloseBox));
+  EXPECT_EQ(other.Accept(), event::CloseWindow);
+  EXPECT_EQ(other.RestoredGeometry(), (Geometry{0, 0, 250, 130}));
+}
+
 TEST_F(WindowModelTest, TabsShowTheirControls) {
   EXPECT_EQ(w.Choice(1), 1);
   RawInput tab = In(RawInput::Kind::kTab, 1);

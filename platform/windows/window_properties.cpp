@@ -83,13 +83,29 @@ std::string WindowModel::GetText(int field, Prop prop) const {
   }
 }
 
+void WindowModel::SetPosition(const Geometry& g) {
+  runtime::AssertBatonHeld();
+  geometry_ = g;
+  placed_ = true;
+  ClampSize(&geometry_);
+  if (state_ == WindowState::kNormal) restored_ = geometry_;
+  MarkWindow();
+  Flush();
+}
+
 void WindowModel::Set(int field, Prop prop, std::int64_t value) {
   runtime::AssertBatonHeld();
   const int v = static_cast<int>(value);
   if (field == 0) {
     switch (prop) {
-      case Prop::kXPos: geometry_.x = v; break;
-      case Prop::kYPos: geometry_.y = v; break;
+      case Prop::kXPos:
+        geometry_.x = v;
+        placed_ = true;
+        break;
+      case Prop::kYPos:
+        geometry_.y = v;
+        placed_ = true;
+        break;
       case Prop::kWidth: geometry_.width = v; break;
       case Prop::kHeight: geometry_.height = v; break;
       case Prop::kMaximize:

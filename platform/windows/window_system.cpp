@@ -80,6 +80,7 @@ void Deliver(WindowId window, RawInput input) {
         if (!item.posted && item.raw.kind == RawInput::Kind::kGeometry) {
           if (input.geometry) item.raw.geometry = input.geometry;
           if (input.state) item.raw.state = input.state;
+          item.raw.placing = item.raw.placing && input.placing;
           return;
         }
       }

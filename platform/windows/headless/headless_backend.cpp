@@ -44,6 +44,14 @@ void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl& decl
     w.decl = decl;
     w.view = view;
     for (const ControlView& c : controls) w.controls[c.field] = c;
+    if (!view.placed && view.state == WindowState::kNormal) {
+      RawInput centred = Simple(RawInput::Kind::kGeometry);
+      centred.geometry = view.geometry;
+      centred.geometry->x = (kScreen.width - view.geometry.width) / 2;
+      centred.geometry->y = (kScreen.height - view.geometry.height) / 2;
+      centred.placing = true;
+      inputs.emplace_back(id, std::move(centred));
+    }
     ActivateLocked(id, &inputs);
   }
   DeliverAll(inputs);

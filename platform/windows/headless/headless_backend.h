@@ -4,6 +4,8 @@
 // clipboard is a string; beeps are counted. Activation follows the usual
 // desktop rule: a window that opens becomes active, and when the active
 // window closes the one active before it (and not blocked) becomes active.
+// A window that opens without a position is centred on a screen of
+// kScreen's size, and its place is reported back, as a real screen does.
 // REQUIRES: every method is safe from any thread.
 
 #include <deque>
@@ -17,6 +19,9 @@
 #include "platform/windows/backend.h"
 
 namespace windows::headless {
+
+// The test screen, in dialog units: what a maximized window fills.
+inline constexpr Geometry kScreen{0, 0, 640, 400};
 
 struct MirrorWindow {
   WindowId id = 0;

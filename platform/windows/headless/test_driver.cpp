@@ -130,7 +130,7 @@ void DriverWindow::Move(int x, int y) {
 
 void DriverWindow::Maximize() {
   RawInput in = Make(RawInput::Kind::kGeometry);
-  in.geometry = Geometry{0, 0, 640, 400};
+  in.geometry = kScreen;
   in.state = WindowState::kMaximized;
   Send(in);
 }

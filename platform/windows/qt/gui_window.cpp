@@ -223,7 +223,7 @@ void GuiWindow::Open(const WindowView& view, const std::vector<ControlView>& con
   }
   Restack();
   host_->setWindowTitle(Q(view_.caption));
-  centred_ = !decl_.rect.x.has_value() && !decl_.rect.y.has_value();
+  centred_ = !view_.placed;
   applied_ = view_.geometry;
   applied_state_ = WindowState::kNormal;
   if (sub_) {
@@ -497,7 +497,7 @@ void GuiWindow::ApplyGeometry() {
   if (view_.state != WindowState::kNormal) return;
   const Geometry want = view_.geometry;
   applied_ = want;
-  if (want.x != 0 || want.y != 0) centred_ = false;
+  if (view_.placed) centred_ = false;
   QRect px = du_.Px(want);
   px.setHeight(px.height() + BarsHeight());
   // The rectangle with its title bar: a sub-window's frame is its own and
@@ -529,7 +529,18 @@ void GuiWindow::ApplyGeometry() {
     host_->setGeometry(fitted.adjusted(0, frame.top(), 0, 0));
   }
   applying_ = false;
-  if (fitted != outer_rect) {
+  if (centred_) {
+    // The model takes the place a centred window was given, so that is
+    // what is saved; unless the program places the window meanwhile.
+    RawInput in;
+    in.kind = RawInput::Kind::kGeometry;
+    in.geometry = ShownGeometry();
+    in.placing = true;
+    // When the model takes it back, the window is already there: no move
+    // by the rounding to dialog units.
+    applied_ = *in.geometry;
+    Send(std::move(in));
+  } else if (fitted != outer_rect) {
     // The model takes the corrected geometry, so that is what is saved.
     correction_reported_ = true;
     RawInput in;
@@ -539,12 +550,10 @@ void GuiWindow::ApplyGeometry() {
   } else if (correction_reported_) {
     // A correction still queued would undo this geometry: the newest wins.
     correction_reported_ = false;
-    if (!centred_) {
-      RawInput in;
-      in.kind = RawInput::Kind::kGeometry;
-      in.geometry = want;
-      Send(std::move(in));
-    }
+    RawInput in;
+    in.kind = RawInput::Kind::kGeometry;
+    in.geometry = want;
+    Send(std::move(in));
   }
 }
 
@@ -562,6 +571,9 @@ void GuiWindow::ReportGeometry() {
   } else {
     in.state = WindowState::kNormal;
     in.geometry = ShownGeometry();
+    // Until the program places a centred window, where it stands is the
+    // backend's place.
+    in.placing = centred_;
     applied_ = *in.geometry;
     centred_ = false;
   }
