@@ -4,6 +4,7 @@
 #include "app/data/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/data/test_environment_for_test.h"
 #include "os/test_temp_folder.h"
@@ -35,6 +36,22 @@ TEST(SettingsTest, APresentEmptyValueIsNotAMissingOne) {
   ASSERT_EQ(Write(kExport, kCategory, ""), 0);
   EXPECT_EQ(Read(kExport, kCategory, "News"), "");
   EXPECT_EQ(Read(kExport, kType, "HTML - Table"), "HTML - Table");
+}
+
+// A settings file its user made read-only is refused, and stays as it was.
+TEST(SettingsTest, AReadOnlyFileIsNotRewritten) {
+  testing::TestEnvironment env;
+  ASSERT_EQ(Write(kMain, kXPosit, "177"), 0);
+  const std::string path = env / "SITLOG.INI";
+  const std::string before = os::ReadWholeFile(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_NE(Write(kMain, kXPosit, "0"), 0);
+  EXPECT_NE(Write(kSystem, kVersion, kCurrentVersion), 0);
+  EXPECT_EQ(os::ReadWholeFile(path), before);
+  EXPECT_EQ(Read(kMain, kXPosit, ""), "177");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
 TEST(SettingsTest, SectionAndKeyNamesMayHoldColonAndQuestionMark) {

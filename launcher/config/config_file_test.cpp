@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +90,31 @@ TEST_F(ConfigFileTest, WriteThroughSymbolicLinkKeepsLinkAndMode) {
   struct stat st {};
   ASSERT_EQ(::stat(target.toUtf8().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A configuration file its user made read-only stays as it is: every kind
+// of write says it did not land, and neither the bytes nor the mode change.
+TEST_F(ConfigFileTest, AReadOnlyFileIsNotRewritten) {
+  const QByteArray before = "[Options]\nVerbose=2\n\n[Tools]\n00=a\n";
+  const QByteArray path = settings_.configFile.toUtf8();
+  const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
+      {"option", [&] { return config_.writeOption(u"Verbose", u"1"); }},
+      {"new key", [&] { return config_.writeIniString(u"Button_01", u"Left", u"x"); }},
+      {"section", [&] { return config_.writeLineSection(u"Tools", {"b"}); }},
+      {"delete key", [&] { return config_.deleteKey(u"Options", u"Verbose"); }},
+      {"delete section", [&] { return config_.deleteSection(u"Tools"); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    writeConfig(before);
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+    EXPECT_FALSE(write());
+    EXPECT_EQ(configBytes(), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+  }
 }
 
 TEST_F(ConfigFileTest, SameSizeEditInTheSameSecondIsSeen) {
