@@ -1,5 +1,5 @@
 // The screenshot program on a real X server: each route writes
-// docs/screenshots/<route>.png, which must show something and have the
+// build/screenshots/<route>.png, which must show something and have the
 // expected size. Suites of other areas may live in
 // screens/<area>_screens_x11_test.cpp.
 

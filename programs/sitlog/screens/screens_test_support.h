@@ -2,7 +2,9 @@
 // For the screenshot suites: runs sitlog_screens on a route in the current
 // folder (seed it first with app/data/sample_data_for_test.h) on an X
 // server of its own with openbox managing the windows, and checks the
-// picture it wrote to docs/screenshots/<route>.png.
+// picture it wrote to build/screenshots/<route>.png in the source tree (a
+// test run leaves the committed pictures in docs/screenshots/ alone; copy
+// one there when a window changed on purpose).
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ namespace sitlog::screens {
 inline QString PictureOf(const std::string& route) {
   const char* root = std::getenv("SITELOFT_SOURCE_DIR");
   EXPECT_NE(root, nullptr) << "ctest sets SITELOFT_SOURCE_DIR";
-  return QString::fromLocal8Bit(root ? root : ".") + QStringLiteral("/docs/screenshots/") +
+  return QString::fromLocal8Bit(root ? root : ".") + QStringLiteral("/build/screenshots/") +
          QString::fromStdString(route) + QStringLiteral(".png");
 }
 
