@@ -47,10 +47,13 @@ StartResult fromErrno(int err) {
   }
 }
 
-// What the two children tell the caller through the pipe.
+// What the two children tell the caller through the pipe. Both write to it
+// and either may come first, so every message says who wrote it; a message
+// is smaller than PIPE_BUF, so it arrives whole.
 struct Report {
-  pid_t pid;  // the program's pid, -1 when the second fork failed
-  int error;  // errno of the failed fork or exec
+  enum Kind : int { kStarted, kForkFailed, kExecFailed };
+  Kind kind;
+  int value;  // the program's pid, or the errno of the failed fork or exec
 };
 
 bool readAll(int fd, void* buffer, std::size_t size) {
@@ -133,7 +136,8 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     ::setsid();
     const pid_t second = ::fork();
     if (second != 0) {
-      Report r{second, second < 0 ? errno : 0};
+      const Report r = second < 0 ? Report{Report::kForkFailed, errno}
+                                  : Report{Report::kStarted, second};
       writeAll(fds[1], &r, sizeof r);
       ::_exit(0);
     }
@@ -142,8 +146,8 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) {
-      const int err = errno;
-      writeAll(fds[1], &err, sizeof err);
+      const Report r{Report::kExecFailed, errno};
+      writeAll(fds[1], &r, sizeof r);
       ::_exit(127);
     }
     // A program that another process has only just written and closed may
@@ -154,24 +158,39 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
       const struct timespec pause {0, 20 * 1000 * 1000};
       ::nanosleep(&pause, nullptr);
     }
-    const int err = errno;
-    writeAll(fds[1], &err, sizeof err);
+    const Report r{Report::kExecFailed, errno};
+    writeAll(fds[1], &r, sizeof r);
     ::_exit(127);
   }
 
   ::close(fds[1]);
-  Report report{-1, EIO};
-  const bool gotReport = readAll(fds[0], &report, sizeof report);
+  // The pipe ends when the first child has exited and the program has
+  // either been started (the descriptor closes on exec) or given up.
+  pid_t pid = -1;
+  int forkError = 0;
   int execError = 0;
-  const bool execFailed = gotReport && report.pid > 0 && readAll(fds[0], &execError, sizeof execError);
+  Report report{};
+  while (readAll(fds[0], &report, sizeof report)) {
+    switch (report.kind) {
+      case Report::kStarted:
+        pid = report.value;
+        break;
+      case Report::kForkFailed:
+        forkError = report.value;
+        break;
+      case Report::kExecFailed:
+        execError = report.value;
+        break;
+    }
+  }
   ::close(fds[0]);
   int status = 0;
   while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!gotReport) return failure(StartResult::Other, EIO);
-  if (report.pid < 0) return fromErrno(report.error);
-  if (execFailed) return fromErrno(execError);
-  return {StartResult::Started, report.pid, {}};
+  if (forkError != 0) return fromErrno(forkError);
+  if (execError != 0) return fromErrno(execError);
+  if (pid <= 0) return failure(StartResult::Other, EIO);
+  return {StartResult::Started, pid, {}};
 }
 
 }  // namespace pegrl32

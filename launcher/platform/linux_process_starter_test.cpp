@@ -79,6 +79,13 @@ TEST(LinuxProcessStarter, FailuresAreNamed) {
     const StartResult r = starter.start(c.arguments, dir.path());
     EXPECT_EQ(r.status, c.status) << r.reason.toStdString();
   }
+  // The refused program's report and its starter's can reach the caller in
+  // either order; the answer must not depend on which came first.
+  for (int round = 0; round < 40; ++round) {
+    const StartResult r = starter.start({script}, dir.path());
+    ASSERT_EQ(r.status, StartResult::NotExecutable) << "round " << round << ": "
+                                                    << r.reason.toStdString();
+  }
   QThread::msleep(50);
   EXPECT_FALSE(QFile::exists(marker));
 }
