@@ -249,6 +249,36 @@ TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
   ASSERT_TRUE(PumpUntil([&] { return ModelGeometry(0).x < 30000; }));
 }
 
+// A top-level window without a sizing border is fixed at its size, so the
+// window manager gives it no resize handle; one with a border keeps a
+// free maximum, and its minimum is its declared one.
+TEST_F(GeometryTest, OnlyResizableTopLevelWindowsCanBeSized) {
+  const auto decl = [](std::string label, bool resizable) {
+    return WindowDecl{.label = label, .caption = label, .rect = {10, 10, 160, 60},
+                      .kind = WindowKind::kTopLevel, .resizable = resizable,
+                      .status_bar = true,
+                      .menu_bar = {{.field = -1, .text = "&File",
+                                    .items = {{.field = -2, .text = "E&xit"}}}},
+                      .controls = {{.field = 1, .kind = ControlKind::kButton, .text = "&OK",
+                                    .rect = {100, 40, 50, 14}}}};
+  };
+  StartMain([&] {
+    runtime::Start(
+        "Sizable", [&] { LoggingProcedure(decl("SIZABLE", true), &logs_[1], &models_[1]); }, 25000);
+    LoggingProcedure(decl("FIXED", false), &logs_[0], &models_[0]);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Gui("FIXED") != nullptr && Gui("SIZABLE") != nullptr; }));
+  ASSERT_TRUE(Settle());
+  QWidget* fixed = Gui("FIXED")->host();
+  EXPECT_EQ(fixed->minimumSize(), fixed->size());
+  EXPECT_EQ(fixed->maximumSize(), fixed->size());
+  EXPECT_EQ(ModelGeometry(0).width, 160);
+  EXPECT_EQ(ModelGeometry(0).height, 60);
+  QWidget* sizable = Gui("SIZABLE")->host();
+  EXPECT_EQ(sizable->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_LT(sizable->minimumWidth(), sizable->width());
+}
+
 // A window in picture units places its controls at 1.5 by 1.625 pixels a
 // unit whatever its font, so an image sized by a picture's proportions
 // keeps them; a window in its font's units does not, with a large font.

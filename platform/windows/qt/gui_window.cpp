@@ -173,7 +173,7 @@ void GuiWindow::ClearMenuMessage() {
 void GuiWindow::BuildStatusBar() {
   if (!decl_.status_bar && decl_.status_zones.empty()) return;
   QStatusBar* bar = host_->statusBar();
-  bar->setSizeGripEnabled(decl_.resizable || decl_.kind == WindowKind::kAppFrame);
+  bar->setSizeGripEnabled(Resizable());
   const std::size_t count = std::max<std::size_t>(decl_.status_zones.size(), 1);
   for (std::size_t i = 0; i < count; ++i) {
     auto* label = new QLabel(bar);
@@ -196,6 +196,10 @@ QStatusBar* GuiWindow::status_bar() const {
 QLabel* GuiWindow::status_zone(int zone) const {
   if (zone < 1 || static_cast<std::size_t>(zone) > zones_.size()) return nullptr;
   return zones_[static_cast<std::size_t>(zone) - 1];
+}
+
+bool GuiWindow::Resizable() const {
+  return decl_.resizable || decl_.kind == WindowKind::kAppFrame;
 }
 
 // The menu bar and the tool bar lie above the controls: the model's window
@@ -526,7 +530,12 @@ void GuiWindow::ApplyGeometry() {
   if (sub_) {
     sub_->setGeometry(fitted);
   } else {
-    host_->setGeometry(fitted.adjusted(0, frame.top(), 0, 0));
+    const QRect client = fitted.adjusted(0, frame.top(), 0, 0);
+    // A window without a sizing border tells the window manager its size
+    // is fixed: otherwise the manager gives it a resize handle, a strip
+    // along its bottom edge below the last row of controls.
+    if (!Resizable()) host_->setFixedSize(client.size());
+    host_->setGeometry(client);
   }
   applying_ = false;
   if (centred_) {

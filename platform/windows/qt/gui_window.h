@@ -97,6 +97,8 @@ class GuiWindow final : public QObject {
   Geometry ShownGeometry() const;
   std::vector<QRect> Areas() const;
   int TitleHeight() const;
+  // Whether the user may size the window: a frame always may.
+  bool Resizable() const;
   int BarsHeight() const;
   void UpdateSheetTabs(int sheet);
   int BuddyOf(int prompt_field) const;
