@@ -53,6 +53,11 @@ void placeStatusBar(QWidget* form, QLabel* status) {
                       status->height());
 }
 
+void fixFormSize(QWidget* form) {
+  form->adjustSize();
+  form->setFixedSize(form->size());
+}
+
 void setRedraw(QWidget* widget, bool on) { widget->setUpdatesEnabled(on); }
 
 void setTopmost(QWidget* window, bool on) {

@@ -31,6 +31,11 @@ void showStatusText(const Confirmations& confirmations, const QString& text, QLa
 // form's inner width less 8 pixels.
 void placeStatusBar(QWidget* form, QLabel* status);
 
+// Sizes the form to its contents, as adjustSize does, and fixes it at that
+// size, so the window manager gives it no resize handle (a strip along its
+// bottom edge): for a form whose size is its design.
+void fixFormSize(QWidget* form);
+
 // Turns a widget's drawing off and on.
 void setRedraw(QWidget* widget, bool on);
 

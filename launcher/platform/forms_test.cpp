@@ -102,6 +102,25 @@ TEST(Forms, SetTopmostKeepsTheWindowShown) {
   EXPECT_TRUE(facts.visible);
 }
 
+TEST(Forms, FixFormSizeKeepsTheAdjustedSizeAndFixesIt) {
+  const auto makeForm = [](QWidget& form) {
+    auto* column = new QVBoxLayout(&form);
+    column->addWidget(new QLabel(QStringLiteral("A form of two rows"), &form));
+    column->addWidget(new QLineEdit(&form));
+  };
+  QWidget adjusted;
+  makeForm(adjusted);
+  adjusted.adjustSize();
+  QWidget fixed;
+  makeForm(fixed);
+  fixFormSize(&fixed);
+  EXPECT_EQ(fixed.size(), adjusted.size());
+  EXPECT_EQ(fixed.minimumSize(), fixed.size());
+  EXPECT_EQ(fixed.maximumSize(), fixed.size());
+  fixFormSize(&fixed);  // shown again
+  EXPECT_EQ(fixed.size(), adjusted.size());
+}
+
 TEST(Forms, PlaceStatusBarAndCheckBoxes) {
   QWidget form;
   form.resize(300, 200);

@@ -526,7 +526,7 @@ void ButtonSetupWindow::unload() {
 }
 
 void ButtonSetupWindow::show(const OpenRequest& request) {
-  adjustSize();
+  fixFormSize(this);
   centerForm(this, 2);
   QWidget::show();
   select(request.button > 0 ? request.button : 1);

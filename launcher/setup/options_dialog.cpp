@@ -592,7 +592,7 @@ void OptionsDialog::show(const OpenRequest&) {
   if (CommandLineHooks* commandLine = ports_.registry.commandLine()) {
     commandLine->setInputEnabled(false);
   }
-  adjustSize();
+  fixFormSize(this);
   centerForm(this, 2);
   QDialog::show();
   placeStatusBar(this, status_);

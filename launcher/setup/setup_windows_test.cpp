@@ -108,5 +108,29 @@ TEST_F(SetupWindowsTogether, EditStartUpSectionHandsOverFromTheOptionsDialog) {
   EXPECT_EQ(editor()->model().entry(0).command, "xclock");
 }
 
+// Each setup window is as large as its design and no larger or smaller:
+// the window manager, told its size is fixed, gives it no resize handle.
+TEST_F(SetupWindowsTogether, EachWindowIsFixedAtItsSize) {
+  rig_.bar.openButtonSetup(1);
+  editSection("Tools");
+  testkit::processPendingEvents();
+  const std::pair<const char*, QWidget*> windows[] = {
+      {"button setup", setup()}, {"section editor", editor()}};
+  for (const auto& [name, w] : windows) {
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->minimumSize(), w->size()) << name;
+    EXPECT_EQ(w->maximumSize(), w->size()) << name;
+  }
+  EXPECT_EQ(editor()->requestClose(true), CloseResult::Closed);
+  EXPECT_EQ(setup()->requestClose(true), CloseResult::Closed);
+  testkit::processPendingEvents();
+  rig_.bar.openOptions();
+  testkit::processPendingEvents();
+  auto* options = window<OptionsDialog>(WindowRole::Options);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->minimumSize(), options->size());
+  EXPECT_EQ(options->maximumSize(), options->size());
+}
+
 }  // namespace
 }  // namespace pegrl32
