@@ -1,5 +1,6 @@
 // The location browse and the category picker as a user reaches them.
 
+#include "app/frame/splash_about.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
 
@@ -18,6 +19,9 @@ void WaitForFilledBrowse(Screens& s) {
     const windows::ControlView* list = w ? w->control(1) : nullptr;
     return list != nullptr && !list->rows.empty();
   });
+  // The splash stays over the frame until its timer ends (or a menu choice
+  // closes it): a picture of the frame waits for it to go.
+  s.WaitUntilGone(kSplashWindowLabel);
 }
 
 void BrowseLocationsRoute(Screens& s) {

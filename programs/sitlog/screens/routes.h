@@ -17,7 +17,8 @@ void ImportRoute(Screens& s);  // import_routes.cpp
 void OpenImportWindow(Screens& s, int method_row);
 void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
-// A step the routes share: the browse the frame opened, its list filled.
+// A step the routes share: the browse the frame opened, its list filled,
+// and the splash gone.
 void WaitForFilledBrowse(Screens& s);   // browse_routes.cpp
 void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
 void BrowseCategoriesRoute(Screens& s);     // category_routes.cpp
