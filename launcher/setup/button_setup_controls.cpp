@@ -91,7 +91,7 @@ constexpr ControlHelp kOwnControls[] = {
     {u"mnuSwap_11", 9251, kMenu},
 };
 
-constexpr auto kControls = joinControls(kOwnControls, kLaunchFieldControls);
+constexpr auto kControls = joinControls(kOwnControls, kLaunchFieldControls, kLaunchRectControls);
 
 }  // namespace
 

@@ -28,13 +28,17 @@ struct ControlHelp {
   const char16_t* status;  // its status-bar text
 };
 
-// A window's table: its own rows, then rows it shares with other windows.
-template <std::size_t A, std::size_t B>
-constexpr std::array<ControlHelp, A + B> joinControls(const ControlHelp (&own)[A],
-                                                      const ControlHelp (&shared)[B]) {
-  std::array<ControlHelp, A + B> out{};
-  for (std::size_t i = 0; i < A; ++i) out[i] = own[i];
-  for (std::size_t i = 0; i < B; ++i) out[A + i] = shared[i];
+// A window's table: its own rows, then the groups of rows it shares with
+// other windows.
+template <std::size_t... N>
+constexpr std::array<ControlHelp, (N + ...)> joinControls(const ControlHelp (&... parts)[N]) {
+  std::array<ControlHelp, (N + ...)> out{};
+  std::size_t at = 0;
+  (
+      [&] {
+        for (const ControlHelp& row : parts) out[at++] = row;
+      }(),
+      ...);
   return out;
 }
 

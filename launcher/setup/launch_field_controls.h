@@ -8,11 +8,9 @@
 
 namespace pegrl32 {
 
-inline constexpr ControlHelp kLaunchFieldControls[] = {
-    {u"optSize_1", kEntrySizeNormalHelp + 0, kEntrySizeTexts[0]},
-    {u"optSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
-    {u"optSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
-    {u"optSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
+// The position and size boxes with their labels; the options dialog's
+// file viewer has them too.
+inline constexpr ControlHelp kLaunchRectControls[] = {
     {u"lblSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
     {u"txtSizePosition_0", kEntryXHelp + 0, kEntryRectTexts[0]},
     {u"lblSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
@@ -21,6 +19,14 @@ inline constexpr ControlHelp kLaunchFieldControls[] = {
     {u"txtSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
     {u"lblSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
     {u"txtSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
+};
+
+// The size options and the launch types.
+inline constexpr ControlHelp kLaunchFieldControls[] = {
+    {u"optSize_1", kEntrySizeNormalHelp + 0, kEntrySizeTexts[0]},
+    {u"optSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
+    {u"optSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
+    {u"optSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
     {u"fraLaunchType", kEntryLaunchTypeHelp,
      u"Selects the initial properties of the application's window."},
     {u"optLaunchType_0", kEntryLaunchNormalHelp + 0,

@@ -1,6 +1,7 @@
 #include "launcher/setup/options_controls.h"
 
 #include "launcher/setup/entry_help_ids.h"
+#include "launcher/setup/launch_field_controls.h"
 
 namespace pegrl32 {
 namespace {
@@ -16,7 +17,7 @@ constexpr char16_t kAlignment[] =
     u"Set the alignment of the button bar with respect to screen borders.";
 constexpr char16_t kVerbosity[] = u"Set the type of warning messages to be issued.";
 
-constexpr ControlHelp kControls[] = {
+constexpr ControlHelp kOwnControls[] = {
     // The dialog's buttons.
     {u"btnAll_0", 12001, u"Accept (save) changes and close this window."},
     {u"btnAll_1", 12002, u"Discard changes and close this window."},
@@ -50,14 +51,7 @@ constexpr ControlHelp kControls[] = {
     {u"optFileViewerSize_2", kEntrySizeNormalHelp + 1, kEntrySizeTexts[1]},
     {u"optFileViewerSize_3", kEntrySizeNormalHelp + 2, kEntrySizeTexts[2]},
     {u"optFileViewerSize_4", kEntrySizeNormalHelp + 3, kEntrySizeTexts[3]},
-    {u"lblSizePosition_0", kEntryXHelp, kEntryRectTexts[0]},
-    {u"txtSizePosition_0", kEntryXHelp, kEntryRectTexts[0]},
-    {u"lblSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
-    {u"txtSizePosition_1", kEntryXHelp + 1, kEntryRectTexts[1]},
-    {u"lblSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
-    {u"txtSizePosition_2", kEntryXHelp + 2, kEntryRectTexts[2]},
-    {u"lblSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
-    {u"txtSizePosition_3", kEntryXHelp + 3, kEntryRectTexts[3]},
+    // The position and size boxes: kLaunchRectControls, joined below.
     {u"btnAll_2", 12202, u"Open the browse window to let you select a file."},
     {u"btnAll_5", 12203, u"Import an existing item from the application menu."},
     // Start-up.
@@ -104,6 +98,8 @@ constexpr ControlHelp kControls[] = {
     {u"lblColor_4", 12610, u"Text colour preview."},
     {u"btnAll_7", 12611, u"Reset default button colours."},
 };
+
+constexpr auto kControls = joinControls(kOwnControls, kLaunchRectControls);
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr ControlHelp kOwnControls[] = {
      u"Selects the initial properties of the application's window."},
 };
 
-constexpr auto kControls = joinControls(kOwnControls, kLaunchFieldControls);
+constexpr auto kControls = joinControls(kOwnControls, kLaunchFieldControls, kLaunchRectControls);
 
 }  // namespace
 
