@@ -10,9 +10,11 @@
 #include "drivers/driver_interface/hooks.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree.h"
+#include "drivers/lgr/btree_run.h"
 #include "drivers/lgr/commit.h"
 #include "drivers/lgr/cursor.h"
 #include "drivers/lgr/key_encoding.h"
+#include "drivers/lgr/page_image.h"
 #include "drivers/lgr/record_keys.h"
 #include "drivers/lgr/shared_file.h"
 #include "drivers/lgr/table_ops.h"
@@ -60,11 +62,15 @@ struct BuildState {
   di::PreparedFilter* filter;
   std::uint32_t count = 0;
   std::uint32_t first_duplicate = 0;
+  // Bytes of the entries laid down as leaves since the file's last commit,
+  // over every key of the build.
+  std::uint64_t& laid_bytes;
 };
 
 // Stores the count and mark, then commits the key's tree. Returns the
 // commit's result.
 int StoreAndCommit(BuildState& b, std::uint32_t mark) {
+  b.laid_bytes = 0;
   if (const int err = LgrWriteMeta(*b.key.meta_cursor, {b.count, mark}); err != 0) return err;
   b.key.tree->dirty = true;
   return LgrCommitUnlessInTransaction(*b.key.tree);
@@ -136,18 +142,35 @@ int BuildBatch(BuildState& b, std::uint32_t start, std::uint32_t* next) {
   std::stable_sort(entries.begin(), entries.end(), [](const LgrItemPtr& x, const LgrItemPtr& y) {
     return LgrItemOrder(x->key(), y->key()) < 0;
   });
-  // Merge into the key's tree in key order.
-  std::vector<std::uint8_t> kept;  // the key of the entry last merged
-  bool any_kept = false;
-  for (LgrItemPtr& entry : entries) {
-    if (any_kept && LgrItemOrder(kept, entry->key()) == 0) {
-      b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*entry));
+  // One entry per key: of entries with one key the first stays.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (kept > 0 && LgrItemOrder(entries[kept - 1]->key(), entries[i]->key()) == 0) {
+      b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*entries[i]));
       continue;
     }
-    kept.assign(entry->key().begin(), entry->key().end());
-    any_kept = true;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  entries.resize(kept);
+  if (entries.empty()) return 0;
+  // Where the key has no entry yet in the batch's range (a key built from
+  // scratch), the batch is laid down as whole leaves.
+  bool gap = false;
+  if (const int err = LgrRunFitsGap(*b.key.tree, entries, &gap); err != 0) return err;
+  if (gap) {
+    b.count += static_cast<std::uint32_t>(entries.size());
+    for (const LgrItemPtr& entry : entries) b.laid_bytes += LgrRecordAccount(0, *entry);
+    if (const int err = LgrInsertRun(*b.key.tree, std::move(entries)); err != 0) return err;
+    if (b.laid_bytes >= kBuildCommitBytes) {
+      return StoreAndCommit(b, b.key.dynamic() ? 0 : start);
+    }
+    return 0;
+  }
+  // Else merged into the key's tree in key order.
+  for (LgrItemPtr& entry : entries) {
     LgrItem* there = nullptr;
-    if (const int err = LgrFindExact(*b.key.tree, kept, &there); err != 0) return err;
+    if (const int err = LgrFindExact(*b.key.tree, entry->key(), &there); err != 0) return err;
     if (there != nullptr) {
       if (!b.key.dup() && LgrKeyEntryRecord(*there) != LgrKeyEntryRecord(*entry)) {
         b.first_duplicate = MinNonZero(b.first_duplicate, LgrKeyEntryRecord(*entry));
@@ -187,11 +210,12 @@ int TrimIndexEntries(LgrTableDesc& t, LgrKeyDesc& key, std::uint32_t start, std:
   }
 }
 
-int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter, KeyEnd end) {
+int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter, KeyEnd end,
+                std::uint64_t* laid_bytes) {
   LgrBeginWriteAccess(*t.btree_file);
   if (key.components.empty()) return 0;
   std::uint32_t start = 1;
-  BuildState b{t, key, filter};
+  BuildState b{t, key, filter, 0, 0, *laid_bytes};
   if (key.dynamic()) {
     key.meta_cursor.reset();
     key.own_tree = std::make_unique<LgrBTreeFile>();
@@ -242,7 +266,8 @@ int LgrBuildKeys(LgrTableDesc& t, LgrKeyDesc& key, const char* filter) {
   }
   BuildOpen open(t);
   if (open.error() != 0) return open.error();
-  const int result = BuildOneKey(t, key, prepared.get(), KeyEnd::kCommit);
+  std::uint64_t laid_bytes = 0;
+  const int result = BuildOneKey(t, key, prepared.get(), KeyEnd::kCommit, &laid_bytes);
   t.table_flags &= ~kFullBuild;
   return open.Close(result);
 }
@@ -252,9 +277,10 @@ int LgrRebuildAllKeys(LgrTableDesc& t, bool truncate) {
   if (open.error() != 0) return open.error();
   LgrBeginWriteAccess(*t.btree_file);
   int result = 0;
+  std::uint64_t laid_bytes = 0;
   for (auto& key : t.keys) {
     if (key->index()) continue;
-    const int err = BuildOneKey(t, *key, nullptr, KeyEnd::kStoreOnly);
+    const int err = BuildOneKey(t, *key, nullptr, KeyEnd::kStoreOnly, &laid_bytes);
     if (result == 0) result = err;
   }
   // One commit for every key: a crash before it leaves each key's mark

@@ -12,6 +12,8 @@
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree.h"
+#include "drivers/lgr/checker.h"
+#include "drivers/lgr/commit.h"
 #include "drivers/lgr/cursor.h"
 #include "drivers/lgr/key_encoding.h"
 #include "drivers/lgr/lgr_engine.h"
@@ -110,6 +112,12 @@ class LgrBuildTest : public ::testing::Test {
 
   // The record numbers of a key's entries, sorted.
   Numbers EntryRecords(LgrKeyDesc& k) {
+    Numbers out = EntriesInKeyOrder(k);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The record numbers of a key's entries in the key's order.
+  Numbers EntriesInKeyOrder(LgrKeyDesc& k) {
     std::vector<std::uint8_t> at(5);
     PutBigU32(at.data(), t().table_number);
     at[4] = k.key_index;
@@ -120,13 +128,11 @@ class LgrBuildTest : public ::testing::Test {
       EXPECT_EQ(0, LgrNextItem(*k.tree, at, &e));
       if (e == nullptr || e->key_length < 5 ||
           !std::equal(prefix.begin(), prefix.end(), e->key().begin())) {
-        break;
+        return out;
       }
       at.assign(e->key().begin(), e->key().end());
       out.push_back(LgrKeyEntryRecord(*e));
     }
-    std::sort(out.begin(), out.end());
-    return out;
   }
   // Deletes the entry of record r from a key and counts it out.
   void DropEntry(LgrKeyDesc& k, std::uint32_t r) {
@@ -224,6 +230,55 @@ TEST_F(LgrBuildTest, BuildOverManyPagesKeepsTheFirstRecordOfEachValue) {
   EXPECT_EQ(first_duplicate, Meta(*key(0).meta_cursor).mark);
   EXPECT_EQ(all, EntryRecords(key(1)));
   EXPECT_EQ(0u, Meta(*key(1).meta_cursor).mark);
+}
+
+// A build lays each key down as whole leaves: the file checks clean after
+// its commit and after a reopen, every key reads in its order (a unique
+// key's first record of each value, a key with duplicates by value, then
+// record), and adds afterwards split the full leaves into the same orders.
+TEST_F(LgrBuildTest, BuiltKeysKeepTheirOrderThroughReopenAndLaterAdds) {
+  struct Row {
+    std::string name;
+    std::int32_t age;
+  };
+  std::map<std::uint32_t, Row> rows;
+  for (int i = 0; i < 3000; ++i) {
+    const Row row{"n" + std::to_string((i * 7919) % 2400), (i * 31) % 97 - 40};
+    rows[Append(row.name, row.age)] = row;
+  }
+  const auto expect_orders = [&](const char* when) {
+    std::map<std::string, std::uint32_t> first_of;  // padded names sort as the key does
+    std::vector<std::pair<std::int32_t, std::uint32_t>> by_age;
+    for (const auto& [r, row] : rows) {
+      first_of.emplace(row.name, r);
+      by_age.emplace_back(row.age, r);
+    }
+    std::sort(by_age.begin(), by_age.end());
+    Numbers names, ages;
+    for (const auto& [name, r] : first_of) names.push_back(r);
+    for (const auto& [age, r] : by_age) ages.push_back(r);
+    EXPECT_EQ(names, EntriesInKeyOrder(key(0))) << when;
+    EXPECT_EQ(ages, EntriesInKeyOrder(key(1))) << when;
+    EXPECT_EQ(names.size(), Meta(*key(0).meta_cursor).count) << when;
+    EXPECT_EQ(ages.size(), Meta(*key(1).meta_cursor).count) << when;
+    std::string bytes;
+    layer_.GetContents("/db/build.lgr", &bytes);
+    const auto problems = LgrCheckFileBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(problems.empty()) << when << ": " << problems.front();
+  };
+  EXPECT_EQ(di::ErrCreatesDuplicateKey, LgrRebuildAllKeys(t(), false));
+  expect_orders("after the build");
+  ASSERT_EQ(0, LgrCloseTable(t()));
+  ASSERT_EQ(0, LgrAttachTable(t(), 0x12, false));
+  expect_orders("after a reopen");
+  LgrBeginWriteAccess(file());
+  for (int i = 0; i < 400; ++i) {
+    const Row row{"x" + std::to_string(i * 13 % 400), i % 90 - 45};
+    rows[Add(row.name, row.age)] = row;
+  }
+  ASSERT_EQ(0, LgrCommit(file()));
+  expect_orders("after adds");
 }
 
 TEST_F(LgrBuildTest, FullBuildRestartsFromTheFirstRecord) {
