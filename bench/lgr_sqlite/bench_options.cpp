@@ -8,9 +8,11 @@ namespace bench {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_lgr_sqlite [--quick] [--n N] [--single M] [--reps R] [--lookups L]\n"
+    "usage: bench_lgr_sqlite [--quick] [--reads] [--n N] [--single M] [--reps R] [--lookups L]\n"
     "                        [--pages P] [--opens O] [--seed S] [--dir FOLDER] [--keep]\n"
     "  --quick     every workload once on 300 records (the CTest run); no timing is judged\n"
+    "  --reads     the reading workloads only (lookups, scans, browsing, open/close) on\n"
+    "              files made by one bulk add in batches of 1000\n"
     "  --n N       records of the bulk adds and the reads (default 10000)\n"
     "  --single M  records added and deleted with one commit each (default N/10)\n"
     "  --reps R    repetitions; each time is the median (default 3)\n"
@@ -42,6 +44,10 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* o, int* exit_code) {
     const std::string_view arg = argv[i];
     if (arg == "--quick") {
       quick = true;
+      continue;
+    }
+    if (arg == "--reads") {
+      o->reads = true;
       continue;
     }
     if (arg == "--keep") {

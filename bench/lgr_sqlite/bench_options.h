@@ -18,6 +18,7 @@ struct BenchOptions {
   std::string parent;  // the fresh folder is made in here
   bool quick = false;
   bool keep = false;  // leave the files behind
+  bool reads = false;  // the reading workloads only, on files made by one bulk add
 };
 
 // Parses argv; on an error or --help, prints to stderr/stdout and answers

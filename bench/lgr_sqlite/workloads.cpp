@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "bench/lgr_sqlite/location_records.h"
@@ -164,7 +165,7 @@ bool Runner::Adds() {
     return side.Scan(KeyOrder::Location, tally);
   };
   const std::size_t single = o_.single;
-  if (!Measure(
+  if (!o_.reads && !Measure(
           "add, one commit each", single, single, o_.repetitions, fresh,
           [&](BenchSide& side, int, Tally* tally) {
             for (std::size_t i = 0; i < single; ++i) {
@@ -178,9 +179,12 @@ bool Runner::Adds() {
   }
   const std::size_t n = records_.size();
   for (const std::size_t batch : kBatchSizes) {
+    // Reading only: the files come from one bulk add in the larger batches.
+    if (o_.reads && batch != kBatchSizes[std::size(kBatchSizes) - 1]) continue;
     const std::uint64_t commits = (n + batch - 1) / batch;
     if (!Measure(
-            "add, batches of " + std::to_string(batch), n, commits, o_.repetitions, fresh,
+            "add, batches of " + std::to_string(batch), n, commits, o_.reads ? 1 : o_.repetitions,
+            fresh,
             [&](BenchSide& side, int, Tally* tally) {
               for (std::size_t at = 0; at < n; at += batch) {
                 if (!side.BeginBatch()) return false;
@@ -327,6 +331,7 @@ bool Runner::Deletes() {
 }
 
 bool Runner::Run() {
+  if (o_.reads) return Adds() && Lookups() && Scans() && Browsing() && OpenClose() && same_;
   return Adds() && Lookups() && Scans() && Browsing() && OpenClose() && Rebuild() && Deletes() &&
          same_;
 }
