@@ -1,5 +1,7 @@
 #include "drivers/lgr/page_cache.h"
 
+#include <bit>
+
 #include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/cursor.h"
 #include "drivers/lgr/page_image.h"
@@ -9,8 +11,13 @@ namespace {
 
 constexpr std::size_t kFirstBuckets = 64;
 
+// The pages of one size-class block lie i units apart, so the low bits of
+// their addresses repeat (a block of class 32 would fill one bucket in 32):
+// the address is spread by a multiplication and the bucket taken from the
+// high bits of the product.
 std::size_t Bucket(const LgrPageCache& c, std::int32_t address) {
-  return static_cast<std::uint32_t>(address) & (c.hash.size() - 1);
+  const std::uint64_t spread = static_cast<std::uint32_t>(address) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(spread >> (64 - std::countr_zero(c.hash.size())));
 }
 
 void ListAppend(LgrPageObject** head, std::uint32_t* count, LgrPageObject* p) {
