@@ -20,8 +20,8 @@ LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }
 
 int LgrBTreeFile::BeginAccess() { return access_hook_ ? access_hook_->BeginAccess(*this) : 0; }
 
-int LgrBTreeFile::BeforeDiskRead() {
-  return access_hook_ ? access_hook_->BeforeDiskRead(*this) : 0;
+int LgrBTreeFile::AfterDiskRead() {
+  return access_hook_ ? access_hook_->AfterDiskRead(*this) : 0;
 }
 
 void LgrBTreeFile::DiscardChanges() {

@@ -33,9 +33,10 @@ class LgrAccessHook {
   LgrAccessHook& operator=(const LgrAccessHook&) = delete;
   virtual ~LgrAccessHook() = default;
   virtual int BeginAccess(LgrBTreeFile& file) = 0;
-  // Called before a page is read from the disk file. Returns 0, or an error
-  // number with which the fetch then fails. The default does nothing.
-  virtual int BeforeDiskRead(LgrBTreeFile& file) {
+  // Called after a page's bytes were read from the disk file, before they
+  // are used. Returns 0, or an error number with which the fetch then
+  // fails. The default does nothing.
+  virtual int AfterDiskRead(LgrBTreeFile& file) {
     static_cast<void>(file);
     return 0;
   }
@@ -63,8 +64,8 @@ class LgrBTreeFile {
 
   // Runs the access hook. Returns 0 or the hook's error.
   int BeginAccess();
-  // Runs the access hook's BeforeDiskRead.
-  int BeforeDiskRead();
+  // Runs the access hook's AfterDiskRead.
+  int AfterDiskRead();
   void set_access_hook(std::unique_ptr<LgrAccessHook> hook) { access_hook_ = std::move(hook); }
 
   // Forgets every change since the last write-out: drops every page and

@@ -132,6 +132,9 @@ int ReadPage(LgrBTreeFile& file, LgrPageObject* page) {
   if (auto it = file.journal_map.find(offset); it != file.journal_map.end()) offset = it->second;
   std::size_t got = 0;
   if (const int err = file.physical.Read(offset, image.data(), n, &got); err != 0) return err;
+  // Before the bytes are judged: a read without the reader slot that met a
+  // commit starts again rather than calling a torn page damage.
+  if (const int err = file.AfterDiskRead(); err != 0) return err;
   // A slot that runs past the end of the file is damage, not a short read.
   if (got != n) return di::ErrInvalidDataFile;
   LgrPageContents contents;
@@ -164,7 +167,6 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
   LgrTrimCache(file);
   LgrPageObject* page = LgrFindCachedPage(file, address);
   if (page == nullptr) {
-    if (const int err = file.BeforeDiskRead(); err != 0) return err;
     page = CreatePage(file, address);
     if (const int err = ReadPage(file, page); err != 0) {
       HashRemove(file, page);

@@ -29,29 +29,25 @@ bool MayReadUnlocked(const LgrBTreeFile& file) {
          a.seen_valid && file.header.HasSignature() && file.journal_map.empty();
 }
 
-// Before a read without the slot fetches a page from the disk it takes the
-// slot, so that no commit writes pages while it reads. The pages it has
-// used belong to the header it started on: when another station has
-// committed meanwhile, that state is gone and the read starts again.
-int LockBeforeDiskRead(LgrBTreeFile& file) {
+// A read without the slot also fetches pages from the disk without it. A
+// commit writes no byte of the state the header names until it rewrites
+// the header at its commit point (before it, it writes only behind that
+// state's page area), and every commit changes the header (its change
+// count). So bytes read while the header still shows the bytes last seen
+// are that state's: the header is looked at again after each read. When it
+// shows other bytes, another station has committed meanwhile, what was
+// read may mix two states, and the read starts again under the slot.
+int CheckAfterDiskRead(LgrBTreeFile& file) {
   LgrAccessState& a = file.access;
-  if (!a.reading_unlocked) return 0;
+  if (!a.reading_unlocked || SharedHeaderUnchanged(file)) return 0;
   a.reading_unlocked = false;
-  if (file.shared) {
-    if (const int err = LgrLockReaderSlot(file); err != 0) return err;
-  }
-  if (SharedHeaderUnchanged(file)) {
-    file.access_locked = true;
-    return 0;
-  }
-  if (file.shared) LgrUnlockReaderSlot(file);
   return kErrReadAgain;
 }
 
 class RefreshHook : public LgrAccessHook {
  public:
   int BeginAccess(LgrBTreeFile& file) override { return LgrRefreshHeader(file); }
-  int BeforeDiskRead(LgrBTreeFile& file) override { return LockBeforeDiskRead(file); }
+  int AfterDiskRead(LgrBTreeFile& file) override { return CheckAfterDiskRead(file); }
 };
 
 void AdoptHeader(LgrBTreeFile& file, const LgrFileHeader& h) {

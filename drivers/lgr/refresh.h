@@ -10,10 +10,10 @@
 // through in read access.
 // A read that can start again (`may_read_unlocked`) skips both the lock and
 // the read when the file layer's shared view of the header shows the bytes
-// last seen: it then runs on the cached pages, which are that state. Before
-// it fetches a page from the disk it takes the reader slot and looks again;
-// if another station has committed meanwhile, the fetch fails with
-// kErrReadAgain and the read starts over under the slot.
+// last seen: it then runs on the cached pages, which are that state. It
+// fetches pages from the disk without the slot too, and looks at the view
+// again after each: if another station has committed meanwhile, the fetch
+// fails with kErrReadAgain and the read starts over under the slot.
 // REQUIRES: one thread at a time per file.
 
 #include <memory>

@@ -1,7 +1,7 @@
-// Reads that run on the cached pages without the reader slot while the
-// header's shared view shows no change: another station's commit is seen
-// at the next read, and a read that meets a commit before it fetches a page
-// starts again under the slot.
+// Reads that run without the reader slot while the header's shared view
+// shows no change, on the cached pages and on pages fetched from the disk:
+// another station's commit is seen at the next read, and a read whose page
+// fetch meets a commit starts again under the slot.
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,12 @@ namespace lgr::testing {
 namespace {
 
 // The real layer, its shared view passed on, counting the reader-slot locks
-// and running a hook once before the next one.
+// and page reads, and running a hook once right after the next page read.
 class SlotWatchLayer : public WrappingLayer {
  public:
   int slot_locks = 0;
-  std::function<void()> before_next_slot_lock;
+  int page_reads = 0;
+  std::function<void()> after_next_page_read;
 
  private:
   class WatchedFile : public os::ForwardingFile {
@@ -33,12 +34,20 @@ class SlotWatchLayer : public WrappingLayer {
     os::LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
       if (length == 1 && offset >= kLgrLockBase && offset < kLgrLockBase + kLgrReaderSlots) {
         ++layer_->slot_locks;
-        if (std::function<void()> hook = std::move(layer_->before_next_slot_lock)) {
-          layer_->before_next_slot_lock = nullptr;
+      }
+      return inner()->Lock(offset, length);
+    }
+    os::OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n,
+                       std::size_t* got) override {
+      const os::OsError err = inner()->ReadAt(offset, buf, n, got);
+      if (offset >= kHeaderBytes && offset < kLgrLockBase) {
+        ++layer_->page_reads;
+        if (std::function<void()> hook = std::move(layer_->after_next_page_read)) {
+          layer_->after_next_page_read = nullptr;
           hook();
         }
       }
-      return inner()->Lock(offset, length);
+      return err;
     }
     const std::uint8_t* SharedHead(std::size_t n) override { return inner()->SharedHead(n); }
 
@@ -105,27 +114,73 @@ TEST_F(UnlockedReadTest, ReadsTakeNoSlotUntilAnotherStationCommits) {
   EXPECT_EQ(locks + 1, layer_.slot_locks);
 }
 
-TEST_F(UnlockedReadTest, AReadThatMeetsACommitBeforeItsFetchStartsAgain) {
+TEST_F(UnlockedReadTest, PageFetchesTakeNoSlot) {
   Start(true);
   if (!views_) GTEST_SKIP() << "no shared view on this filesystem";
   for (int i = 0; i < 8; ++i) Ok(*one_, di::OpGet, {a_});
-  // GET: the other station commits just before the read takes the slot.
-  layer_.before_next_slot_lock = [&] { OtherStationSetsB(20); };
+  const int locks = layer_.slot_locks;
+  const int reads = layer_.page_reads;
+  for (int i = 0; i < 8; ++i) {
+    Ok(*one_, di::OpGet, {i % 2 == 0 ? a_ : b_});
+    EXPECT_EQ(i % 2 == 0 ? "A" : "B", Name(*one_));
+  }
+  EXPECT_LT(reads, layer_.page_reads);
+  EXPECT_EQ(locks, layer_.slot_locks);
+}
+
+TEST_F(UnlockedReadTest, AReadWhosePageFetchMeetsACommitStartsAgain) {
+  Start(true);
+  if (!views_) GTEST_SKIP() << "no shared view on this filesystem";
+  for (int i = 0; i < 8; ++i) Ok(*one_, di::OpGet, {a_});
+  // GET: the other station commits right after the read's first fetch.
+  layer_.after_next_page_read = [&] { OtherStationSetsB(20); };
   int locks = layer_.slot_locks;
   Ok(*one_, di::OpGet, {b_});
   EXPECT_EQ(20, Num(*one_));
-  EXPECT_EQ(locks + 2, layer_.slot_locks);  // at the fetch, and for the read again
+  EXPECT_EQ(locks + 1, layer_.slot_locks);  // the read again
   // NEXT: the position it starts from stays A's, so it reads B.
   Ok(*one_, di::OpSet);
   Ok(*one_, di::OpNext);
   ASSERT_EQ("A", Name(*one_));
-  layer_.before_next_slot_lock = [&] { OtherStationSetsB(21); };
+  layer_.after_next_page_read = [&] { OtherStationSetsB(21); };
   locks = layer_.slot_locks;
   Ok(*one_, di::OpNext);
   EXPECT_EQ("B", Name(*one_));
   EXPECT_EQ(21, Num(*one_));
-  EXPECT_EQ(locks + 2, layer_.slot_locks);
+  EXPECT_EQ(locks + 1, layer_.slot_locks);
   Fails(*one_, di::OpNext, di::ErrRecordNotAvailable);
+}
+
+// A record and its memo lie in different leaves; the other station changes
+// both between the read's two fetches. Without a look at the header after
+// each fetch, the read would join the old record to the new memo.
+TEST_F(UnlockedReadTest, ARecordAndItsMemoComeFromOneState) {
+  Start(true);
+  if (!views_) GTEST_SKIP() << "no shared view on this filesystem";
+  const std::string old_memo(900, 'o');
+  const std::string new_memo(900, 'n');
+  std::intptr_t middle = 0;
+  for (int i = 0; i < 40; ++i) {
+    SetMemo(*one_, 0, old_memo);
+    const std::intptr_t at = AddSmall(*one_, "R" + std::to_string(i), i);
+    if (i == 20) middle = at;
+  }
+  for (int i = 0; i < 8; ++i) Ok(*one_, di::OpGet, {middle});
+  ASSERT_EQ(old_memo, Memo(*one_, 0));
+  layer_.after_next_page_read = [&] {
+    std::thread([&] {
+      Ok(*two_, di::OpGet, {middle});
+      SetSmall(*two_, "R20", 99);
+      SetMemo(*two_, 0, new_memo);
+      Ok(*two_, di::OpPut);
+    }).join();
+  };
+  const int reads = layer_.page_reads;
+  Ok(*one_, di::OpGet, {middle});
+  ASSERT_EQ(nullptr, layer_.after_next_page_read);  // the hook ran
+  EXPECT_LT(reads + 1, layer_.page_reads);           // record and memo were fetched
+  EXPECT_EQ(99, Num(*one_));
+  EXPECT_EQ(new_memo, Memo(*one_, 0));
 }
 
 }  // namespace
