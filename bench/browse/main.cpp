@@ -10,6 +10,11 @@
 //   bench_browse           100,000 and 10,000 locations
 //   bench_browse --quick   4,000 and 1,000; checks only the records each
 //                          action reads; the times mean nothing
+//   bench_browse [--quick] --only engine,category
+//                          only the groups named (engine, location, form,
+//                          category), e.g. to profile one of them
+//   bench_browse --samples 2000 --rounds 1
+//                          more (or fewer) timed runs per action and rounds
 //
 // Exits non-zero when an action failed or read other than the records
 // expected (a read that grows with the file).
@@ -17,6 +22,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +75,43 @@ bool MakeDatabase(const std::string& work, std::size_t count, BrowseDatabase& db
   return true;
 }
 
-// Every group on one database, in one session.
-bool MeasureAll(const BrowseDatabase& db, const bench::RunOptions& o, Figures& out) {
+// A group of rows: its name for --only, how it measures and reports.
+struct Group {
+  const char* name;
+  void (*measure)(bench::BenchSession&, const BrowseDatabase&, const bench::RunOptions&, Figures&);
+  void (*report)(const Figures&, const Figures&, bench::Report&);
+};
+
+constexpr std::array<Group, 4> kGroups{{
+    {"engine", bench::MeasureEngine, bench::ReportEngine},
+    {"location", bench::MeasureLocationBrowse, bench::ReportLocationBrowse},
+    {"form", bench::MeasureCategoryForm, bench::ReportCategoryForm},
+    {"category", bench::MeasureLocationsOfCategory, bench::ReportLocationsOfCategory},
+}};
+
+// The groups chosen by --only's comma-separated names; every group
+// without it. Empty when a name is unknown.
+std::vector<Group> ChosenGroups(const std::string& names) {
+  if (names.empty()) return {kGroups.begin(), kGroups.end()};
+  std::vector<Group> chosen;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    const std::string name = names.substr(start, comma - start);
+    const auto it = std::find_if(kGroups.begin(), kGroups.end(),
+                                 [&](const Group& g) { return name == g.name; });
+    if (it == kGroups.end()) return {};
+    chosen.push_back(*it);
+    start = comma + 1;
+  }
+  return chosen;
+}
+
+// The chosen groups on one database, in one session.
+bool MeasureAll(const BrowseDatabase& db, const bench::RunOptions& o,
+                const std::vector<Group>& groups, Figures& out) {
   bench::BenchSession s(db.folder);
-  bench::MeasureEngine(s, db, o, out);
-  bench::MeasureLocationBrowse(s, db, o, out);
-  bench::MeasureCategoryForm(s, db, o, out);
-  bench::MeasureLocationsOfCategory(s, db, o, out);
+  for (const Group& g : groups) g.measure(s, db, o, out);
   if (!s.ok()) std::fprintf(stderr, "bench_browse: %zu locations: %s\n", db.count, s.error().c_str());
   return s.ok();
 }
@@ -108,15 +145,40 @@ std::string LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-  if (argc > 2 || (argc == 2 && !quick)) {
-    std::fprintf(stderr, "usage: bench_browse [--quick]\n");
+  bool quick = false;
+  std::string only;
+  int samples = 0;
+  int rounds = 0;
+  bool usage_ok = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
+    } else if (arg == "--samples" && i + 1 < argc) {
+      samples = std::atoi(argv[++i]);
+      usage_ok = usage_ok && samples > 0;
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::atoi(argv[++i]);
+      usage_ok = usage_ok && rounds > 0;
+    } else {
+      usage_ok = false;
+    }
+  }
+  const std::vector<Group> groups = ChosenGroups(only);
+  if (!usage_ok || groups.empty()) {
+    std::fprintf(stderr,
+                 "usage: bench_browse [--quick] [--only GROUP,...] [--samples N] [--rounds N]\n"
+                 "  groups: engine, location, form, category\n");
     return 2;
   }
   const std::size_t big = quick ? 4000 : 100000;
   const std::size_t small = quick ? 1000 : 10000;
   bench::RunOptions options;
   if (quick) options = {.samples = 1, .rounds = 1, .raw_starts = 5};
+  if (samples > 0) options.samples = samples;
+  if (rounds > 0) options.rounds = rounds;
 
   std::string parent = BENCH_DEFAULT_PARENT;
   if (const char* p = std::getenv("BENCH_BROWSE_PARENT")) parent = p;
@@ -136,8 +198,8 @@ int main(int argc, char** argv) {
   // The sizes take turns, so that a change in the machine's load between
   // them weighs on both.
   for (int round = 0; ok && round < options.rounds; ++round) {
-    ok = MeasureAll(big_db, options, big_rounds.emplace_back()) &&
-         MeasureAll(small_db, options, small_rounds.emplace_back());
+    ok = MeasureAll(big_db, options, groups, big_rounds.emplace_back()) &&
+         MeasureAll(small_db, options, groups, small_rounds.emplace_back());
   }
   std::error_code err;
   std::filesystem::current_path(parent, err);
@@ -152,10 +214,7 @@ int main(int argc, char** argv) {
       "PREVIOUS, GET, REGET)\nby one run. Ratios are of CPU times.\n",
       options.samples, options.rounds);
   bench::Report report(big, small, quick);
-  bench::ReportEngine(big_figures, small_figures, report);
-  bench::ReportLocationBrowse(big_figures, small_figures, report);
-  bench::ReportCategoryForm(big_figures, small_figures, report);
-  bench::ReportLocationsOfCategory(big_figures, small_figures, report);
+  for (const Group& g : groups) g.report(big_figures, small_figures, report);
   std::printf("\nload average after: %s\n", LoadAverage().c_str());
   if (!quick) std::printf("goals not met: %d\n", report.goals_missed());
   if (!report.reads_ok()) {
