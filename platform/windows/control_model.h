@@ -79,6 +79,10 @@ struct ControlModel {
   std::vector<std::string> last_sent_row;
   std::vector<std::vector<std::string>> pending_append;
   bool rows_resend = false;  // all rows go to the backend at the next flush
+  // An immediate list: the rows_version whose rows the backend holds, so
+  // that a flush of anything else about the list (its selection, its
+  // thumb) does not send the same rows again.
+  std::optional<std::uint64_t> sent_rows_version;
 
   // Spin boxes.
   std::optional<int> range_low;

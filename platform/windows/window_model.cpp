@@ -148,6 +148,7 @@ void WindowModel::Open() {
   }
   std::vector<ControlView> views;
   for (auto& [field, c] : controls_) {
+    c.sent_rows_version.reset();  // a new backend window holds no rows yet
     views.push_back(ViewOf(c));
     c.dirty = false;
     c.pending_append.clear();
@@ -277,7 +278,8 @@ ControlView WindowModel::ViewOf(const ControlModel& c) const {
   v.checked = c.decl.kind == ControlKind::kCheck ? c.screen == "1" : c.checked;
   v.geometry = c.geometry;
   if (c.format) v.format = c.format->Write();
-  if (!c.IsList() || c.immediate() || c.rows_resend) v.rows = c.rows;
+  const bool rows_held = c.immediate() && c.sent_rows_version == c.rows_version;
+  if (!c.IsList() || c.rows_resend || (c.immediate() && !rows_held)) v.rows = c.rows;
   v.rows_version = c.rows_version;
   v.selected = c.selected;
   v.items = c.IsList() ? c.ItemsShown() : 0;
@@ -338,6 +340,9 @@ void WindowModel::Flush() {
 }
 
 void WindowModel::ForgetSentRows(ControlModel& c) {
+  // An immediate list: the backend keeps these rows until their version
+  // changes.
+  if (c.IsList() && c.immediate()) c.sent_rows_version = c.rows_version;
   // A list over a whole queue: the backend keeps the rows; the model keeps
   // only their count and the last one.
   if (c.IsList() && !c.immediate() && c.rows_resend) {

@@ -212,6 +212,9 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
       c->format = std::move(f);
       c->shown_from_version = 0;
       if (c->from) {
+        // Rows dropped here are gone from the backend too, even when the
+        // source now has none to show.
+        if (c->immediate() && !c->rows.empty()) ++c->rows_version;
         c->rows.clear();
         c->sent_count = 0;
         RefreshRows(*c);

@@ -68,8 +68,8 @@ void HeadlessBackend::UpdateControl(WindowId id, const ControlView& view) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   ControlView& mine = it->second.controls[view.field];
-  // A list over a whole queue sends its rows only when they are replaced;
-  // otherwise the rows appended so far stay.
+  // A list sends its rows only when they are replaced; otherwise the rows
+  // it has (for a list over a whole queue, those appended so far) stay.
   const bool keep_rows = view.kind == ControlKind::kList && view.rows.empty() &&
                          view.rows_version == mine.rows_version;
   std::vector<std::vector<std::string>> rows = std::move(mine.rows);

@@ -226,8 +226,8 @@ void ListControl::Apply(const ControlView& view, const DialogUnits& du) {
   }
   tree_->SetRowHeight(du.PxY(kListRowHeight));
   tree_->header()->setFixedHeight(du.PxY(kListHeaderHeight));
-  if (immediate_ || !view.rows.empty() || new_version) {
-    // A list over a whole queue sends its rows only when they are replaced.
+  if (!view.rows.empty() || new_version) {
+    // A list sends its rows only when they are replaced.
     model_->Replace(view.rows);
   }
   selected_ = view.selected;

@@ -1,0 +1,94 @@
+// What a backend holds of an immediate list: its rows reach the backend
+// when they change, and every other update of the list (its selection, its
+// thumb, a display of the whole window) leaves them as they were sent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/windows/headless/headless_backend.h"
+#include "platform/windows/window_model.h"
+#include "platform/windows/window_system.h"
+
+namespace windows::headless {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr int kList = 1;
+
+WindowDecl ListDecl() {
+  WindowDecl d;
+  d.label = "ROWS$WINDOW";
+  d.caption = "Rows";
+  d.rect = {{}, {}, 200, 120};
+  d.controls = {
+      {.field = kList, .kind = ControlKind::kList, .rect = {8, 8, 150, 72},
+       .format = "80L|M~Name~@s20@", .attrs = attr::Immediate},
+      {.field = 2, .kind = ControlKind::kButton, .text = "&OK"},
+  };
+  return d;
+}
+
+// A source that tells when its rows change, as the browse lists' pages do.
+struct Page : TableSource {
+  std::uint64_t Version() const override { return version; }
+  void Replace(Rows r) {
+    rows = std::move(r);
+    ++version;
+  }
+  std::uint64_t version = 1;
+};
+
+class ListRowsTest : public ::testing::Test {
+ protected:
+  ListRowsTest() { InstallBackend(&backend); }
+  ~ListRowsTest() override {
+    w.Close();
+    InstallBackend(nullptr);
+  }
+
+  Rows Shown() const { return backend.Window(w.id())->controls.at(kList).rows; }
+  int ShownSelection() const { return backend.Window(w.id())->controls.at(kList).selected; }
+
+  HeadlessBackend backend;
+  Page page;
+  WindowModel w{ListDecl()};
+};
+
+TEST_F(ListRowsTest, TheBackendHoldsTheRowsLastSentUntilTheyChange) {
+  page.rows = {{"Alpha"}, {"Beta"}};
+  w.SetFrom(kList, &page);
+  w.Open();
+  EXPECT_EQ(Shown(), (Rows{{"Alpha"}, {"Beta"}}));
+
+  // Updates that do not change the rows keep them.
+  w.Set(kList, Prop::kSelected, 2);
+  w.Set(kList, Prop::kVScrollPos, 50);
+  w.Display(0);
+  EXPECT_EQ(Shown(), (Rows{{"Alpha"}, {"Beta"}}));
+  EXPECT_EQ(ShownSelection(), 2);
+
+  // New rows reach the backend with the next display.
+  page.Replace({{"Gamma"}});
+  w.Display(kList);
+  EXPECT_EQ(Shown(), (Rows{{"Gamma"}}));
+  w.Set(kList, Prop::kSelected, 1);
+  EXPECT_EQ(Shown(), (Rows{{"Gamma"}}));
+
+  // A new format drops the rows, also when the source now has none.
+  page.Replace({});
+  w.SetText(kList, Prop::kFormat, "60L|M~Title~@s20@");
+  EXPECT_EQ(Shown(), Rows{});
+
+  // A window opened again gets its rows again.
+  page.Replace({{"Delta"}});
+  w.Display(kList);
+  w.Close();
+  w.Open();
+  EXPECT_EQ(Shown(), (Rows{{"Delta"}}));
+}
+
+}  // namespace
+}  // namespace windows::headless
