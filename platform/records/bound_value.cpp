@@ -61,15 +61,38 @@ FilterValue BoundValue::Read() const {
       return FilterValue::Number(Load<double>(bytes));
     case di::TypeDecimal:
       return FilterValue::Number(DecodeDecimal(bytes, size, places));
+    default:  // text: STRING, CSTRING, PSTRING, memos
+      return FilterValue::Text(std::string(Text()));
+  }
+}
+
+bool BoundValue::is_text() const {
+  switch (type) {
+    case di::TypeByte:
+    case di::TypeShort:
+    case di::TypeUShort:
+    case di::TypeLong:
+    case di::TypeULong:
+    case di::TypeSReal:
+    case di::TypeReal:
+    case di::TypeDecimal:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string_view BoundValue::Text() const {
+  switch (type) {
     case di::TypeCString:
-      return FilterValue::Text(std::string(bytes, strnlen(bytes, size)));
+      return {bytes, strnlen(bytes, size)};
     case di::TypePString: {
-      const std::uint32_t n = size == 0 ? 0 : static_cast<unsigned char>(bytes[0]);
-      return FilterValue::Text(
-          std::string(bytes + (size == 0 ? 0 : 1), std::min(n, size == 0 ? 0 : size - 1)));
+      if (size == 0) return {};
+      const std::uint32_t n = static_cast<unsigned char>(bytes[0]);
+      return {bytes + 1, std::min(n, size - 1)};
     }
     default:  // STRING, memos
-      return FilterValue::Text(std::string(bytes, size));
+      return {bytes, size};
   }
 }
 

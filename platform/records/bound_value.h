@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace records {
 
@@ -31,6 +32,10 @@ struct BoundValue {
   // Reads the value now. STRING and memos give all their bytes, CSTRING up
   // to its NUL, PSTRING its counted bytes; numbers their value.
   FilterValue Read() const;
+  // A text value's bytes as Read gives them, without a copy.
+  // REQUIRES: a text type (STRING, CSTRING, PSTRING) or a memo.
+  std::string_view Text() const;
+  bool is_text() const;
 };
 
 // A packed DECIMAL of `size` bytes with `places` decimal places: the high

@@ -235,6 +235,9 @@ class Parser {
   std::string* why_;
 };
 
+// The value's text, moved out of it when it is text already.
+std::string TakeText(FilterValue&& v) { return v.is_number ? v.AsText() : std::move(v.text); }
+
 FilterValue ValueOf(const Node& node) {
   switch (node.kind) {
     case Node::Kind::kBound:
@@ -242,9 +245,15 @@ FilterValue ValueOf(const Node& node) {
     case Node::Kind::kLiteral:
       return node.literal;
     case Node::Kind::kUpper:
-      return FilterValue::Text(os::Upper(ValueOf(*node.left).AsText()));
-    case Node::Kind::kLower:
-      return FilterValue::Text(os::Lower(ValueOf(*node.left).AsText()));
+    case Node::Kind::kLower: {
+      std::string text = TakeText(ValueOf(*node.left));
+      if (node.kind == Node::Kind::kUpper) {
+        os::UpperInPlace(text.data(), text.size());
+      } else {
+        os::LowerInPlace(text.data(), text.size());
+      }
+      return FilterValue::Text(std::move(text));
+    }
     default:
       return FilterValue{};
   }
@@ -270,13 +279,13 @@ bool Holds(Rel rel, int order) {
 
 bool Test(const Node& node) {
   if (node.kind == Node::Kind::kAnd) return Test(*node.left) && Test(*node.right);
-  const FilterValue a = ValueOf(*node.left);
-  const FilterValue b = ValueOf(*node.right);
+  FilterValue a = ValueOf(*node.left);
+  FilterValue b = ValueOf(*node.right);
   int order;
   if (a.is_number && b.is_number) {
     order = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   } else {
-    order = os::CompareBlankPadded(a.AsText(), b.AsText());
+    order = os::CompareBlankPadded(TakeText(std::move(a)), TakeText(std::move(b)));
   }
   return Holds(node.rel, order);
 }

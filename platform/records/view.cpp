@@ -92,13 +92,11 @@ void View::Read(std::int32_t code) {
     return;
   }
   const bool keep_memo = !decl_.memo && block->MemoCount > 0;
-  // What a read stopped by the key range puts back.
-  std::string record_before;
-  std::vector<std::string> memos_before;
   if (inside_) {
-    record_before.assign(block->Record, block->RecordSize);
+    record_before_.assign(block->Record, block->RecordSize);
+    memos_before_.resize(block->MemoCount);
     for (std::size_t i = 0; i < block->MemoCount; ++i) {
-      memos_before.emplace_back(block->Memos[i]->Buffer, block->Memos[i]->MaxSize);
+      memos_before_[i].assign(block->Memos[i]->Buffer, block->Memos[i]->MaxSize);
     }
   }
   for (;;) {
@@ -114,9 +112,9 @@ void View::Read(std::int32_t code) {
     Dispatch(code, block);
     if (di::ErrorCode() != 0) return;
     if (inside_ && !inside_()) {
-      record_before.copy(block->Record, record_before.size());
-      for (std::size_t i = 0; i < memos_before.size(); ++i) {
-        memos_before[i].copy(block->Memos[i]->Buffer, memos_before[i].size());
+      record_before_.copy(block->Record, record_before_.size());
+      for (std::size_t i = 0; i < memos_before_.size(); ++i) {
+        memos_before_[i].copy(block->Memos[i]->Buffer, memos_before_[i].size());
       }
       di::SetErrorCode(di::ErrRecordNotAvailable);
       di::SetErrorFile(block);

@@ -91,6 +91,10 @@ class View {
   bool filter_refused_ = false;
   std::unique_ptr<Filter> filter_;
   std::function<bool()> inside_;
+  // What a read stopped by the key range puts back; kept between reads so
+  // that a read allocates nothing.
+  std::string record_before_;
+  std::vector<std::string> memos_before_;
 };
 
 }  // namespace records
