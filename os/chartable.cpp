@@ -66,8 +66,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::uint8_t CollateByte(std::uint8_t byte) { return byte; }
-
 namespace {
 
 // Compares byte by byte through the collating table; past the end of the

@@ -18,8 +18,9 @@ void LowerInPlace(char* text, std::size_t length);
 std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
 
-// The collating weight of one byte (identity on this platform).
-std::uint8_t CollateByte(std::uint8_t byte);
+// The collating weight of one byte (identity on this platform). Inline, so
+// that a loop over a key's bytes costs nothing where it maps nothing.
+inline std::uint8_t CollateByte(std::uint8_t byte) { return byte; }
 
 // Compares through the collating table; the shorter text counts as if
 // padded with blanks. Returns <0, 0 or >0.

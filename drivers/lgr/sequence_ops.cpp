@@ -1,5 +1,6 @@
 #include "drivers/lgr/sequence_ops.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -99,9 +100,10 @@ std::string LgrFilePosition(const LgrTableDesc& t) { return NumberText(t.current
 
 std::string LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key) {
   std::string text = NumberText(t.current_record);
-  std::vector<char> image = t.read_image;
-  image.resize(t.record_size, 0);
-  const std::vector<std::uint8_t> value = LgrEncodeKeyValue(key, image.data(), t.record_size);
+  // The image as read; the encoding reads the fields past its end as zero.
+  const auto size = static_cast<std::uint32_t>(
+      std::min<std::size_t>(t.read_image.size(), t.record_size));
+  const std::vector<std::uint8_t> value = LgrEncodeKeyValue(key, t.read_image.data(), size);
   text.append(value.begin(), value.end());
   return text;
 }
