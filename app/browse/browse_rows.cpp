@@ -20,6 +20,7 @@ std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
     const std::string& bytes = r.fields[column];
     const records::BoundValue value{e.type, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                                     e.digits, e.places};
+    if (value.is_text()) return std::string(runtime::Clip(value.Text()));
     const records::FilterValue read = value.Read();
     return read.is_number ? read.AsText() : std::string(runtime::Clip(read.text));
   }
