@@ -136,6 +136,14 @@ class BrowseList {
   const runtime::Text<30>& range_value() const { return range_value_; }
 
  private:
+  // How a refresh fills the page, and how LocateRecord positions.
+  static constexpr int kRefreshFromRecord = 1;
+  static constexpr int kRefreshKeepPage = 2;
+  static constexpr int kRefreshFromStart = 3;
+  static constexpr int kRefreshLastPage = 4;
+  static constexpr int kLocateByValue = 2;
+  static constexpr int kLocateAtRecord = 3;
+
   const BrowseSort& sort() const;
   bool HasUpdate() const { return static_cast<bool>(s_.update); }
   int RowsShown() const;
