@@ -75,7 +75,8 @@ struct LgrAccessState {
 
   // Phase 0 done, phase 1 not yet: the new header (naming the journal) and
   // the journaled images, in home order. `journal_bytes` holds the images
-  // of the last write-out (its storage is reused by the next).
+  // of the write-out (its storage goes back to the thread's spare buffers
+  // after phase 1, placement.h).
   bool phase0_done = false;
   LgrFileHeader committed;
   std::vector<LgrJournaledPage> journaled;

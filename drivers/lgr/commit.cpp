@@ -121,6 +121,7 @@ int Phase0(LgrBTreeFile& file) {
   const std::uint64_t old_end = std::max(LgrPageAreaEnd(file.header), LgrPageAreaEnd(old_disk));
   file.old_end = static_cast<std::uint32_t>(old_end);
   LgrWriteOut w;
+  LgrTakeScratch(&a.journal_bytes);
   w.bytes.swap(a.journal_bytes);  // its storage, reused
   const int prepared = LgrPrepareWriteOut(file, &w);
   w.bytes.swap(a.journal_bytes);
@@ -217,7 +218,7 @@ int Phase1(LgrBTreeFile& file) {
   a.base_valid = true;
   a.phase0_done = false;
   a.journaled.clear();
-  LgrKeepScratch(&a.journal_bytes, a.journal_bytes.size());
+  LgrReturnScratch(&a.journal_bytes, a.journal_bytes.size());
   file.dirty = false;
   return 0;
 }

@@ -76,8 +76,8 @@ struct LgrPageCache {
   // Counts the times every page was dropped at once, so that a caller
   // holding a record pointer can tell whether it is still valid.
   std::uint64_t generation = 0;
-  // The images of the write-out in progress, one after another; kept
-  // between commits so that serialising allocates nothing once it has grown.
+  // The images of the write-out in progress, one after another (storage
+  // taken from the thread's spare buffers and given back, placement.h).
   std::vector<std::uint8_t> images;
 };
 

@@ -194,16 +194,14 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
-  // Room for every image at once (none is longer than its page's
-  // account), so that the buffer does not move while it fills.
-  std::size_t room = 0;
-  for (LgrPageObject* p : LgrDirtyPages(file)) {
-    p->serialised = false;
-    room += std::min<std::size_t>(LgrSizeClass(p->accounted_size) * std::size_t{kPageUnit},
-                                  kMaxPageBytes);
-  }
+  for (LgrPageObject* p : LgrDirtyPages(file)) p->serialised = false;
+  // The images go one after another into a spare buffer (pages keep their
+  // image's offset, so the buffer may move as it grows). No room is set
+  // aside from the pages' accounts: they count the unpacked records, often
+  // several times the images, and a buffer kept from the last commit has
+  // the room a file's next commit needs.
+  LgrTakeScratch(&file.cache.images);
   file.cache.images.clear();
-  file.cache.images.reserve(room);
   for (LgrPageObject* p : LgrDirtyPages(file)) {
     const int cls = Serialise(file, p);
     if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
@@ -237,7 +235,7 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   out->bytes.clear();
   std::size_t total = 0;
   for (const LgrPageObject* p : pages) total += p->image_size;
-  out->bytes.reserve(total);
+  LgrReserveScratch(&out->bytes, total);
   for (LgrPageObject* p : pages) {
     if (p->address < 0 || LgrSizeClass(p->image_size) != ClassOfAddress(file, p->address)) {
       file.internal_errors.Report(1477);
@@ -251,17 +249,47 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
     LgrFillPageImage(static_cast<std::uint32_t>(p->address), records, out->bytes.data() + at);
     out->pages.push_back({static_cast<std::uint32_t>(p->address), at, p->image_size});
   }
-  LgrKeepScratch(&file.cache.images, file.cache.images.size());
+  LgrReturnScratch(&file.cache.images, file.cache.images.size());
   out->header = file.header;
   return 0;
 }
 
-void LgrKeepScratch(std::vector<std::uint8_t>* buffer, std::size_t used) {
+namespace {
+
+// The thread's spare buffers, largest first; two serve a commit.
+std::vector<std::vector<std::uint8_t>>& SpareBuffers() {
+  thread_local std::vector<std::vector<std::uint8_t>> spares;
+  return spares;
+}
+
+}  // namespace
+
+void LgrTakeScratch(std::vector<std::uint8_t>* buffer) {
+  std::vector<std::vector<std::uint8_t>>& spares = SpareBuffers();
+  if (buffer->capacity() != 0 || spares.empty()) return;
+  buffer->swap(spares.front());
+  spares.erase(spares.begin());
+}
+
+void LgrReserveScratch(std::vector<std::uint8_t>* buffer, std::size_t bytes) {
+  if (bytes <= buffer->capacity()) return;
+  buffer->reserve(std::max(bytes, 2 * buffer->capacity()));
+}
+
+void LgrReturnScratch(std::vector<std::uint8_t>* buffer, std::size_t used) {
   constexpr std::size_t kSmall = 16u << 20;
-  buffer->clear();
-  if (buffer->capacity() > kSmall && used < buffer->capacity() / 4) {
-    std::vector<std::uint8_t>().swap(*buffer);
+  constexpr std::size_t kKept = 2;
+  std::vector<std::uint8_t> returned;
+  returned.swap(*buffer);
+  returned.clear();
+  if (returned.capacity() == 0 || (returned.capacity() > kSmall && used < returned.capacity() / 4)) {
+    return;
   }
+  std::vector<std::vector<std::uint8_t>>& spares = SpareBuffers();
+  spares.push_back(std::move(returned));
+  std::sort(spares.begin(), spares.end(),
+            [](const auto& a, const auto& b) { return a.capacity() > b.capacity(); });
+  if (spares.size() > kKept) spares.resize(kKept);
 }
 
 int LgrWriteOutForTest(LgrBTreeFile& file) {

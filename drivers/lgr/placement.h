@@ -63,11 +63,22 @@ struct LgrWriteOut {
 // the images go is the caller's. On error the caller discards the changes.
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out);
 
-// Empties a buffer of the write-out after `used` bytes of it served one,
-// keeping its storage for the next, unless it is large and the last used
-// little of it: a build's commits keep their buffers from one to the next,
-// the ordinary commits after it do not keep a build's memory.
-void LgrKeepScratch(std::vector<std::uint8_t>* buffer, std::size_t used);
+// The buffers of a write-out (the images, the journal's bytes) come from a
+// store of the thread's and go back to it after the commit, so that the
+// commits of one file, and of the files opened one after another, reuse
+// their storage: each new buffer is memory the system must hand over page
+// by page (on a virtual machine twice over), which cost a commit more
+// than filling it.
+// Takes the store's largest buffer when `buffer` has no storage.
+void LgrTakeScratch(std::vector<std::uint8_t>* buffer);
+// Gives `buffer` room for `bytes` (it is empty), twice its room when it
+// must grow, as a file's commits grow slowly.
+void LgrReserveScratch(std::vector<std::uint8_t>* buffer, std::size_t bytes);
+// Gives a buffer's storage back to the store after `used` bytes of it
+// served a write-out (`buffer` is then empty), unless it is large and the
+// last used little of it: a build's commits keep their buffers from one to
+// the next, the ordinary commits after it do not keep a build's memory.
+void LgrReturnScratch(std::vector<std::uint8_t>* buffer, std::size_t used);
 
 // For tests and tools without the commit layer: prepares the write-out,
 // writes every page and the header (ChangeCount + 1, no journal) straight to

@@ -156,5 +156,38 @@ TEST(PlacementTest, GrownPageLeavesItsSlotToTheBlocksLastPage) {
   EXPECT_EQ(AddressOf(*file, tail_key), static_cast<std::int32_t>(first));
 }
 
+// The write-out's buffers: storage given back serves the next taker on the
+// thread (the largest first); a large buffer that served little is let go.
+TEST(ScratchTest, ReturnedStorageServesTheNextWriteOutUnlessLargeAndLittleUsed) {
+  const auto drain = [] {
+    for (;;) {
+      std::vector<std::uint8_t> spare;
+      LgrTakeScratch(&spare);
+      if (spare.capacity() == 0) return;
+    }
+  };
+  struct Case {
+    std::size_t room;
+    std::size_t used;
+    bool kept;
+  };
+  for (const Case& c : {Case{1u << 20, 1, true}, Case{64u << 20, 40u << 20, true},
+                        Case{64u << 20, 1u << 20, false}}) {
+    drain();
+    std::vector<std::uint8_t> first;
+    LgrReserveScratch(&first, c.room);
+    EXPECT_GE(first.capacity(), c.room);
+    first.resize(c.used);
+    const std::uint8_t* storage = first.data();
+    LgrReturnScratch(&first, c.used);
+    EXPECT_EQ(first.capacity(), 0u);
+    std::vector<std::uint8_t> next;
+    LgrTakeScratch(&next);
+    EXPECT_EQ(next.capacity() != 0 && next.data() == storage, c.kept) << c.room << " " << c.used;
+    EXPECT_TRUE(next.empty());
+  }
+  drain();
+}
+
 }  // namespace
 }  // namespace lgr
