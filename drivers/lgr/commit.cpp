@@ -121,7 +121,6 @@ int Phase0(LgrBTreeFile& file) {
   const std::uint64_t old_end = std::max(LgrPageAreaEnd(file.header), LgrPageAreaEnd(old_disk));
   file.old_end = static_cast<std::uint32_t>(old_end);
   LgrWriteOut w;
-  LgrTakeScratch(&a.journal_bytes);
   w.bytes.swap(a.journal_bytes);  // its storage, reused
   const int prepared = LgrPrepareWriteOut(file, &w);
   w.bytes.swap(a.journal_bytes);

@@ -98,14 +98,24 @@ bool ComponentIsBlank(const LgrFieldDesc& f, const char* record, std::uint32_t r
 
 }  // namespace
 
+namespace {
+
+// The key value into `out` (ValueLength bytes).
+void EncodeValue(const LgrKeyDesc& key, const char* record, std::uint32_t record_size,
+                 std::uint8_t* out) {
+  std::uint32_t at = 0;
+  for (const LgrKeyComponent& c : key.components) {
+    EncodeComponent(c, key.no_case(), record, record_size, out + at);
+    at += c.field->size;
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> LgrEncodeKeyValue(const LgrKeyDesc& key, const char* record,
                                             std::uint32_t record_size) {
   std::vector<std::uint8_t> value(key.ValueLength());
-  std::uint32_t at = 0;
-  for (const LgrKeyComponent& c : key.components) {
-    EncodeComponent(c, key.no_case(), record, record_size, value.data() + at);
-    at += c.field->size;
-  }
+  EncodeValue(key, record, record_size, value.data());
   return value;
 }
 
@@ -117,13 +127,20 @@ bool LgrKeyIsBlank(const LgrKeyDesc& key, const char* record, std::uint32_t reco
 
 LgrItemPtr LgrMakeKeyEntry(std::uint32_t table_number, const LgrKeyDesc& key, const char* record,
                            std::uint32_t record_size, std::uint32_t record_number) {
-  const std::vector<std::uint8_t> value = LgrEncodeKeyValue(key, record, record_size);
-  if (key.dup()) {
-    return LgrMakeItem(LgrKeyEntryKey(table_number, key.key_index, value, record_number));
-  }
-  std::uint8_t data[4];
-  PutBigU32(data, record_number);
-  return LgrMakeItem(LgrKeyEntryKey(table_number, key.key_index, value, std::nullopt), data);
+  // As LgrKeyEntryKey lays the key out, made in the entry itself: a build
+  // makes one entry per record and key.
+  const std::size_t value_length = key.ValueLength();
+  const std::size_t key_length = 5 + value_length + (key.dup() ? 4 : 0);
+  LgrItemPtr entry = LgrNewItem(key_length, key.dup() ? 0 : 4);
+  if (entry == nullptr) return entry;
+  std::uint8_t* p = entry->bytes();
+  PutBigU32(p, table_number);
+  p[4] = key.key_index;
+  EncodeValue(key, record, record_size, p + 5);
+  // The record number ends the key of a key with duplicates, else it is
+  // the entry's data.
+  PutBigU32(p + 5 + value_length, record_number);
+  return entry;
 }
 
 bool LgrKeyEntryFits(const LgrKeyDesc& key) {

@@ -232,6 +232,9 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
             [](const LgrPageObject* a, const LgrPageObject* b) { return a->address < b->address; });
   out->pages.clear();
   out->pages.reserve(pages.size());
+  // Taken after the images' buffer, which takes the largest spare: the
+  // images of a commit that moved pages outgrow the bytes written.
+  LgrTakeScratch(&out->bytes);
   out->bytes.clear();
   std::size_t total = 0;
   for (const LgrPageObject* p : pages) total += p->image_size;
@@ -277,7 +280,7 @@ void LgrReserveScratch(std::vector<std::uint8_t>* buffer, std::size_t bytes) {
 }
 
 void LgrReturnScratch(std::vector<std::uint8_t>* buffer, std::size_t used) {
-  constexpr std::size_t kSmall = 16u << 20;
+  constexpr std::size_t kSmall = 64u << 20;
   constexpr std::size_t kKept = 2;
   std::vector<std::uint8_t> returned;
   returned.swap(*buffer);

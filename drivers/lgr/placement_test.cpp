@@ -171,8 +171,8 @@ TEST(ScratchTest, ReturnedStorageServesTheNextWriteOutUnlessLargeAndLittleUsed) 
     std::size_t used;
     bool kept;
   };
-  for (const Case& c : {Case{1u << 20, 1, true}, Case{64u << 20, 40u << 20, true},
-                        Case{64u << 20, 1u << 20, false}}) {
+  for (const Case& c : {Case{1u << 20, 1, true}, Case{32u << 20, 1, true},
+                        Case{128u << 20, 80u << 20, true}, Case{128u << 20, 1u << 20, false}}) {
     drain();
     std::vector<std::uint8_t> first;
     LgrReserveScratch(&first, c.room);
