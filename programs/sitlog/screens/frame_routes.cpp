@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kBrowse = "BROWSESITLOG$QUICKWINDOW";
 
-void WaitForFrameAndBrowse(Screens& s) {
-  s.WaitForWindow("MAIN$APPFRAME");
-  s.WaitUntilGone(kSplashWindowLabel);
-  s.WaitForWindow(kBrowse);
-}
-
 void PrintRect(const char* name, const QRect& r) {
   std::printf(" %s %d %d %d %d", name, r.x(), r.y(), r.width(), r.height());
 }
@@ -38,6 +32,12 @@ void PrintPlacement(Screens& s) {
 }
 
 }  // namespace
+
+void WaitForFrameAndBrowse(Screens& s) {
+  s.WaitForWindow("MAIN$APPFRAME");
+  s.WaitUntilGone(kSplashWindowLabel);
+  s.WaitForWindow(kBrowse);
+}
 
 void FrameRoute(Screens& s) {
   WaitForFrameAndBrowse(s);

@@ -11,6 +11,8 @@ const std::vector<Route>& Routes() {
       {"frame-placement", FramePlacementRoute},
       {"frame-dragged-up", FrameDraggedUpRoute},
       {"frame-maximized-restored", FrameMaximizedRestoredRoute},
+      {"window-cascade-tile", WindowCascadeTileRoute},
+      {"menu-title-message", MenuTitleMessageRoute},
       {"import", ImportRoute},
       {"browse-locations", BrowseLocationsRoute},
       {"select-category", SelectCategoryRoute},

@@ -11,6 +11,11 @@ void FrameRoute(Screens& s);  // frame_routes.cpp
 void FramePlacementRoute(Screens& s);  // frame_routes.cpp
 void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
 void FrameMaximizedRestoredRoute(Screens& s);  // frame_routes.cpp
+// A step the routes share: the frame, the splash gone, and the browse it
+// opened. frame_routes.cpp
+void WaitForFrameAndBrowse(Screens& s);
+void WindowCascadeTileRoute(Screens& s);  // window_menu_routes.cpp
+void MenuTitleMessageRoute(Screens& s);   // window_menu_routes.cpp
 void ImportRoute(Screens& s);  // import_routes.cpp
 // File > Import with the method radio `method_row` (by field number)
 // chosen; for routes that go on from there. import_routes.cpp
