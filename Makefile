@@ -7,7 +7,7 @@ TEST_DIR   := $(BUILD)/test
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils
+PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
 BENCH_PACKAGES := buku plank libglib2.0-dev
@@ -24,11 +24,14 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check
 
-# $(call install-missing,packages): installs those not installed yet.
+# $(call install-missing,packages): installs those not installed yet. One
+# dpkg-query for all of them keeps an everyday `make run` quick.
 define install-missing
-	@missing=""; \
+	@installed=" $$(dpkg-query -W -f='$${db:Status-Abbrev}$${Package}\n' $(1) 2>/dev/null | \
+	  sed -n 's/^ii *//p' | tr '\n' ' ') "; \
+	missing=""; \
 	for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	  case "$$installed" in *" $$p "*) ;; *) missing="$$missing $$p" ;; esac; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
@@ -44,9 +47,12 @@ bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 
 # Configures only a build folder that is not configured yet; later builds
-# re-run CMake by themselves when a CMake list changes.
+# re-run CMake by themselves when a CMake list changes. A new folder gets
+# Ninja, whose check of a built tree is quick; one made earlier with
+# Makefiles keeps them.
 configure-debug:
-	@[ -f $(DEBUG_DIR)/CMakeCache.txt ] || cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug
+	@[ -f $(DEBUG_DIR)/CMakeCache.txt ] || cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug \
+	  $$(command -v ninja >/dev/null && echo -G Ninja)
 
 # SITLOG keeps its files in its current folder; `make run` starts it in the
 # user's data folder, never in the checkout.
