@@ -180,8 +180,10 @@ class PosixFile : public File {
     return 0;
   }
 
+  // The bytes and the length that reads depend on, not the times: what a
+  // flush barrier promises, at about half the cost of fsync on ext4.
   OsError Flush() override {
-    while (::fsync(fd_) != 0) {
+    while (::fdatasync(fd_) != 0) {
       if (errno != EINTR) return FromErrno(path_);
     }
     return 0;
