@@ -96,11 +96,10 @@ std::string FullPath(std::string_view name, std::string_view default_ext) {
   return full;
 }
 
-std::string WindowsDirectory() {
+std::string WindowsDirectoryName() {
   // Every settings read asks for this folder, so the path worked out from
   // the environment is kept until the variables (or, for a relative one,
-  // the current folder) change; the folder itself is still made whenever it
-  // is missing, at the cost of one stat when it is there.
+  // the current folder) change.
   struct Inputs {
     std::string ini_dir, xdg, home, cwd;
     bool operator==(const Inputs&) const = default;
@@ -139,6 +138,13 @@ std::string WindowsDirectory() {
     *last_inputs = in;
     *last_full = full;
   }
+  return full;
+}
+
+std::string WindowsDirectory() {
+  // The folder is made whenever it is missing, at the cost of one stat when
+  // it is there.
+  std::string full = WindowsDirectoryName();
   struct stat st {};
   if (::stat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) MakeFolders(full);
   return full;

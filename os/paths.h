@@ -16,6 +16,10 @@ std::string FullPath(std::string_view name, std::string_view default_ext = ".");
 // "The Windows directory": $SITLOG_INI_DIR, else $XDG_CONFIG_HOME, else
 // ~/.config; created when missing. No trailing "/".
 std::string WindowsDirectory();
+// The same folder's full name without looking at the disk: for a look at
+// a file in it that finds the folder there whenever it finds the file
+// (WindowsDirectory() still makes a missing folder).
+std::string WindowsDirectoryName();
 
 // The folder part and the last component of a path ("/" or "\" separated).
 std::string DirectoryOf(std::string_view path);

@@ -433,17 +433,29 @@ std::vector<std::optional<std::string>> ReadProfileValues(const std::string& fil
   return values;
 }
 
+bool ProfileHoldsValues(const std::string& file, std::string_view section,
+                        const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (!ValidSectionName(section)) return false;
+  for (const auto& [key, value] : entries) {
+    if (!ValidKeyName(key)) return false;
+  }
+  // Only a copy that can be trusted without reading the file decides this.
+  const std::shared_ptr<const Snapshot> now = TheReadCache().Peek(ProfilePath(file));
+  if (now == nullptr) return false;
+  for (const auto& [key, value] : entries) {
+    if (now->index().Value(section, key) != StripLineBreaks(value)) return false;
+  }
+  return true;
+}
+
 OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                            std::string_view value) {
   if (!ValidSectionName(section) || !ValidKeyName(key)) return kErrInvalidProfileName;
   const std::string clean = StripLineBreaks(value);
   // A value the file already holds is not written again: saving a window
-  // that did not move costs no lock and no rename. Only a copy that can be
-  // trusted without reading the file decides this; otherwise the write
-  // path reads the file under its lock as always.
-  if (const std::shared_ptr<const Snapshot> now = TheReadCache().Peek(ProfilePath(file))) {
-    if (now->index().Value(section, key) == clean) return 0;
-  }
+  // that did not move costs no lock and no rename. Otherwise the write path
+  // reads the file under its lock as always.
+  if (ProfileHoldsValues(file, section, {{std::string(key), clean}})) return 0;
   return Rewrite(file, [&](ProfileDocument* doc) { doc->SetValue(section, key, clean); });
 }
 

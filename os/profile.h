@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os/file_layer.h"
@@ -41,6 +42,14 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
 std::vector<std::optional<std::string>> ReadProfileValues(const std::string& file,
                                                           std::string_view section,
                                                           const std::vector<std::string>& keys);
+
+// Whether the file holds every key of `section` with exactly its value (as
+// a write would store it), judged from a copy this process read or wrote
+// that can be trusted without reading the file, as a write's own check
+// judges it. False when there is no such copy or a name cannot stand in
+// the file: the caller then writes as usual.
+bool ProfileHoldsValues(const std::string& file, std::string_view section,
+                        const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Writes (adds or replaces) one key; creates the file and section as needed.
 OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,

@@ -37,6 +37,17 @@ void Spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Lets the file's stamps fall far enough behind that a copy read now is
+// used without reading the file (the settling time of sub-second stamps is
+// 100 ms; a file system with whole seconds takes two).
+void WaitUntilTheStampsSettle(const std::string& path) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  }
+}
+
 // Each test gets a fresh folder on disk and leaves the file layer as it was.
 class ProfileTest : public ::testing::Test {
  protected:
@@ -192,15 +203,7 @@ TEST_F(ProfileTest, SameSizeEditWithTheSameTimeStampIsSeen) {
 
 TEST_F(ProfileTest, ChangesAfterTheStampsSettledAreSeen) {
   Spit(ini_, "[S]\nk=aaaa\n");
-  // Let the stamps fall far enough behind that the copy is used without
-  // reading the file (the settling time of sub-second stamps is 100 ms; a
-  // file system with whole seconds takes two).
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  struct stat st {};
-  ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
-  if (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  }
+  WaitUntilTheStampsSettle(ini_);
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "aaaa");
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "aaaa");
   {
@@ -254,6 +257,46 @@ TEST_F(ProfileTest, ChangesRightAfterOwnWriteAreSeen) {
     EXPECT_EQ(Slurp(ini_), "[S]\nk=aaaa\n");
     ASSERT_EQ(WriteProfileString(ini_, "S", "k", "cccc"), 0);
   }
+}
+
+// What a write may leave alone: only a copy this process can trust says
+// that the file holds every entry already; a change by another program,
+// even of the same size and modification time, is not judged from it.
+TEST_F(ProfileTest, HeldValuesAreJudgedFromATrustedCopyOnly) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  ASSERT_EQ(ApplyProfileEdits(ini_, {{ProfileEdit::Kind::kSetValue, "S", "a", "1"},
+                                     {ProfileEdit::Kind::kSetValue, "S", "b", "two"}}),
+            0);
+  // Stamps that have settled make the copy trusted with or without the
+  // kernel's change notices.
+  WaitUntilTheStampsSettle(ini_);
+  EXPECT_EQ(ReadProfileString(ini_, "S", "a", ""), "1");
+  struct Case {
+    const char* name;
+    std::string section;
+    Entries entries;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {"all held, names in another case", "s", {{"A", "1"}, {"b", "two"}}, true},
+      {"a line break is dropped as a write drops it", "S", {{"b", "t\nwo"}}, true},
+      {"one value differs", "S", {{"a", "1"}, {"b", "2"}}, false},
+      {"a missing key", "S", {{"a", "1"}, {"c", ""}}, false},
+      {"a missing section", "T", {{"a", "1"}}, false},
+      {"a name that cannot stand in the file", "S", {{"a=", "1"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProfileHoldsValues(ini_, c.section, c.entries), c.held);
+  }
+  struct stat ours {};
+  ASSERT_EQ(::stat(ini_.c_str(), &ours), 0);
+  std::string bytes = Slurp(ini_);
+  bytes.replace(bytes.find("two"), 3, "TWO");
+  Spit(ini_, bytes);
+  const struct timespec times[2] = {ours.st_atim, ours.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini_.c_str(), times, 0), 0);
+  EXPECT_FALSE(ProfileHoldsValues(ini_, "S", {{"a", "1"}, {"b", "two"}}));
 }
 
 // A forked child shares its parent's open descriptors; neither may take

@@ -35,6 +35,11 @@ os::OsError Write(std::string_view section, std::string_view key, std::string_vi
   return File().Write(section, key, value);
 }
 
+os::OsError WriteEach(std::string_view section,
+                      const std::vector<std::pair<std::string, std::string>>& entries) {
+  return File().WriteEach(section, entries);
+}
+
 std::string NumberText(std::int64_t value) { return di::Int64ToDecimal(value); }
 std::string FlagText(bool on) { return on ? "1" : "0"; }
 std::string YesNoText(bool yes) { return yes ? "Yes" : "No"; }

@@ -1,6 +1,6 @@
 #pragma once
-// SITLOG's settings file, "SITLOG.INI": one entry read (with a default) or
-// written at a time, over the runtime's settings file, which places the
+// SITLOG's settings file, "SITLOG.INI": entries of one section read (with
+// a default) or written, over the runtime's settings file, which places the
 // bare name in the Windows directory and caches nothing, so every running
 // copy and thread sees the last write. Section and key names ignore case
 // and may hold ":" and "?" ("BrowseURL:K_Category", "?Browse:1").
@@ -79,6 +79,11 @@ std::vector<std::string> ReadEach(std::string_view section,
 // Creates the file, section and entry as needed. Returns 0, or the error
 // number of the failure (the file is then unchanged).
 os::OsError Write(std::string_view section, std::string_view key, std::string_view value);
+// Several entries of one section, as Write writes each in their order, in
+// one change of the file: all of them land or none does. Entries the file
+// already holds cost no write.
+os::OsError WriteEach(std::string_view section,
+                      const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Value forms.
 std::string NumberText(std::int64_t value);  // "392", "-4"

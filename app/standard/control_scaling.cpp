@@ -77,6 +77,7 @@ void ControlScaling::Record(Procedure& procedure) {
   const int height = static_cast<int>(w.Get(0, Prop::kHeight));
   if (width <= 0 || height <= 0) return;  // nothing to divide by
   std::vector<std::array<int, 4>> recorded;
+  std::vector<std::pair<std::string, std::string>> entries;
   for (int n = 1; n <= count_; ++n) {
     const std::array<int, 4> t = {
         Thousandths(static_cast<int>(w.Get(n, Prop::kXPos)), width),
@@ -84,10 +85,13 @@ void ControlScaling::Record(Procedure& procedure) {
         Thousandths(static_cast<int>(w.Get(n, Prop::kWidth)), width),
         Thousandths(static_cast<int>(w.Get(n, Prop::kHeight)), height),
     };
-    settings::Write(section, settings::ControlSizeKey(n), ControlSizeText(t));
+    entries.emplace_back(settings::ControlSizeKey(n), ControlSizeText(t));
     recorded.push_back(t);
   }
-  settings::Write(section, settings::kWindowScaled, stamp_);
+  // The stamp last, in the same change of the file as the entries it vouches
+  // for.
+  entries.emplace_back(settings::kWindowScaled, stamp_);
+  settings::WriteEach(section, entries);
   fractions_ = std::move(recorded);
 }
 

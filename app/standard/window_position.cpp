@@ -96,11 +96,12 @@ void SaveWindowPosition(std::string_view section, windows::WindowModel& window) 
   if (!window.placed()) return;
   const bool maximized = window.state() == windows::WindowState::kMaximized;
   const windows::Geometry g = window.RestoredGeometry();
-  settings::Write(section, settings::kMaximize, settings::YesNoText(maximized));
-  settings::Write(section, settings::kXPosit, settings::NumberText(g.x));
-  settings::Write(section, settings::kYPosit, settings::NumberText(g.y));
-  settings::Write(section, settings::kWidth, settings::NumberText(g.width));
-  settings::Write(section, settings::kHeight, settings::NumberText(g.height));
+  // One change of the file; a window that did not move costs none.
+  settings::WriteEach(section, {{std::string(settings::kMaximize), settings::YesNoText(maximized)},
+                                {std::string(settings::kXPosit), settings::NumberText(g.x)},
+                                {std::string(settings::kYPosit), settings::NumberText(g.y)},
+                                {std::string(settings::kWidth), settings::NumberText(g.width)},
+                                {std::string(settings::kHeight), settings::NumberText(g.height)}});
 }
 
 }  // namespace sitlog

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -125,6 +126,49 @@ TEST_F(SettingsTest, FolderThatCannotExistGivesAnError) {
   SettingsFile settings(dir_ + "/plain-file/SITLOG.INI");
   EXPECT_NE(settings.Write("System", "Version", "1.5"), 0);
   EXPECT_EQ(settings.Read("System", "Version", "dflt"), "dflt");
+}
+
+// A read finds the file where a write puts it, and makes the missing
+// folder as a write does, whether it reads one entry or several.
+TEST_F(SettingsTest, ReadsMakeAMissingFolderAsWritesDo) {
+  const std::vector<std::function<void(const SettingsFile&)>> reads = {
+      [](const SettingsFile& s) { EXPECT_EQ(s.Read("Main", "Width", "d"), "d"); },
+      [](const SettingsFile& s) {
+        EXPECT_EQ(s.ReadEach("Main", {{"Width", "w"}, {"Height", "h"}}),
+                  (std::vector<std::string>{"w", "h"}));
+      },
+  };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    const std::string folder = dir_ + "/made" + std::to_string(i) + "/deeper";
+    setenv("SITLOG_INI_DIR", folder.c_str(), 1);
+    SettingsFile settings;
+    reads[i](settings);
+    EXPECT_TRUE(fs::is_directory(folder)) << i;
+    ASSERT_EQ(settings.Write("Main", "Width", "7"), 0);
+    EXPECT_EQ(settings.ReadEach("Main", {{"Width", "w"}, {"Height", "h"}}),
+              (std::vector<std::string>{"7", "h"}));
+  }
+}
+
+// Several entries land in one change of the file, into a folder made for
+// them; entries the file holds already leave it untouched.
+TEST_F(SettingsTest, WriteEachLandsEveryEntryOrNone) {
+  const std::string folder = dir_ + "/new";
+  setenv("SITLOG_INI_DIR", folder.c_str(), 1);
+  SettingsFile settings;
+  ASSERT_EQ(settings.WriteEach("Main", {{"XPosit", "4"}, {"YPosit", "5"}, {"Maximize", "No"}}), 0);
+  EXPECT_EQ(Contents(folder + "/SITLOG.INI"), "[Main]\nXPosit=4\nYPosit=5\nMaximize=No\n");
+  struct stat before {};
+  ASSERT_EQ(stat((folder + "/SITLOG.INI").c_str(), &before), 0);
+  ASSERT_EQ(settings.WriteEach("main", {{"xposit", "4"}, {"Maximize", "No"}}), 0);
+  struct stat after {};
+  ASSERT_EQ(stat((folder + "/SITLOG.INI").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  ASSERT_EQ(settings.WriteEach("Main", {{"YPosit", "6"}, {"Width", "300"}}), 0);
+  EXPECT_EQ(Contents(folder + "/SITLOG.INI"),
+            "[Main]\nXPosit=4\nYPosit=6\nMaximize=No\nWidth=300\n");
+  EXPECT_EQ(settings.WriteEach("Main", {{"Height", "1"}, {"bad=key", "2"}}), 87);
+  EXPECT_EQ(settings.Read("Main", "Height", "none"), "none");
 }
 
 using SettingsSlow = SettingsTest;
