@@ -94,6 +94,13 @@ class File {
     static_cast<void>(n);
     return nullptr;
   }
+  // Whether SharedHead(n) answers from a view already in place, without a
+  // system call: one this open mapped, or one kept from an earlier open of
+  // the same file. False where the layer offers no views.
+  virtual bool SharedHeadAtHand(std::size_t n) const {
+    static_cast<void>(n);
+    return false;
+  }
 
   // The file's version now. False when the layer cannot tell one: a caller
   // must then trust nothing it read through an earlier open. Wrapping layers

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "os/error_numbers.h"
@@ -117,13 +119,91 @@ bool MapsCoherently(int fd) {
   }
 }
 
+// The head views of files closed lately, so that the next open of the same
+// file takes its view over instead of mapping the head again: a mapping
+// and the first look at it cost more than the few reads of a short open.
+// A kept view was made from an open of its own that holds no lock or
+// share, so it keeps no closed open's locks. It keeps its file's inode alive, so a file id found here names the
+// same file, and the view shows the head as it is now. It is looked at
+// again only after an open found the file at least as long as the view,
+// as a new view would require. At most kKept views stay, the oldest
+// unmapped first; removing or replacing the file through this layer
+// unmaps its view at once, so that no removed file is kept on the disk.
+class KeptHeads {
+ public:
+  static KeptHeads& Process() {
+    static KeptHeads* heads = new KeptHeads;  // never destroyed: files may close at exit
+    return *heads;
+  }
+
+  void Keep(const FileId& id, void* view, std::size_t bytes) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    DropLocked(id);
+    if (kept_.size() == kKept) {
+      ::munmap(kept_.front().view, kept_.front().bytes);
+      kept_.erase(kept_.begin());
+    }
+    kept_.push_back({id, view, bytes});
+  }
+
+  // The view kept for `id`, now the caller's; null when there is none.
+  void* Take(const FileId& id, std::size_t* bytes) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->id != id) continue;
+      void* view = it->view;
+      *bytes = it->bytes;
+      kept_.erase(it);
+      return view;
+    }
+    return nullptr;
+  }
+
+  void Drop(const FileId& id) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    DropLocked(id);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  struct Kept {
+    FileId id;
+    void* view;
+    std::size_t bytes;
+  };
+  void DropLocked(const FileId& id) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->id != id) continue;
+      ::munmap(it->view, it->bytes);
+      kept_.erase(it);
+      return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Kept> kept_;
+};
+
+// Unmaps the kept view of the file `path` names now, before it is removed
+// or replaced.
+void DropKeptHead(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;
+  KeptHeads::Process().Drop(
+      FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+}
+
 class PosixFile : public File {
  public:
   PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id)
       : fd_(fd), writable_fd_(writable_fd), access_(access), path_(std::move(path)), id_(id) {}
 
   ~PosixFile() override {
-    if (head_ != nullptr) ::munmap(head_, head_bytes_);
+    if (head_ != nullptr && head_keepable_) {
+      KeptHeads::Process().Keep(id_, head_, head_bytes_);
+    } else if (head_ != nullptr) {
+      ::munmap(head_, head_bytes_);
+    }
     LockTable& table = LockTable::ProcessTable();
     std::lock_guard<std::mutex> hold(table.mutex());
     ::close(fd_);  // drops this open's locks and share, no other's
@@ -233,6 +313,18 @@ class PosixFile : public File {
     return static_cast<const std::uint8_t*>(head_);
   }
 
+  bool SharedHeadAtHand(std::size_t n) const override {
+    return n <= kHeadViewBytes && head_ != nullptr;
+  }
+
+  // Takes over the view an earlier open of this file kept, when the file
+  // is `size` bytes long now and this open may have a view.
+  void TakeKeptHead(std::uint64_t size) {
+    if (!AccessReads(access_) || size < kHeadViewBytes) return;
+    head_ = KeptHeads::Process().Take(id_, &head_bytes_);
+    head_keepable_ = head_ != nullptr;
+  }
+
   LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) override {
     LockHolder holder;
     if (!IsLockableRange(offset, length)) return holder;
@@ -263,13 +355,22 @@ class PosixFile : public File {
     }
     std::uint64_t size = 0;
     if (Size(&size) != 0 || size < kHeadViewBytes) return;
-    void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd_, 0);
+    // A mapping holds on to the open it was made from, and with it that
+    // open's locks and share. The view is made from an open of its own,
+    // which holds none, so that it may outlive this open; without one it
+    // goes when this open closes.
+    const int own = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(),
+                           O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED,
+                        own >= 0 ? own : fd_, 0);
+    if (own >= 0) ::close(own);
     if (view == MAP_FAILED) {
       head_refused_ = true;
       return;
     }
     head_ = view;
     head_bytes_ = static_cast<std::size_t>(page);
+    head_keepable_ = own >= 0;
   }
 
   static struct flock MakeFlock(short type, std::uint64_t offset, std::uint64_t length) {
@@ -321,6 +422,7 @@ class PosixFile : public File {
   void* head_ = nullptr;  // the shared view of the first page, once mapped
   std::size_t head_bytes_ = 0;
   bool head_refused_ = false;  // no view on this file system or for this open
+  bool head_keepable_ = false;  // the view holds no open of this one's
 };
 
 enum class Disposition { kExisting, kCreateOrOpen, kCreateOrEmpty };
@@ -383,9 +485,14 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       OsError e = SyncFolder(path);
       if (e != 0) return e;
     }
-    *out = std::make_unique<PosixFile>(
+    auto file = std::make_unique<PosixFile>(
         guard.release(), writable, access, path,
         FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    // Emptied or made here, the file is shorter than any view.
+    if (!created && disposition != Disposition::kCreateOrEmpty) {
+      file->TakeKeptHead(static_cast<std::uint64_t>(st.st_size));
+    }
+    *out = std::move(file);
     return 0;
   }
   return kErrGeneric;
@@ -431,7 +538,9 @@ OsError PosixFileLayer::CreateOrOpen(const std::string& path, Access access, Sha
 }
 
 OsError PosixFileLayer::Remove(const std::string& path) {
-  OsError e = WhileNotOpen(path, [&](int, const struct stat&) -> OsError {
+  OsError e = WhileNotOpen(path, [&](int, const struct stat& st) -> OsError {
+    KeptHeads::Process().Drop(
+        FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
     if (::unlink(path.c_str()) != 0) return FromErrno(path);
     return 0;
   });
@@ -508,6 +617,7 @@ OsError PosixFileLayer::Copy(const std::string& from, const std::string& to) {
 
 OsError PosixFileLayer::Replace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return kErrFileNotFound;
+  DropKeptHead(to);
   if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(from);
   OsError e = SyncFolder(to);
   if (e == 0 && FolderOf(from) != FolderOf(to)) e = SyncFolder(from);

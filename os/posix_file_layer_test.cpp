@@ -223,6 +223,63 @@ TEST_F(PosixFileLayerTest, TheSharedHeadShowsEveryOpensWrites) {
   EXPECT_EQ(nullptr, wrapped.SharedHead(512));
 }
 
+// Whether a view of `path` is still mapped in this process.
+bool Mapped(const std::string& path) {
+  return ReadWholeFile("/proc/self/maps").find(path) != std::string::npos;
+}
+
+// A closed file's view serves the next open of that same file only, and
+// shows the head as it is then; a file cut shorter than the view gets none,
+// and a file removed or replaced through the layer leaves no view behind.
+TEST_F(PosixFileLayerTest, AClosedFilesViewServesItsNextOpenOnly) {
+  const std::string path = folder_ / "kept.dat";
+  const std::string other = folder_ / "other.dat";
+  WriteWholeFile(path, std::string(600, 'a'));
+  WriteWholeFile(other, std::string(600, 'o'));
+  auto open = [&](const std::string& p) {
+    std::unique_ptr<File> f;
+    EXPECT_EQ(0, layer()->Open(p, Access::kReadWrite, Share::kDenyNone, &f));
+    return f;
+  };
+  std::unique_ptr<File> f = open(path);
+  EXPECT_FALSE(f->SharedHeadAtHand(512));
+  if (f->SharedHead(512) == nullptr) GTEST_SKIP() << "no shared view on this filesystem";
+  EXPECT_TRUE(f->SharedHeadAtHand(512));
+  EXPECT_FALSE(f->SharedHeadAtHand(513));
+  f.reset();
+  EXPECT_FALSE(open(other)->SharedHeadAtHand(512));  // another file
+  {
+    std::unique_ptr<File> writer = open(path);
+    ASSERT_EQ(0, writer->WriteAt(7, "b", 1));  // changed while closed
+  }
+  f = open(path);
+  ASSERT_TRUE(f->SharedHeadAtHand(512));
+  std::atomic_thread_fence(std::memory_order_acquire);
+  EXPECT_EQ('b', f->SharedHead(512)[7]);
+  f.reset();
+
+  ASSERT_EQ(0, ::truncate(path.c_str(), 100));  // the same file, cut
+  f = open(path);
+  EXPECT_FALSE(f->SharedHeadAtHand(512));
+  EXPECT_EQ(nullptr, f->SharedHead(512));
+  ASSERT_EQ(0, f->WriteAt(0, std::string(600, 'c').data(), 600));
+  ASSERT_NE(nullptr, f->SharedHead(512));
+  f.reset();
+
+  ASSERT_TRUE(Mapped(path));
+  ASSERT_EQ(0, layer()->Remove(path));
+  EXPECT_FALSE(Mapped(path));
+  WriteWholeFile(path, std::string(600, 'd'));
+  ASSERT_NE(nullptr, open(path)->SharedHead(512));
+  const std::string replacement = folder_ / "replacement.dat";
+  WriteWholeFile(replacement, std::string(600, 'e'));
+  ASSERT_EQ(0, layer()->Replace(replacement, path));
+  EXPECT_FALSE(Mapped(path));
+  f = open(path);
+  EXPECT_FALSE(f->SharedHeadAtHand(512));
+  EXPECT_EQ('e', f->SharedHead(512)[0]);
+}
+
 // Opens that race each other for the whole file: the check and the take are
 // one step, so exactly one wins however the threads interleave.
 TEST_F(PosixFileLayerTest, RacingExclusiveOpensLetExactlyOneIn) {

@@ -68,9 +68,10 @@ struct LgrAccessState {
   // again), and this access does so now.
   bool may_read_unlocked = false;
   bool reading_unlocked = false;
+
   // Such reads that still take the slot before the header view is first
   // looked at: a file read only a few times before its close does not pay
-  // for mapping the view.
+  // for mapping the view (none when the view is kept from an earlier open).
   std::uint32_t locked_reads_left = 4;
 
   // Phase 0 done, phase 1 not yet: the new header (naming the journal) and

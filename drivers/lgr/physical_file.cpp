@@ -43,6 +43,10 @@ const std::uint8_t* LgrPhysicalFile::SharedHeader() const {
   return file_->SharedHead(kHeaderBytes);
 }
 
+bool LgrPhysicalFile::SharedHeaderAtHand() const {
+  return file_ != nullptr && cipher_ == nullptr && file_->SharedHeadAtHand(kHeaderBytes);
+}
+
 int LgrPhysicalFile::SetEnd(std::uint64_t size) { return file_ ? file_->SetEnd(size) : 0; }
 
 int LgrPhysicalFile::Size(std::uint64_t* size) {

@@ -52,6 +52,9 @@ class LgrPhysicalFile {
   // The 512 header bytes as the file layer's shared view shows them, or
   // null: no such view, or a cipher (the view shows enciphered bytes).
   const std::uint8_t* SharedHeader() const;
+  // Whether SharedHeader() answers without a system call: the layer has
+  // the view in place already (kept from an earlier open of the file).
+  bool SharedHeaderAtHand() const;
 
   int sticky_error() const { return sticky_error_; }
   void ClearStickyError() { sticky_error_ = 0; }

@@ -147,6 +147,10 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       fresh->file = std::make_unique<LgrBTreeFile>(std::move(os_file), (mode & 3) == 0);
       fresh->file->cache.clean_budget = engine.clean_cache_bytes();
       if (!owner.empty()) fresh->file->physical.SetCipher(std::make_unique<LgrOwnerCipher>(owner));
+      // The reads that take the slot before the first look at the header
+      // view spare a short open the view's cost; a view kept from the
+      // file's last open costs nothing.
+      if (fresh->file->physical.SharedHeaderAtHand()) fresh->file->access.locked_reads_left = 0;
       LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
       fresh->file->access.transaction_check = &engine.control_check();
       const int err = LgrRefreshHeader(*fresh->file);

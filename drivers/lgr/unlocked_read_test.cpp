@@ -50,6 +50,9 @@ class SlotWatchLayer : public WrappingLayer {
       return err;
     }
     const std::uint8_t* SharedHead(std::size_t n) override { return inner()->SharedHead(n); }
+    bool SharedHeadAtHand(std::size_t n) const override {
+      return inner()->SharedHeadAtHand(n);
+    }
 
    private:
     SlotWatchLayer* layer_;
@@ -111,6 +114,23 @@ TEST_F(UnlockedReadTest, ReadsTakeNoSlotUntilAnotherStationCommits) {
   EXPECT_EQ(7, Num(*one_));
   EXPECT_EQ(locks + 1, layer_.slot_locks);  // the changed header: read under the slot
   Ok(*one_, di::OpGet, {b_});
+  EXPECT_EQ(locks + 1, layer_.slot_locks);
+}
+
+// A file opened again finds its view kept from the last open: its first
+// reads take no slot either, yet still see another station's commit.
+TEST_F(UnlockedReadTest, AnOpenWithTheViewKeptReadsWithoutTheSlotAtOnce) {
+  Start(false);
+  if (!views_) GTEST_SKIP() << "no shared view on this filesystem";
+  for (int i = 0; i < 8; ++i) Ok(*one_, di::OpGet, {b_});  // maps the view
+  Close(*one_);
+  Open(*one_);
+  const int locks = layer_.slot_locks;
+  for (int i = 0; i < 3; ++i) Ok(*one_, di::OpGet, {b_});
+  EXPECT_EQ(locks, layer_.slot_locks);
+  OtherStationSetsB(9);
+  Ok(*one_, di::OpGet, {b_});
+  EXPECT_EQ(9, Num(*one_));
   EXPECT_EQ(locks + 1, layer_.slot_locks);
 }
 
