@@ -94,6 +94,7 @@ void AppendClean(LgrBTreeFile& file, LgrPageObject* p) {
     return;
   }
   p->cached_bytes = p->accounted_size;
+  p->used_again = false;
   c.clean_bytes += p->cached_bytes;
   ListAppend(&c.clean_head, &c.clean_count, p);
 }
@@ -158,6 +159,12 @@ void LgrTrimCache(LgrBTreeFile& file) {
   while (c.clean_head != nullptr && c.clean_bytes > c.clean_budget) {
     LgrPageObject* head = c.clean_head;
     if (head->pins != 0) return;
+    if (head->used_again) {
+      // To the recently listed end: the list is a ring.
+      head->used_again = false;
+      c.clean_head = head->next;
+      continue;
+    }
     LgrDropPage(head);
   }
 }
@@ -174,9 +181,10 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
       return err;
     }
     AppendClean(file, page);
-  } else if (!page->dirty) {
-    RemoveClean(file, page);
-    AppendClean(file, page);
+  } else {
+    // Only marked: a leaf used again is listed anew when the trim reaches
+    // it; index and dirty pages are never trimmed.
+    page->used_again = true;
   }
   *out = page;
   return 0;

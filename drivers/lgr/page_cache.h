@@ -1,7 +1,9 @@
 #pragma once
 // The page cache of one LGR file: page objects in a hash that grows with
-// the number of cached pages; clean leaf pages in a least-recently-used
-// list trimmed to a byte budget before every fetch; clean index pages
+// the number of cached pages; clean leaf pages in a list trimmed to a byte
+// budget before every fetch, least recently listed first, where a leaf
+// used again since it was listed is listed anew instead of dropped (a fetch
+// from the cache only marks the page, so it touches no other page); clean index pages
 // (level above 0) kept while the file stays open, since every search runs
 // through them; changed pages in a dirty ring until the next write-out; and
 // temporary negative addresses for pages that have never been placed.
@@ -49,6 +51,7 @@ struct LgrPageObject {
   std::uint32_t cached_bytes = 0;  // what it counts in the clean budget
   bool dirty = false;
   bool kept_index = false;  // in the list of clean index pages
+  bool used_again = false;  // a clean leaf fetched again since it was listed
   std::uint8_t level = 0;
   LgrCursor* cursors = nullptr;
 
@@ -64,7 +67,7 @@ struct LgrPageCache {
   std::unique_ptr<LgrBTreeFile*> owner = std::make_unique<LgrBTreeFile*>(nullptr);
   std::vector<LgrPageObject*> hash;  // a power of two of buckets, or empty
   std::uint32_t page_count = 0;      // pages in the hash
-  LgrPageObject* clean_head = nullptr;  // least recently used first
+  LgrPageObject* clean_head = nullptr;  // least recently listed first
   std::uint32_t clean_count = 0;
   std::uint64_t clean_bytes = 0;
   std::uint64_t clean_budget = kDefaultCleanBudget;
@@ -100,8 +103,9 @@ void LgrMarkPageClean(LgrPageObject* page);
 void LgrDropPage(LgrPageObject* page);
 // Drops every page, clean and dirty, and clears the journal map.
 void LgrDropAllPages(LgrBTreeFile& file);
-// Drops least recently used clean leaf pages while they take more than the
-// budget (a pinned one stops the trim).
+// Drops the least recently listed clean leaf pages while they take more
+// than the budget; one used again since is listed anew instead (a pinned
+// one stops the trim).
 void LgrTrimCache(LgrBTreeFile& file);
 // Gives a cached page another address (moves it in the hash).
 void LgrRehashPage(LgrPageObject* page, std::int32_t address);
