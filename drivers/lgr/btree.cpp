@@ -1,5 +1,6 @@
 #include "drivers/lgr/btree.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,31 @@ namespace {
 using Key = std::vector<std::uint8_t>;
 
 Key CopyOf(std::span<const std::uint8_t> key) { return Key(key.begin(), key.end()); }
+
+// A copy of a key that lies in a page a fetch may evict; kept on the stack
+// when short, as record, memo and most index keys are.
+class KeyCopy {
+ public:
+  explicit KeyCopy(std::span<const std::uint8_t> key) : size_(key.size()) {
+    if (size_ <= kInline) {
+      std::copy(key.begin(), key.end(), inline_);
+      data_ = inline_;
+    } else {
+      long_ = CopyOf(key);
+      data_ = long_.data();
+    }
+  }
+  KeyCopy(const KeyCopy&) = delete;
+  KeyCopy& operator=(const KeyCopy&) = delete;
+  std::span<const std::uint8_t> span() const { return {data_, size_}; }
+
+ private:
+  static constexpr std::size_t kInline = 320;
+  std::uint8_t inline_[kInline];
+  Key long_;
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
 
 // The key range a page must keep to: [lo, hi), hi open-ended when absent.
 // Both point into entries of the pages above it on the way down: index
@@ -176,18 +202,18 @@ int LgrNextItem(LgrBTreeFile& file, std::span<const std::uint8_t> key, LgrItem**
                 LgrPageObject** leaf) {
   *out = nullptr;
   if (leaf != nullptr) *leaf = nullptr;
-  const Key k = CopyOf(key);  // the key may lie in a page that a fetch evicts
+  const KeyCopy k(key);  // the key may lie in a page that a fetch evicts
   LgrPageObject* root = nullptr;
   if (const int err = LgrGetRoot(file, &root); err != 0 || root == nullptr) return err;
   LgrPageObject* found_in = nullptr;
-  const int err = NextFrom(file, root, Bounds{}, k, out, &found_in);
+  const int err = NextFrom(file, root, Bounds{}, k.span(), out, &found_in);
   if (leaf != nullptr && *out != nullptr) *leaf = found_in;
   return err;
 }
 
 int LgrNextItemAfter(LgrBTreeFile& file, const LgrItem* record, LgrItem** out) {
   *out = nullptr;
-  const Key k = CopyOf(record->key());
+  const KeyCopy k(record->key());
   const std::uint64_t generation = file.cache.generation;
   if (const int err = file.BeginAccess(); err != 0) return err;
   if (generation == file.cache.generation) {
@@ -198,7 +224,7 @@ int LgrNextItemAfter(LgrBTreeFile& file, const LgrItem* record, LgrItem** out) {
       return 0;
     }
   }
-  return LgrNextItem(file, k, out);
+  return LgrNextItem(file, k.span(), out);
 }
 
 bool LgrInsertIntoPage(LgrPageObject* page, LgrItem* record) {

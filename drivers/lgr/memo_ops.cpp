@@ -1,6 +1,7 @@
 #include "drivers/lgr/memo_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -51,21 +52,23 @@ std::vector<LgrItemPtr> Chunks(const LgrTableDesc& table, std::uint32_t record,
 
 std::size_t HeadBytes(const LgrMemoDesc& memo) { return memo.binary() ? 4 : 0; }
 
-bool HasPrefix(const LgrItem* item, const LgrKey& prefix) {
+bool HasPrefix(const LgrItem* item, std::span<const std::uint8_t> prefix) {
   return item != nullptr && item->key_length >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), item->bytes());
 }
 
 // The key all chunks of `record` (and, with a memo index, of that memo)
 // begin with.
-LgrKey ChunkPrefix(std::uint32_t table, std::uint32_t record) {
-  LgrKey key = LgrMemoKey(table, record, 0, 0);
-  key.resize(9);
+std::array<std::uint8_t, 9> ChunkPrefix(std::uint32_t table, std::uint32_t record) {
+  std::array<std::uint8_t, 9> key;
+  PutBigU32(key.data(), table);
+  key[4] = kKindMemo;
+  PutBigU32(key.data() + 5, record);
   return key;
 }
 
 // Deletes every record that begins with `prefix` and lies above `from`.
-int DeleteFrom(LgrBTreeFile& file, const LgrKey& prefix, LgrKey from) {
+int DeleteFrom(LgrBTreeFile& file, std::span<const std::uint8_t> prefix, LgrKey from) {
   for (;;) {
     LgrItem* next = nullptr;
     if (const int err = LgrNextItem(file, from, &next); err != 0) return err;
@@ -114,10 +117,15 @@ int LgrWriteMemos(LgrTableDesc& table, std::uint32_t record) {
 int LgrLoadMemos(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash) {
   LgrBTreeFile& file = *table.btree_file;
   const std::size_t count = table.memos.size();
-  std::vector<std::size_t> filled(count, 0);
-  std::vector<std::vector<std::uint8_t>> binary(count);
+  // Scratch of the thread's: a plain read allocates nothing here.
+  thread_local std::vector<std::size_t> filled;
+  filled.assign(count, 0);
+  std::vector<std::vector<std::uint8_t>> binary;
+  if (std::ranges::any_of(table.memos, [](const auto& memo) { return memo->binary(); })) {
+    binary.resize(count);
+  }
   std::uint64_t h = kHashStart;
-  const LgrKey prefix = ChunkPrefix(table.table_number, record);
+  const auto prefix = ChunkPrefix(table.table_number, record);
   LgrItem* chunk = nullptr;
   if (const int err = LgrNextItem(file, prefix, &chunk); err != 0) return err;
   while (HasPrefix(chunk, prefix)) {
@@ -184,14 +192,14 @@ int LgrUpdateMemos(LgrTableDesc& table, std::uint32_t record) {
 }
 
 int LgrDeleteMemos(LgrTableDesc& table, std::uint32_t record) {
-  const LgrKey prefix = ChunkPrefix(table.table_number, record);
-  return DeleteFrom(*table.btree_file, prefix, prefix);
+  const auto prefix = ChunkPrefix(table.table_number, record);
+  return DeleteFrom(*table.btree_file, prefix, LgrKey(prefix.begin(), prefix.end()));
 }
 
 int LgrHashMemoChunks(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash) {
   LgrBTreeFile& file = *table.btree_file;
   std::uint64_t h = kHashStart;
-  const LgrKey prefix = ChunkPrefix(table.table_number, record);
+  const auto prefix = ChunkPrefix(table.table_number, record);
   LgrItem* chunk = nullptr;
   if (const int err = LgrNextItem(file, prefix, &chunk); err != 0) return err;
   while (HasPrefix(chunk, prefix)) {

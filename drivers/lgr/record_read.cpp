@@ -110,13 +110,24 @@ int ExactEntry(LgrTableDesc& t, const LgrKeyDesc& key, std::span<const std::uint
   return 0;
 }
 
-int ExactData(LgrTableDesc& t, std::uint32_t number, Found* out) {
+// The table's data record `number` as it lies in its page (valid until the
+// next page fetch); *out null when there is none.
+int StoredData(LgrTableDesc& t, std::uint32_t number, const LgrItem** out) {
+  *out = nullptr;
+  std::uint8_t key[kDataKeyBytes];
+  PutBigU32(key, t.table_number);
+  key[4] = kKindData;
+  PutBigU32(key + 5, number);
   LgrItem* item = nullptr;
-  if (const int err = LgrFindExact(*t.btree_file, LgrDataKey(t.table_number, number), &item);
-      err != 0) {
-    return err;
-  }
-  if (IsDataOf(item, t.table_number)) *out = {LgrCopyItem(*item), false};
+  if (const int err = LgrFindExact(*t.btree_file, key, &item); err != 0) return err;
+  if (IsDataOf(item, t.table_number)) *out = item;
+  return 0;
+}
+
+int ExactData(LgrTableDesc& t, std::uint32_t number, Found* out) {
+  const LgrItem* item = nullptr;
+  if (const int err = StoredData(t, number, &item); err != 0) return err;
+  if (item != nullptr) *out = {LgrCopyItem(*item), false};
   return 0;
 }
 
@@ -221,12 +232,11 @@ int ReadFound(LgrTableDesc& t, const Found& f, LgrReadUndo* undo) {
   t.table_flags &= ~(kWatchImageValid | kMemosNotLoaded);
   t.current_record = 0;
   const std::uint32_t r = FoundRecord(f);
-  Found data;
   const LgrItem* stored = f.item.get();
   if (f.entry) {
-    if (const int err = ExactData(t, r, &data); err != 0) return err;
-    if (!data.item) return di::ErrRecordNotFound;
-    stored = data.item.get();
+    // Used before the next page fetch: not copied.
+    if (const int err = StoredData(t, r, &stored); err != 0) return err;
+    if (stored == nullptr) return di::ErrRecordNotFound;
   }
   if (t.table_flags & kHoldNext) {
     std::uint8_t number[4];
