@@ -306,5 +306,35 @@ TEST(CodecTest, RecordKindsKeepTheirOrderAcrossTwoTables) {
   EXPECT_LT(LgrItemOrder({}, keys[0]), 0);  // the sentinel sorts first
 }
 
+// The order of keys is plain unsigned byte order over the shorter, then the
+// shorter first, wherever the first difference lies relative to the eight
+// bytes compared at once.
+TEST(CodecTest, KeyOrderIsUnsignedByteOrderAtEveryLengthAndDifference) {
+  const auto reference = [](const std::vector<std::uint8_t>& a,
+                            const std::vector<std::uint8_t>& b) {
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end())) return -1;
+    return a == b ? 0 : 1;
+  };
+  const auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+  std::mt19937 random(7);
+  for (std::size_t length = 0; length <= 26; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::vector<std::uint8_t> a(length);
+      for (std::uint8_t& byte : a) byte = static_cast<std::uint8_t>(random());
+      for (const std::uint8_t other : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0x80},
+                                       std::uint8_t{0xFF}}) {
+        std::vector<std::uint8_t> b = a;
+        if (at < length) b[at] = other;  // a difference at `at`, either sign
+        for (const std::size_t cut : {length, at, length + 1}) {
+          std::vector<std::uint8_t> c = b;
+          c.resize(cut, 0x01);  // a prefix, the same, or one byte longer
+          EXPECT_EQ(reference(a, c), sign(LgrItemOrder(a, c))) << length << " " << at << " " << cut;
+          EXPECT_EQ(reference(c, a), sign(LgrItemOrder(c, a))) << length << " " << at << " " << cut;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lgr

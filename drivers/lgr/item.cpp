@@ -201,14 +201,4 @@ LgrItemPtr LgrCopyItem(const LgrItem& item) { return LgrMakeItem(item.key(), ite
 
 LgrItemPtr LgrCopyKey(const LgrItem& item) { return LgrMakeItem(item.key()); }
 
-int LgrItemOrder(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  if (n != 0) {
-    const int c = std::memcmp(a.data(), b.data(), n);
-    if (c != 0) return c;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 }  // namespace lgr

@@ -6,8 +6,10 @@
 // `LgrItemBatch`); each is still owned and freed on its own, and the batch's
 // memory goes with the last of them.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -73,7 +75,29 @@ class LgrItemBatch {
 void LgrFreeItem(LgrItem* item);
 
 // Unsigned byte comparison over the shorter key, then the shorter key first.
-// Negative, 0 or positive.
-int LgrItemOrder(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+// Negative, 0 or positive. Inline and eight bytes at a time: every search
+// step of every page compares a key, most of them short.
+inline int LgrItemOrder(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 }  // namespace lgr
