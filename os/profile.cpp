@@ -46,16 +46,18 @@ std::string ResolveProfilePath(const std::string& file) {
   return path;
 }
 
-// Reads the whole file through the file layer. A missing file gives
-// `kErrFileNotFound` (2) (or `kErrPathNotFound` (3) when its folder is missing)
-// and leaves *bytes empty.
-OsError ReadWhole(const std::string& path, std::string* bytes) {
+// Reads the whole file through the file layer; with `room_to_grow`, the
+// buffer has half the file's size again to spare behind it. A missing file gives `kErrFileNotFound` (2) (or
+// `kErrPathNotFound` (3) when its folder is missing) and leaves *bytes
+// empty.
+OsError ReadWhole(const std::string& path, std::string* bytes, bool room_to_grow = false) {
   bytes->clear();
   std::unique_ptr<File> file;
   OsError err = CurrentFileLayer()->Open(path, Access::kRead, Share::kDenyNone, &file);
   if (err != 0) return err;
   std::uint64_t size = 0;
   if ((err = file->Size(&size)) != 0) return err;
+  if (room_to_grow) bytes->reserve(static_cast<std::size_t>(size + size / 2 + 4096));
   bytes->resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
   if ((err = file->ReadAt(0, bytes->data(), bytes->size(), &got)) != 0) return err;
@@ -397,22 +399,36 @@ OsError ReplaceWhole(const std::string& key, const std::string& path, std::strin
   return err;
 }
 
-// The one write path: under the writer lock, re-read the file, apply
-// `edit`, and replace the file when anything changed.
-OsError Rewrite(const std::string& file, const std::function<void(ProfileDocument*)>& edit) {
+// The one write path: under the writer lock, re-read the file, let `edit`
+// change its bytes (setting *changed when it did), and replace the file
+// when anything changed. An edit that fails leaves the file as it was.
+OsError RewriteBytes(const std::string& file,
+                     const std::function<OsError(std::string* bytes, bool* changed)>& edit) {
   const std::string path = ResolveProfilePath(file);
   if (path.empty()) return kErrInvalidProfileName;
   WriterLock lock(path);
-  std::string before;
-  const OsError read_err = ReadWhole(path, &before);
+  // Room for the edits to grow the file in its own buffer: memory that is
+  // reserved but never written costs nothing.
+  std::string bytes;
+  const OsError read_err = ReadWhole(path, &bytes, true);
   // Only a missing file may be taken as empty; any other failure to read
   // must not turn into a rewrite that drops what could not be read.
   if (read_err != 0 && read_err != kErrFileNotFound) return read_err;
-  ProfileDocument doc = ProfileDocument::Parse(before);
-  edit(&doc);
-  // The new bytes take the old ones' place: the lines hold copies.
-  if (!doc.SerializeOver(&before)) return 0;  // nothing changed (or nothing to remove)
-  return ReplaceWhole(ProfilePath(file), path, std::move(before));
+  bool changed = false;
+  if (const OsError err = edit(&bytes, &changed); err != 0) return err;
+  if (!changed) return 0;  // nothing changed (or nothing to remove)
+  return ReplaceWhole(ProfilePath(file), path, std::move(bytes));
+}
+
+// A rewrite through the file as a document.
+OsError Rewrite(const std::string& file, const std::function<void(ProfileDocument*)>& edit) {
+  return RewriteBytes(file, [&](std::string* bytes, bool* changed) {
+    ProfileDocument doc = ProfileDocument::Parse(*bytes);
+    edit(&doc);
+    // The new bytes take the old ones' place: the lines hold copies.
+    *changed = doc.SerializeOver(bytes);
+    return OsError{0};
+  });
 }
 
 }  // namespace
@@ -494,24 +510,57 @@ OsError WriteProfileSection(const std::string& file, std::string_view section,
 }
 
 OsError ApplyProfileEdits(const std::string& file, const std::vector<ProfileEdit>& edits) {
-  bool breaks = false;
   for (const ProfileEdit& e : edits) {
     if (!ValidSectionName(e.section)) return kErrInvalidProfileName;
     if (e.kind != ProfileEdit::Kind::kDeleteSection && !ValidKeyName(e.key)) {
       return kErrInvalidProfileName;
     }
-    breaks = breaks || HoldsLineBreak(e.value);
   }
-  // A list of a whole bar's keys is only copied when a value needs mending.
-  std::vector<ProfileEdit> clean;
-  if (breaks) {
-    clean.reserve(edits.size());
-    for (const ProfileEdit& e : edits) {
-      clean.push_back({e.kind, e.section, e.key, StripLineBreaks(e.value)});
+  return ApplyProfileEdits(file, EditsOf(edits));
+}
+
+namespace {
+
+// Passes on the edits whose names the file can hold, each value without
+// its line breaks; the first bad name gives the batch up.
+class CheckedSink final : public ProfileEditSink {
+ public:
+  explicit CheckedSink(ProfileEditSink& next) : next_(next) {}
+  bool ok() const { return ok_; }
+
+  void Put(const ProfileEditView& e) override {
+    if (!ok_) return;
+    ok_ = names_.Section(e.section, ValidSectionName) &&
+          (e.kind == ProfileEdit::Kind::kDeleteSection || names_.Key(e.key, ValidKeyName));
+    if (!ok_) return;
+    if (!HoldsLineBreak(e.value)) {
+      next_.Put(e);
+      return;
     }
+    clean_ = StripLineBreaks(e.value);
+    next_.Put({e.kind, e.section, e.key, clean_});
   }
-  return Rewrite(file,
-                 [&](ProfileDocument* doc) { ApplyEditsToDocument(doc, breaks ? clean : edits); });
+
+ private:
+  ProfileEditSink& next_;
+  bool ok_ = true;
+  CheckedNames names_;
+  std::string clean_;
+};
+
+}  // namespace
+
+OsError ApplyProfileEdits(const std::string& file, const ProfileEditSource& source) {
+  return RewriteBytes(file, [&](std::string* bytes, bool* changed) {
+    const bool done = ApplyEditsToText(
+        bytes,
+        [&](ProfileEditSink& batch) {
+          CheckedSink checked(batch);
+          return source(checked) && checked.ok();
+        },
+        changed);
+    return done ? OsError{0} : kErrInvalidProfileName;
+  });
 }
 
 }  // namespace os

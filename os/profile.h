@@ -78,5 +78,9 @@ OsError WriteProfileSection(const std::string& file, std::string_view section,
 // file refuses the whole list with kErrInvalidProfileName, before anything
 // is read.
 OsError ApplyProfileEdits(const std::string& file, const std::vector<ProfileEdit>& edits);
+// The same for the edits that `source` puts as it makes them, under the
+// writer lock: a bad name, or a source that gives up, leaves the file as
+// it was (kErrInvalidProfileName).
+OsError ApplyProfileEdits(const std::string& file, const ProfileEditSource& source);
 
 }  // namespace os

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "os/profile_document.h"
+
 namespace os {
 namespace {
 
@@ -25,10 +27,19 @@ std::string OneByOne(const std::string& bytes, const Edits& edits) {
   return doc.Serialize();
 }
 
+// The edits through the batch, once in a buffer with no room to spare and
+// once in one with room to grow in place: both give the same bytes, and a
+// batch that reports no change has left them as they were.
 std::string Batched(const std::string& bytes, const Edits& edits) {
-  ProfileDocument doc = ProfileDocument::Parse(bytes);
-  ApplyEditsToDocument(&doc, edits);
-  return doc.Serialize();
+  std::string tight = bytes;
+  tight.shrink_to_fit();
+  const bool changed = ApplyEditsToText(&tight, edits);
+  EXPECT_TRUE(changed || tight == bytes) << "a change went unreported";
+  std::string roomy = bytes;
+  roomy.reserve(2 * bytes.size() + 64);
+  ApplyEditsToText(&roomy, edits);
+  EXPECT_EQ(roomy, tight) << "grown in place";
+  return tight;
 }
 
 TEST(ProfileBatchTest, GivesWhatTheEditsGiveOneByOne) {
@@ -87,10 +98,12 @@ TEST(ProfileBatchTest, GivesWhatTheEditsGiveOneByOne) {
 // deletes and re-adds: the batch must agree with the one-by-one edits on
 // every byte.
 TEST(ProfileBatchTest, AgreesWithOneByOneOnGeneratedFiles) {
-  const std::vector<std::string> kLines = {"[A]", "[ a ]", "[B]", "[C]", "k=1",  " K = 2",
-                                           "x=3", "x",     "; c", "",    "# h", "[]"};
+  const std::vector<std::string> kLines = {
+      "[A]", "[ a ]", "[B]", "[C]", "k=1", " K = 2", "x=3", "x", "; c", "", "# h", "[]",
+      "k = a long value ", "y="};
   const std::vector<std::string> kSections = {"A", "b", "C", "D", " a "};
   const std::vector<std::string> kKeys = {"k", "X", "y"};
+  const std::vector<std::string> kValues = {"", "22", "a long value", "a longer value than any"};
   std::mt19937 random(20240611);
   auto pick = [&](const auto& from) { return from[random() % from.size()]; };
   for (int round = 0; round < 2000; ++round) {
@@ -105,7 +118,10 @@ TEST(ProfileBatchTest, AgreesWithOneByOneOnGeneratedFiles) {
     const int count = static_cast<int>(random() % 8);
     for (int i = 0; i < count; ++i) {
       const K kind = static_cast<K>(random() % 3);
-      edits.push_back({kind, pick(kSections), pick(kKeys), std::to_string(random() % 10)});
+      // Values shorter, as long as and longer than the file's.
+      const std::string value = random() % 2 == 0 ? std::to_string(random() % 10)
+                                                  : pick(kValues);
+      edits.push_back({kind, pick(kSections), pick(kKeys), value});
     }
     const std::string expected = OneByOne(before, edits);
     ASSERT_EQ(Batched(before, edits), expected) << "round " << round << " file:\n" << before;

@@ -1,6 +1,7 @@
 #include "os/profile_document.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "os/chartable.h"
@@ -74,10 +75,24 @@ bool ValidKeyName(std::string_view name) {
 }
 
 bool HoldsLineBreak(std::string_view text) {
-  // Three vectorised scans beat one byte loop on a value of any length.
-  if (text.empty()) return false;
-  for (const char c : {'\r', '\n', '\0'}) {
-    if (std::memchr(text.data(), c, text.size()) != nullptr) return true;
+  // Eight bytes at a time: a word holds a zero byte exactly when
+  // (w - ones) & ~w & highs is not zero, and a byte equal to CR or LF is
+  // a zero byte of the word xored with that byte in every place. A save
+  // checks every value of a large file.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if ((zero_byte(w) | zero_byte(w ^ (kOnes * '\r')) | zero_byte(w ^ (kOnes * '\n'))) != 0) {
+      return true;
+    }
+  }
+  for (; n > 0; ++p, --n) {
+    if (*p == '\r' || *p == '\n' || *p == '\0') return true;
   }
   return false;
 }

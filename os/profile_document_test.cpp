@@ -188,6 +188,17 @@ TEST(ProfileDocumentTest, NameChecks) {
   }
   EXPECT_FALSE(HoldsLineBreak(""));
   EXPECT_FALSE(HoldsLineBreak("a b\t=c"));
+  // Long texts are checked eight bytes at a time: a break is found at every
+  // place, and the bytes next to the breaks' values are none.
+  const std::string near = "\x01\x0b\x0c\x0e\x80\x8a\x8d\xff\x09\x0f\x8c\x7f\xfe\x81\x8e\x02\x03";
+  EXPECT_FALSE(HoldsLineBreak(near));
+  for (const char brk : {'\r', '\n', '\0'}) {
+    for (std::size_t at = 0; at < near.size(); ++at) {
+      std::string text = near;
+      text[at] = brk;
+      EXPECT_TRUE(HoldsLineBreak(text)) << int{brk} << " at " << at;
+    }
+  }
 }
 
 // The index gives every read the document gives, over documents built from

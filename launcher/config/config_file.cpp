@@ -151,19 +151,53 @@ bool ConfigFile::deleteKey(QStringView section, QStringView key) {
 
 bool ConfigFile::flushConfig() { return true; }
 
-bool ConfigFile::applyEdits(std::vector<ConfigEdit> edits) {
-  // A list names one section many times in a row; each name is checked
-  // once per run.
-  std::string checked;  // the last section name found valid
-  for (ConfigEdit& e : edits) {
-    if (checked.empty() || e.section != checked) {
-      if (!isValidUtf8Name(e.section, false)) return false;
-      checked = e.section;
+bool ConfigFile::applyEdits(const std::vector<ConfigEdit>& edits) {
+  return applyEdits(os::EditsOf(edits));
+}
+
+namespace {
+
+// Passes on the edits whose names the file can hold, each value on one
+// line; the first bad name gives the batch up.
+class OneLineSink final : public ConfigEditSink {
+ public:
+  explicit OneLineSink(ConfigEditSink& next) : next_(next) {}
+  bool refused() const { return refused_; }
+
+  void Put(const os::ProfileEditView& e) override {
+    if (refused_) return;
+    refused_ = !names_.Section(e.section, [](std::string_view n) { return isValidUtf8Name(n, false); }) ||
+               (e.kind != ConfigEdit::Kind::kDeleteSection &&
+                !names_.Key(e.key, [](std::string_view n) { return isValidUtf8Name(n, true); }));
+    if (refused_) return;
+    if (!os::HoldsLineBreak(e.value)) {
+      next_.Put(e);
+      return;
     }
-    if (e.kind != ConfigEdit::Kind::kDeleteSection && !isValidUtf8Name(e.key, true)) return false;
-    makeOneLine(e.value);
+    value_.assign(e.value);
+    makeOneLine(value_);
+    next_.Put({e.kind, e.section, e.key, value_});
   }
-  return landed(os::ApplyProfileEdits(utf8(path()), edits));
+
+ private:
+  ConfigEditSink& next_;
+  bool refused_ = false;
+  os::CheckedNames names_;
+  std::string value_;
+};
+
+}  // namespace
+
+bool ConfigFile::applyEdits(const ConfigEditSource& source) {
+  bool refused = false;
+  const int error = os::ApplyProfileEdits(utf8(path()), [&](ConfigEditSink& sink) {
+    OneLineSink checked(sink);
+    refused = !source(checked) || checked.refused();
+    return !refused;
+  });
+  // A name the file cannot hold is the caller's fault, not the file's.
+  if (refused) return false;
+  return landed(error);
 }
 
 bool ConfigFile::writeSectionLines(QStringView section, const QStringList& lines) {

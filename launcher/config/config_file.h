@@ -48,6 +48,9 @@ struct AppendResult {
 // UTF-8 as the file holds them. A save of a large bar formats every value
 // straight into its bytes and hands the list down without a copy.
 using ConfigEdit = os::ProfileEdit;
+// Takes the edits of a save as they are made (see applyEdits).
+using ConfigEditSink = os::ProfileEditSink;
+using ConfigEditSource = os::ProfileEditSource;
 
 class ConfigFile {
  public:
@@ -96,7 +99,11 @@ class ConfigFile {
   // Applies the edits in order in one atomic replace of the file: all land
   // or none does. A name the file cannot hold refuses the whole list
   // (false, not reported).
-  bool applyEdits(std::vector<ConfigEdit> edits);
+  bool applyEdits(const std::vector<ConfigEdit>& edits);
+  // The same for the edits that `source` puts into its sink as it makes
+  // them, so that a save of every key of a large bar builds no list; a
+  // source that gives up (false) leaves the file as it was, unreported.
+  bool applyEdits(const ConfigEditSource& source);
 
   // Puts entry under the first key 00 .. 115 whose value is empty or
   // missing; Full, with the message and help context for the caller to
