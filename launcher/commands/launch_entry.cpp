@@ -129,12 +129,12 @@ namespace {
 // The text form appended to out: a QString for the windows, UTF-8 bytes for
 // a save, which formats every entry of the bar.
 template <typename Text>
-void appendLaunchEntry(Text& out, const LaunchEntry& e) {
+void appendLaunchEntry(Text& out, const LaunchEntry& e, ArgumentKind kind) {
   if (e.command.isEmpty()) return;
   appendText(out, e.name);
   appendText(out, ',');
   appendText(out, e.command);
-  switch (kindOf(e.command)) {
+  switch (kind) {
     case ArgumentKind::None:
       return;
     case ArgumentKind::Optional:
@@ -173,7 +173,7 @@ QString formatLaunchEntry(const LaunchEntry& e) {
   if (e.command.isEmpty()) return QString();
   QString text;
   text.reserve(textSizeHint(e));
-  appendLaunchEntry(text, e);
+  appendLaunchEntry(text, e, kindOf(e.command));
   return text;
 }
 
@@ -181,7 +181,24 @@ std::string launchEntryUtf8(const LaunchEntry& e) {
   std::string text;
   if (e.command.isEmpty()) return text;
   text.reserve(static_cast<std::size_t>(textSizeHint(e)));
-  appendLaunchEntry(text, e);
+  appendLaunchEntry(text, e, kindOf(e.command));
+  return text;
+}
+
+std::string normalizedEntryUtf8(const LaunchEntry& e) {
+  std::string text;
+  if (e.command.isEmpty()) return text;
+  text.reserve(static_cast<std::size_t>(textSizeHint(e)));
+  // The command is looked up once, and a program's entry, which normalize
+  // keeps but for two words, is formatted without a copy.
+  const BuiltinCommandSpec* spec = findBuiltinCommand(e.command);
+  const ArgumentKind kind = kindOf(spec);
+  if (spec == nullptr && (e.launchType == 0 || e.launchType == 1 || e.launchType == 2)) {
+    // (Any size outside 2..4 is written NORMAL, as normalize makes it.)
+    appendLaunchEntry(text, e, kind);
+  } else {
+    appendLaunchEntry(text, normalize(e), kind);
+  }
   return text;
 }
 
@@ -213,6 +230,17 @@ LaunchEntry normalize(const LaunchEntry& e) {
   n.launchType = (e.launchType == 1 || e.launchType == 2) ? e.launchType : 0;
   n.taskSwitch = e.taskSwitch;
   return n;
+}
+
+void normalizeInPlace(LaunchEntry& e) {
+  // A program's entry keeps every field but for two words out of range:
+  // no copy.
+  if (!e.command.isEmpty() && findBuiltinCommand(e.command) == nullptr) {
+    if (e.size < 2 || e.size > 4) e.size = 1;
+    if (e.launchType != 1 && e.launchType != 2) e.launchType = 0;
+    return;
+  }
+  e = normalize(e);
 }
 
 bool fitsTextForm(const LaunchEntry& e) {

@@ -127,6 +127,10 @@ TEST(LaunchEntry, NormalizeEqualsParseOfFormat) {
     EXPECT_TRUE(normalize(e).sameFields(reread))
         << describe(e) << "\n  normalized " << describe(normalize(e)) << "\n  reread "
         << describe(reread);
+    LaunchEntry inPlace = e;
+    inPlace.window = 9;
+    normalizeInPlace(inPlace);
+    EXPECT_TRUE(inPlace.sameFields(normalize(e)) && inPlace.window == 9) << describe(e);
   }
 }
 
@@ -141,10 +145,13 @@ TEST(LaunchEntry, Utf8FormIsTheTextFormsBytes) {
                               false));
   entries.push_back(makeEntry(QString::fromUtf8("\u00e9"), QString::fromUtf8("Scroll To:"), "", 1,
                               QString::fromUtf8("\u00e9"), 0, 0, 0, 0, 0, false));
+  // A program with a size the text form has no word for.
+  entries.push_back(makeEntry("Big", "prog", "d", 9, "p", 1, 2, 3, 4, 1, false));
   for (const LaunchEntry& e : entries) {
     const QByteArray text = formatLaunchEntry(e).toUtf8();
     EXPECT_EQ(launchEntryUtf8(e), std::string(text.constData(), static_cast<std::size_t>(text.size())))
         << describe(e);
+    EXPECT_EQ(normalizedEntryUtf8(e), launchEntryUtf8(normalize(e))) << describe(e);
   }
 }
 

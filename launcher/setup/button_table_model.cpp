@@ -315,16 +315,23 @@ std::optional<ButtonTableModel::Unfit> ButtonTableModel::firstUnfit() const {
 }
 
 std::vector<ConfigEdit> ButtonTableModel::changes() const {
-  std::vector<ConfigEdit> edits;
+  struct List final : ConfigEditSink {
+    void Put(const os::ProfileEditView& e) override {
+      edits.push_back({e.kind, std::string(e.section), std::string(e.key), std::string(e.value)});
+    }
+    std::vector<ConfigEdit> edits;
+  } list;
+  putChanges(list);
+  return std::move(list.edits);
+}
+
+void ButtonTableModel::putChanges(ConfigEditSink& sink) const {
+  using Kind = ConfigEdit::Kind;
   const int old = static_cast<int>(buttons_.size()) - 1;
-  // At most every key of every button, the removed sections and the count.
-  edits.reserve(static_cast<std::size_t>(std::max(old, count())) *
-                    (kShiftStates * kMouseKeys + 2) +
-                1);
   for (int n = count() + 1; n <= old; ++n) {
-    edits.push_back({ConfigEdit::Kind::kDeleteSection, utf8Of(buttonSectionName(n)), {}, {}});
+    sink.Put({Kind::kDeleteSection, utf8Of(buttonSectionName(n)), {}, {}});
   }
-  edits.push_back({ConfigEdit::Kind::kSetValue, "Options", "Num_Buttons", std::to_string(count())});
+  sink.Put({Kind::kSetValue, "Options", "Num_Buttons", std::to_string(count())});
   // The mouse keys' names, made once for every button.
   std::string keys[kShiftStates][kMouseKeys];
   for (int shift = 0; shift < kShiftStates; ++shift) {
@@ -333,15 +340,16 @@ std::vector<ConfigEdit> ButtonTableModel::changes() const {
     }
   }
   static const BarButton kEmpty;
+  std::string section;
   for (int n = 1; n <= count(); ++n) {
-    const std::string section = utf8Of(buttonSectionName(n));
+    section = utf8Of(buttonSectionName(n));
     // A new place starts from an empty section, whatever the file held.
-    if (n > old) edits.push_back({ConfigEdit::Kind::kDeleteSection, section, {}, {}});
+    if (n > old) sink.Put({Kind::kDeleteSection, section, {}, {}});
     const BarButton& now = working_[n];
     const BarButton& before = n <= old ? buttons_[n] : kEmpty;
-    auto put = [&](const std::string& key, bool empty, std::string value) {
-      edits.push_back(empty ? ConfigEdit{ConfigEdit::Kind::kDeleteKey, section, key, {}}
-                            : ConfigEdit{ConfigEdit::Kind::kSetValue, section, key, std::move(value)});
+    auto put = [&](std::string_view key, bool empty, const std::string& value) {
+      sink.Put({empty ? Kind::kDeleteKey : Kind::kSetValue, section, key,
+                empty ? std::string_view() : std::string_view(value)});
     };
     if (!(now.icon == before.icon)) {
       put("Icon", emptyIcon(now.icon), iconValueUtf8(now.icon));
@@ -350,15 +358,19 @@ std::vector<ConfigEdit> ButtonTableModel::changes() const {
       for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
         const LaunchEntry& e = now.entry(shift, mouse);
         if (e.sameFields(before.entry(shift, mouse))) continue;
-        put(keys[shift][mouse - 1], e.isEmpty(), launchEntryUtf8(normalize(e)));
+        put(keys[shift][mouse - 1], e.isEmpty(), normalizedEntryUtf8(e));
       }
     }
   }
-  return edits;
 }
 
 bool ButtonTableModel::save(ConfigFile& config) {
-  if (!config.applyEdits(changes())) return false;
+  if (!config.applyEdits([this](ConfigEditSink& sink) {
+        putChanges(sink);
+        return true;
+      })) {
+    return false;
+  }
   const std::size_t old = buttons_.size();
   buttons_.resize(working_.size());
   for (std::size_t n = 1; n < working_.size(); ++n) {
@@ -366,7 +378,7 @@ bool ButtonTableModel::save(ConfigFile& config) {
     for (int shift = 0; shift < kShiftStates; ++shift) {
       for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
         LaunchEntry& e = next.entry(shift, mouse);
-        e = normalize(e);
+        normalizeInPlace(e);
         // The window started last belongs to the command it was started by.
         if (n < old && e.command != buttons_[n].entry(shift, mouse).command) e.window = 0;
       }

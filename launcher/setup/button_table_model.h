@@ -125,6 +125,8 @@ class ButtonTableModel {
   // Every changed key of the file: deleted sections, Num_Buttons, changed
   // Icon and entry keys, each entry normalized.
   std::vector<ConfigEdit> changes() const;
+  // The same edits, put into a sink one at a time as they are made.
+  void putChanges(ConfigEditSink& sink) const;
   // Writes changes() in one atomic replace; on success the bar's table and
   // count take the working table. False (nothing changed anywhere) when the
   // write failed.
