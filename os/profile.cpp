@@ -72,15 +72,18 @@ OsError ReadWhole(const std::string& path, std::string* bytes, bool room_to_grow
 // REQUIRES: safe to share between threads.
 class Snapshot {
  public:
-  explicit Snapshot(std::string b) : bytes(std::move(b)) {}
+  explicit Snapshot(std::string b) : bytes_(std::move(b)) {}
   const ProfileIndex& index() const {
-    std::call_once(once_, [this] { index_.emplace(ProfileDocument::Parse(bytes)); });
+    std::call_once(once_, [this] { index_.emplace(ProfileDocument::Parse(bytes_)); });
     return *index_;
   }
-
-  const std::string bytes;
+  const std::string& bytes() const { return bytes_; }
+  // The bytes' memory, for the cache to pass on once nothing else holds
+  // this copy; the copy is not read again.
+  std::string Release() { return std::move(bytes_); }
 
  private:
+  std::string bytes_;
   mutable std::once_flag once_;
   mutable std::optional<ProfileIndex> index_;
 };
@@ -144,9 +147,9 @@ class ReadCache {
     struct stat after {};
     const bool have_after = on_disk && ::stat(path.c_str(), &after) == 0;
     std::shared_ptr<const Snapshot> snapshot =
-        entry != nullptr && entry->snapshot->bytes == bytes
+        entry != nullptr && entry->snapshot->bytes() == bytes
             ? entry->snapshot
-            : std::make_shared<const Snapshot>(std::move(bytes));
+            : std::make_shared<Snapshot>(std::move(bytes));
     if (entry == nullptr) entry = Add(layer, path);
     Unwatch(*entry);
     entry->st = after;
@@ -166,6 +169,20 @@ class ReadCache {
     Entry* entry = Find(layer, path);
     if (entry == nullptr || !Trusted(*entry, now)) return nullptr;
     return entry->snapshot;
+  }
+
+  // Memory for a write that is about to replace the file at `path`: the
+  // bytes of its copy when no reader holds that copy any more (the copy is
+  // then forgotten), so that saving a large file again reads it into
+  // memory already in use instead of touching as much new memory.
+  std::string TakeBuffer(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry* entry = Find(CurrentFileLayer(), path);
+    if (entry == nullptr || entry->snapshot.use_count() != 1) return {};
+    // Every copy an entry holds is made as a non-const object.
+    std::string bytes = const_cast<Snapshot&>(*entry->snapshot).Release();
+    Erase(entry);
+    return bytes;
   }
 
   // A write of this process, from the moment its temporary file is
@@ -202,7 +219,7 @@ class ReadCache {
       entry->st = st;
       entry->settled = false;
       entry->wd = wd_;
-      entry->snapshot = std::make_shared<const Snapshot>(std::move(bytes));
+      entry->snapshot = std::make_shared<Snapshot>(std::move(bytes));
       wd_ = -1;  // the entry owns the watch now
     }
 
@@ -409,7 +426,7 @@ OsError RewriteBytes(const std::string& file,
   WriterLock lock(path);
   // Room for the edits to grow the file in its own buffer: memory that is
   // reserved but never written costs nothing.
-  std::string bytes;
+  std::string bytes = TheReadCache().TakeBuffer(ProfilePath(file));
   const OsError read_err = ReadWhole(path, &bytes, true);
   // Only a missing file may be taken as empty; any other failure to read
   // must not turn into a rewrite that drops what could not be read.
