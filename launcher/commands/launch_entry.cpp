@@ -185,10 +185,9 @@ std::string launchEntryUtf8(const LaunchEntry& e) {
   return text;
 }
 
-std::string normalizedEntryUtf8(const LaunchEntry& e) {
-  std::string text;
-  if (e.command.isEmpty()) return text;
-  text.reserve(static_cast<std::size_t>(textSizeHint(e)));
+void appendNormalizedEntryUtf8(std::string& text, const LaunchEntry& e) {
+  if (e.command.isEmpty()) return;
+  text.reserve(text.size() + static_cast<std::size_t>(textSizeHint(e)));
   // The command is looked up once, and a program's entry, which normalize
   // keeps but for two words, is formatted without a copy.
   const BuiltinCommandSpec* spec = findBuiltinCommand(e.command);
@@ -199,7 +198,6 @@ std::string normalizedEntryUtf8(const LaunchEntry& e) {
   } else {
     appendLaunchEntry(text, normalize(e), kind);
   }
-  return text;
 }
 
 LaunchEntry normalize(const LaunchEntry& e) {

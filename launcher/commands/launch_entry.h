@@ -44,10 +44,10 @@ std::string launchEntryUtf8(const LaunchEntry& entry);
 // normalize(e) has the same fields as parse(format(e)) whenever
 // fitsTextForm(e). Code that stores an entry stores it normalized.
 LaunchEntry normalize(const LaunchEntry& entry);
-// entry = normalize(entry), and launchEntryUtf8(normalize(entry)), for a
-// save that stores every entry of the bar.
+// entry = normalize(entry), and launchEntryUtf8(normalize(entry)) appended
+// to text, for a save that stores every entry of the bar.
 void normalizeInPlace(LaunchEntry& entry);
-std::string normalizedEntryUtf8(const LaunchEntry& entry);
+void appendNormalizedEntryUtf8(std::string& text, const LaunchEntry& entry);
 
 // False when a field written before Parameters holds a comma: such an entry
 // cannot be stored as text and come back the same.

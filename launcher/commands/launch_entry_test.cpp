@@ -151,7 +151,9 @@ TEST(LaunchEntry, Utf8FormIsTheTextFormsBytes) {
     const QByteArray text = formatLaunchEntry(e).toUtf8();
     EXPECT_EQ(launchEntryUtf8(e), std::string(text.constData(), static_cast<std::size_t>(text.size())))
         << describe(e);
-    EXPECT_EQ(normalizedEntryUtf8(e), launchEntryUtf8(normalize(e))) << describe(e);
+    std::string normalized = "x";
+    appendNormalizedEntryUtf8(normalized, e);
+    EXPECT_EQ(normalized, "x" + launchEntryUtf8(normalize(e))) << describe(e);
   }
 }
 

@@ -341,24 +341,28 @@ void ButtonTableModel::putChanges(ConfigEditSink& sink) const {
   }
   static const BarButton kEmpty;
   std::string section;
+  std::string value;  // one buffer for every value
   for (int n = 1; n <= count(); ++n) {
     section = utf8Of(buttonSectionName(n));
     // A new place starts from an empty section, whatever the file held.
     if (n > old) sink.Put({Kind::kDeleteSection, section, {}, {}});
     const BarButton& now = working_[n];
     const BarButton& before = n <= old ? buttons_[n] : kEmpty;
-    auto put = [&](std::string_view key, bool empty, const std::string& value) {
+    auto put = [&](std::string_view key, bool empty) {
       sink.Put({empty ? Kind::kDeleteKey : Kind::kSetValue, section, key,
                 empty ? std::string_view() : std::string_view(value)});
     };
     if (!(now.icon == before.icon)) {
-      put("Icon", emptyIcon(now.icon), iconValueUtf8(now.icon));
+      value = iconValueUtf8(now.icon);
+      put("Icon", emptyIcon(now.icon));
     }
     for (int shift = 0; shift < kShiftStates; ++shift) {
       for (int mouse = 1; mouse <= kMouseKeys; ++mouse) {
         const LaunchEntry& e = now.entry(shift, mouse);
         if (e.sameFields(before.entry(shift, mouse))) continue;
-        put(keys[shift][mouse - 1], e.isEmpty(), normalizedEntryUtf8(e));
+        value.clear();
+        appendNormalizedEntryUtf8(value, e);
+        put(keys[shift][mouse - 1], e.isEmpty());
       }
     }
   }
