@@ -194,14 +194,18 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
-  for (LgrPageObject* p : LgrDirtyPages(file)) p->serialised = false;
-  // The images go one after another into a spare buffer (pages keep their
-  // image's offset, so the buffer may move as it grows). No room is set
-  // aside from the pages' accounts: they count the unpacked records, often
-  // several times the images, and a buffer kept from the last commit has
-  // the room a file's next commit needs.
+  // Room for every image at once (none is longer than its page's
+  // account), so that the buffer does not move while it fills: only the
+  // part the images take is ever touched.
+  std::size_t room = 0;
+  for (LgrPageObject* p : LgrDirtyPages(file)) {
+    p->serialised = false;
+    room += std::min<std::size_t>(LgrSizeClass(p->accounted_size) * std::size_t{kPageUnit},
+                                  kMaxPageBytes);
+  }
   LgrTakeScratch(&file.cache.images);
   file.cache.images.clear();
+  LgrReserveScratch(&file.cache.images, room);
   for (LgrPageObject* p : LgrDirtyPages(file)) {
     const int cls = Serialise(file, p);
     if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
