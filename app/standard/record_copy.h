@@ -101,6 +101,9 @@ struct CopyCounts {
   std::int64_t timer_events = 0;
   std::int64_t longest_event_ns = 0;
   std::int64_t events_over_100ms = 0;
+  // The time the batches' commits took in all: with the events' count
+  // it tells how much of a run is writing rather than adding.
+  std::int64_t commit_ns = 0;
 
   // Every item of the source is in the target now.
   bool Complete() const { return reached_end && failed == 0 && !commit_failed; }
@@ -193,7 +196,9 @@ class RecordCopy : public ProcessWork {
     const Clock::time_point start = clock_();
     if (!target_.EndBatch()) counts_.commit_failed = true;
     if (batch_items_ == 0) return;
-    const std::int64_t per_item = Nanoseconds(clock_() - start) / batch_items_;
+    const std::int64_t ns = Nanoseconds(clock_() - start);
+    counts_.commit_ns += ns;
+    const std::int64_t per_item = ns / batch_items_;
     // Half the last measure and half the ones before: one slow disk
     // flush does not halve the next event's work.
     commit_ns_per_item_ = commit_ns_per_item_ < 0 ? per_item : (commit_ns_per_item_ + per_item) / 2;

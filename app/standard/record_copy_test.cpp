@@ -168,6 +168,9 @@ TEST(RecordCopyTest, EventsEndWhenTheirAddsAndTheirGuessedCommitFillTheirTime) {
     EXPECT_EQ(target.batches, c.batches);
     EXPECT_EQ(run.counts.copied, 10);
     EXPECT_TRUE(run.counts.Complete());
+    // Every item committed once: the commits took ten items' commit time.
+    EXPECT_EQ(run.counts.commit_ns,
+              std::chrono::duration_cast<std::chrono::nanoseconds>(c.per_committed_item * 10).count());
   }
 }
 

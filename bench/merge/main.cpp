@@ -202,10 +202,11 @@ int main(int argc, char** argv) {
 
   std::printf("bench_merge: %zu locations%s\n", n, quick ? " (quick: times mean nothing)" : "");
   std::printf("  Siteloft merge    %8.3f s  %lld added, %lld timer events (%lld over 100 ms), "
-              "longest %.1f ms\n",
+              "longest %.1f ms; commits %.3f s\n",
               s.merge_seconds, static_cast<long long>(s.merged),
               static_cast<long long>(s.merge.timer_events),
-              static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6);
+              static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6,
+              s.merge.commit_ns / 1e9);
   if (peer.ok) {
     std::printf("  SQLite merge      %8.3f s  %lld added (ATTACH, INSERT OR IGNORE ... SELECT)\n",
                 peer.seconds, static_cast<long long>(peer.merged));
@@ -215,11 +216,12 @@ int main(int argc, char** argv) {
     std::printf("  SQLite merge      failed: %s\n", peer.error.c_str());
   }
   std::printf("  Siteloft upgrade  %8.3f s  %lld of %lld old records, %lld timer events "
-              "(%lld over 100 ms), longest %.1f ms; %.2fx the merge\n",
+              "(%lld over 100 ms), longest %.1f ms; commits %.3f s; %.2fx the merge\n",
               s.upgrade_seconds, static_cast<long long>(s.upgraded),
               static_cast<long long>(s.old), static_cast<long long>(s.upgrade.timer_events),
               static_cast<long long>(s.upgrade.events_over_100ms),
-              s.upgrade.longest_event_ns / 1e6, s.upgrade_seconds / s.merge_seconds);
+              s.upgrade.longest_event_ns / 1e6, s.upgrade.commit_ns / 1e9,
+              s.upgrade_seconds / s.merge_seconds);
   std::error_code err;
   std::filesystem::remove_all(work, err);
   const bool ok = peer.ok && s.source == static_cast<std::int64_t>(n) && s.merged == s.source &&
