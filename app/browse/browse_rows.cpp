@@ -30,6 +30,7 @@ std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
 
 BrowseRow BrowseRows::FromRecord(records::Position position) const {
   BrowseRow row;
+  row.fields.reserve(columns_.size());
   for (int number : columns_) {
     const std::span<char> bytes = RecordField(file_, number).bytes();
     row.fields.emplace_back(bytes.data(), bytes.size());

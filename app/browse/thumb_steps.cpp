@@ -117,11 +117,17 @@ int Shown(int i) {
 
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
   const std::string folded_key = no_case ? os::Lower(key) : std::string(key);
+  std::string folded_step;  // one buffer for every step
   int i = 1;
   for (; i <= kThumbSteps; ++i) {
     const std::string& step = steps[static_cast<std::size_t>(i - 1)];
-    const std::string folded_step = no_case ? os::Lower(step) : step;
-    if (os::CompareBlankPadded(folded_step, folded_key) >= 0) break;
+    std::string_view compared = step;
+    if (no_case) {
+      folded_step.assign(step);
+      os::LowerInPlace(folded_step.data(), folded_step.size());
+      compared = folded_step;
+    }
+    if (os::CompareBlankPadded(compared, folded_key) >= 0) break;
   }
   return Shown(i);
 }
