@@ -306,16 +306,21 @@ void GuiWindow::UpdateControl(const ControlView& view) {
     return;
   }
   Control& c = it->second;
-  const ControlView before = c.view;
-  // A list over a whole queue sends its rows only when they are replaced.
+  // An immediate list sends its rows only when they change: the rows it
+  // has stay in its view. (A list over a whole queue keeps its appended
+  // rows in its widget alone.)
+  const auto* list = qobject_cast<ListControl*>(c.widget.data());
+  const bool keep_rows = list != nullptr && list->immediate() && view.rows.empty() &&
+                         view.rows_version == c.view.rows_version;
+  std::vector<std::vector<std::string>> rows = std::move(c.view.rows);
   c.view = view;
+  if (keep_rows) c.view.rows = std::move(rows);
   if (view.kind == ControlKind::kTab) {
     UpdateSheetTabs(view.parent);
     return;
   }
   Apply(c);
   if (view.kind == ControlKind::kSheet) UpdateSheetTabs(view.field);
-  (void)before;
 }
 
 void GuiWindow::AppendRows(int field, std::vector<std::vector<std::string>> rows) {

@@ -226,8 +226,9 @@ void ListControl::Apply(const ControlView& view, const DialogUnits& du) {
   }
   tree_->SetRowHeight(du.PxY(kListRowHeight));
   tree_->header()->setFixedHeight(du.PxY(kListHeaderHeight));
-  if (!view.rows.empty() || new_version) {
-    // A list sends its rows only when they are replaced.
+  if (new_version || (!immediate_ && !view.rows.empty())) {
+    // A list's rows are replaced only when they changed (a list over a
+    // whole queue: when they are all sent again).
     model_->Replace(view.rows);
   }
   selected_ = view.selected;

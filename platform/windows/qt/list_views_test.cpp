@@ -170,6 +170,24 @@ TEST_F(ListViewsTest, ResizingAColumnRewritesOnlyItsWidth) {
   EXPECT_EQ(PropText(1, Prop::kFormat), "80L|M~Name~@s20@45R|M~Size~@N3@40L~Note~@s10@");
 }
 
+// An immediate list's rows reach the backend only when they change; an
+// update of its selection alone leaves them in the widget and in the view.
+TEST_F(ListViewsTest, AnImmediateListKeepsItsRowsWhenOnlyItsSelectionChanges) {
+  Open(attr::Immediate, 3);
+  QTreeView* view = list_->tree();
+  WithBaton([&] { (*model_).Set(1, Prop::kSelected, 2); });
+  ASSERT_TRUE(PumpUntil([&] { return view->currentIndex().row() == 1; }));
+  EXPECT_EQ(list_->rows()->rowCount(), 3);
+  ASSERT_NE(gui_->control(1), nullptr);
+  EXPECT_EQ(gui_->control(1)->rows.size(), 3u);
+  WithBaton([&] {
+    source_.rows.pop_back();
+    (*model_).Display(1);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return list_->rows()->rowCount() == 2; }));
+  EXPECT_EQ(gui_->control(1)->rows.size(), 2u);
+}
+
 TEST_F(ListViewsTest, QueueListIsFedByAppends) {
   Open(0, 50);
   EXPECT_EQ(list_->rows()->rowCount(), 50);
