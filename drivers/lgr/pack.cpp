@@ -130,13 +130,15 @@ int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out,
     std::uint32_t literal = 0;
     if (!GetVarint(in, in_len, &pos, &literal)) return di::ErrInvalidDataFile;
     if (literal > out_len - produced || literal > in_len - pos) return di::ErrInvalidDataFile;
-    for (std::uint32_t k = 0; k < literal; ++k) out[produced++] = in[pos++];
+    std::memcpy(out + produced, in + pos, literal);
+    produced += literal;
+    pos += literal;
     if (produced == out_len) return 0;
     std::uint32_t repeat = 0;
     if (!GetVarint(in, in_len, &pos, &repeat)) return di::ErrInvalidDataFile;
     if (produced == 0 || repeat > out_len - produced) return di::ErrInvalidDataFile;
-    const std::uint8_t b = out[produced - 1];
-    for (std::uint32_t k = 0; k < repeat; ++k) out[produced++] = b;
+    std::memset(out + produced, out[produced - 1], repeat);
+    produced += repeat;
     if (produced == out_len) return 0;
   }
 }
