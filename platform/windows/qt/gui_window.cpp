@@ -94,6 +94,8 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
     if (!decl_.icon.empty()) sub_->setWindowIcon(IconFor(decl_.icon));
     mdi->addSubWindow(sub_);
     sub_->installEventFilter(this);
+    area_viewport_ = mdi->viewport();
+    area_viewport_->installEventFilter(this);
   }
   if (decl_.min_width > 0) host_->setMinimumWidth(du_.PxX(decl_.min_width));
   if (decl_.min_height > 0) host_->setMinimumHeight(du_.PxY(decl_.min_height) + BarsHeight());
@@ -260,7 +262,12 @@ void GuiWindow::Update(const WindowView& view) {
     applying_ = true;
     QWidget* w = outer();
     switch (view_.state) {
-      case WindowState::kMaximized: w->showMaximized(); break;
+      case WindowState::kMaximized:
+        // The window manager sizes a maximized frame later: until then its
+        // area is not the one the children will have.
+        if (area_) awaits_size_ = true;
+        w->showMaximized();
+        break;
       case WindowState::kIconized: w->showMinimized(); break;
       case WindowState::kNormal: w->showNormal(); break;
     }
@@ -530,7 +537,10 @@ void GuiWindow::ApplyGeometry() {
     outer_rect.moveCenter(area.center());
     if (sub_) outer_rect.moveTop(std::max(outer_rect.top(), 0));
   }
-  const QRect fitted = FitOnScreens(outer_rect, areas, TitleHeight());
+  // A child of a frame that awaits its maximized size would be fitted to
+  // the area the frame had before: it stands as it is asked until then.
+  fit_deferred_ = sub_ && window_host_->FrameAwaitsItsSize();
+  const QRect fitted = fit_deferred_ ? outer_rect : FitOnScreens(outer_rect, areas, TitleHeight());
   applying_ = true;
   if (sub_) {
     sub_->setGeometry(fitted);
@@ -606,6 +616,17 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Leave) ClearMenuMessage();
     return false;
   }
+  // Compared as an object only: while the frame goes, its area is no longer
+  // a QMdiArea.
+  if (area_viewport_ && watched == area_viewport_.data()) {
+    // After the area has taken its new size.
+    if (event->type() == QEvent::Resize && fit_deferred_) {
+      QTimer::singleShot(0, this, [this] {
+        if (fit_deferred_ && !closing_ && !window_host_->FrameAwaitsItsSize()) ApplyGeometry();
+      });
+    }
+    return false;
+  }
   QWidget* const outer_widget = outer();
   if (watched == outer_widget) {
     switch (event->type()) {
@@ -619,8 +640,10 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         break;
-      case QEvent::Move:
       case QEvent::Resize:
+        awaits_size_ = false;
+        [[fallthrough]];
+      case QEvent::Move:
       case QEvent::WindowStateChange:
         if (opened_ && !applying_ && !closing_ && !report_pending_) {
           report_pending_ = true;

@@ -63,6 +63,8 @@ class GuiWindow final : public QObject {
   QAction* action(int field) const;  // menu items
   QLabel* status_zone(int zone) const;
   QStatusBar* status_bar() const;
+  // A frame asked to show maximized, until the window system's resize.
+  bool awaits_size() const { return awaits_size_; }
   // The field whose widget is or holds `w`, 0 for none.
   int FieldOf(const QWidget* w) const;
   const ControlView* control(int field) const;
@@ -117,6 +119,7 @@ class GuiWindow final : public QObject {
   QPointer<QMdiSubWindow> sub_;
   QPointer<QMdiArea> area_;
   QPointer<QMdiArea> parent_area_;
+  QPointer<QObject> area_viewport_;  // the parent area's, watched for its resizes
   QWidget* surface_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   std::vector<QLabel*> zones_;
@@ -128,6 +131,10 @@ class GuiWindow final : public QObject {
   bool centred_ = false;     // at its centred place, not yet moved
   bool correction_reported_ = false;
   bool report_pending_ = false;
+  bool awaits_size_ = false;  // frame: see awaits_size()
+  // Child: placed without the fit to its area while the frame awaited its
+  // size; fitted at the area's next resize.
+  bool fit_deferred_ = false;
   Geometry applied_;         // the model geometry last applied
   WindowState applied_state_ = WindowState::kNormal;
   int applied_focus_ = 0;

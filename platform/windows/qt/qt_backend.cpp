@@ -223,6 +223,11 @@ QStatusBar* QtBackend::FrameStatusBar() const {
   return f ? f->status_bar() : nullptr;
 }
 
+bool QtBackend::FrameAwaitsItsSize() const {
+  GuiWindow* f = frame();
+  return f != nullptr && f->awaits_size();
+}
+
 void QtBackend::SetFocusQuietly(QWidget* w) {
   quiet_focus_ = true;
   w->setFocus(Qt::OtherFocusReason);

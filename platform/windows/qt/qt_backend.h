@@ -70,6 +70,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend, public Wi
   GuiWindow* window(WindowId id) const;
   GuiWindow* frame() const;
   QStatusBar* FrameStatusBar() const override;
+  bool FrameAwaitsItsSize() const override;
   // The message box, menu or file dialog shown for a request, or nullptr.
   QWidget* RequestWidget(RequestId id) const;
   // The requests shown and not yet answered, oldest first.

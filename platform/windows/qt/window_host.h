@@ -14,6 +14,9 @@ class WindowHost {
   virtual void SetFocusQuietly(QWidget* w) = 0;
   // The application frame's status bar, or nullptr while there is no frame.
   virtual QStatusBar* FrameStatusBar() const = 0;
+  // Whether the application frame, shown maximized, still waits for the
+  // size the window system gives it: its area is not final yet.
+  virtual bool FrameAwaitsItsSize() const = 0;
 
  protected:
   WindowHost() = default;

@@ -81,4 +81,21 @@ void FrameMaximizedRestoredRoute(Screens& s) {
   s.Capture();
 }
 
+// The user maximizes the frame, makes the browse wider and taller than the
+// frame's restored area, and ends the program there.
+void FrameMaximizedLargeChildRoute(Screens& s) {
+  WaitForFrameAndBrowse(s);
+  s.Do("maximize the frame", [](Screens& script) { script.frame()->host()->showMaximized(); });
+  s.WaitUntil("the frame is maximized", [](Screens& script) {
+    return script.frame()->host()->isMaximized() &&
+           script.frame()->mdi_area()->viewport()->width() > 1000;
+  });
+  s.Do("enlarge the browse", [](Screens& script) {
+    const QSize area = script.frame()->mdi_area()->viewport()->size();
+    script.Window(kBrowse)->sub()->setGeometry(10, 10, area.width() - 40, area.height() - 40);
+  });
+  s.Do("print the placement", PrintPlacement);
+  s.Capture();
+}
+
 }  // namespace sitlog::screens

@@ -1,7 +1,7 @@
 // Where the frame and the browse stand over several starts and exits on a
 // real X server with a window manager: an untouched frame starts where it
 // ended, and a frame left above the screen comes back with its title bar
-// on the screen.
+// on the screen; a child of a maximized frame keeps its size.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,22 @@ TEST(FramePlacementX11, AFrameLeftAboveTheScreenComesBackWithItsTitleBar) {
   EXPECT_NEAR(next.client.width(), dragged.client.width(), 1);
   EXPECT_NEAR(next.client.height(), dragged.client.height(), 1);
   EXPECT_NEAR(next.client.x(), dragged.client.x(), 1);
+}
+
+// A child larger than the frame's restored area, left in a maximized frame,
+// keeps its size: it is not fitted to the area the frame has before the
+// window manager maximizes it.
+TEST(FramePlacementX11, AChildOfAMaximizedFrameKeepsItsSize) {
+  testing::TestEnvironment env;
+  testing::Seed(testing::SampleDatabase());
+  const Placement first = Start(env, "frame-maximized-large-child");
+  ASSERT_GT(first.child.width(), 1000) << Text(first.child);
+  for (int restart = 1; restart <= 3; ++restart) {
+    SCOPED_TRACE("restart " + std::to_string(restart));
+    const Placement again = Start(env, "frame-placement");
+    ExpectSameWithinAPixel(again.client, first.client, "frame");
+    ExpectSameWithinAPixel(again.child, first.child, "browse");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ const std::vector<Route>& Routes() {
       {"frame-placement", FramePlacementRoute},
       {"frame-dragged-up", FrameDraggedUpRoute},
       {"frame-maximized-restored", FrameMaximizedRestoredRoute},
+      {"frame-maximized-large-child", FrameMaximizedLargeChildRoute},
       {"window-cascade-tile", WindowCascadeTileRoute},
       {"menu-title-message", MenuTitleMessageRoute},
       {"import", ImportRoute},

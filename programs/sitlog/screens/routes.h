@@ -11,6 +11,7 @@ void FrameRoute(Screens& s);  // frame_routes.cpp
 void FramePlacementRoute(Screens& s);  // frame_routes.cpp
 void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
 void FrameMaximizedRestoredRoute(Screens& s);  // frame_routes.cpp
+void FrameMaximizedLargeChildRoute(Screens& s);  // frame_routes.cpp
 // A step the routes share: the frame, the splash gone, and the browse it
 // opened. frame_routes.cpp
 void WaitForFrameAndBrowse(Screens& s);
