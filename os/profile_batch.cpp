@@ -44,9 +44,10 @@ class ProfileBatch final : public ProfileEditSink {
         line.eol = end < lf ? kCrLf : kLf;
         rest.remove_prefix(lf + 1);
       }
-      if (ProfileDocument::ClassifyText(line.text()).kind == Kind::kHeader) {
-        starts.push_back(lines_.size());
-      }
+      // A header is the line whose first byte but blanks is "[".
+      std::size_t first = 0;
+      while (first < line.size && IsBlank(line.data[first])) ++first;
+      if (first < line.size && line.data[first] == '[') starts.push_back(lines_.size());
       lines_.push_back(line);
     }
     live_.reserve(starts.size());
@@ -268,7 +269,9 @@ class ProfileBatch final : public ProfileEditSink {
       // Both names are trimmed, so names of other lengths never match.
       if (k.name_size != key.size()) continue;
       Line& line = block[k.line];
-      if (SameProfileName(line.text().substr(k.name_at, k.name_size), key)) {
+      const std::string_view name = line.text().substr(k.name_at, k.name_size);
+      // (The spelling of the list is mostly the file's own.)
+      if (name == key || SameProfileName(name, key)) {
         value_at_ = k.value_at;
         return &line;
       }

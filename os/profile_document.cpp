@@ -75,26 +75,32 @@ bool ValidKeyName(std::string_view name) {
 }
 
 bool HoldsLineBreak(std::string_view text) {
-  // Eight bytes at a time: a word holds a zero byte exactly when
-  // (w - ones) & ~w & highs is not zero, and a byte equal to CR or LF is
-  // a zero byte of the word xored with that byte in every place. A save
-  // checks every value of a large file.
+  // Eight bytes at a time (a save checks every value of a large file). A
+  // word holds a byte below b exactly when (w - b * ones) & ~w & highs is
+  // not zero (b <= 128); CR, LF and NUL are below 14, which few other
+  // bytes are, and a byte equal to CR or LF is a zero byte of the word
+  // xored with that byte in every place.
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  auto below = [](std::uint64_t w, std::uint64_t b) { return (w - b * kOnes) & ~w & kHighs; };
+  auto holds = [&](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return below(w, 14) != 0 &&
+           (below(w, 1) | below(w ^ (kOnes * '\r'), 1) | below(w ^ (kOnes * '\n'), 1)) != 0;
+  };
   const char* p = text.data();
   std::size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    if ((zero_byte(w) | zero_byte(w ^ (kOnes * '\r')) | zero_byte(w ^ (kOnes * '\n'))) != 0) {
-      return true;
+  if (n < 8) {
+    for (; n > 0; ++p, --n) {
+      if (*p == '\r' || *p == '\n' || *p == '\0') return true;
     }
+    return false;
   }
-  for (; n > 0; ++p, --n) {
-    if (*p == '\r' || *p == '\n' || *p == '\0') return true;
+  for (; n > 8; p += 8, n -= 8) {
+    if (holds(p)) return true;
   }
-  return false;
+  return holds(p + n - 8);  // the last eight bytes, some of them seen already
 }
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
