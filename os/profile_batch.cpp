@@ -1,6 +1,5 @@
 #include "os/profile_batch.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -27,7 +26,16 @@ class ProfileBatch final : public ProfileEditSink {
       bom_ = kBom.size();
       rest.remove_prefix(kBom.size());
     }
-    lines_.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
+    // The lines counted first (memchr finds their ends many bytes at a
+    // time), so that their list is made once.
+    std::size_t count = 1;
+    const char* const stop = rest.data() + rest.size();
+    for (const char* at = rest.data();; ++count) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
+      if (at == nullptr) break;
+      ++at;
+    }
+    lines_.reserve(count);
     // Where each block starts: 0 for what stands before the first header,
     // then every header.
     std::vector<std::size_t> starts = {0};
