@@ -123,8 +123,9 @@ bool MapsCoherently(int fd) {
 // file takes its view over instead of mapping the head again: a mapping
 // and the first look at it cost more than the few reads of a short open.
 // A kept view was made from an open of its own that holds no lock or
-// share, so it keeps no closed open's locks. It keeps its file's inode alive, so a file id found here names the
-// same file, and the view shows the head as it is now. It is looked at
+// share, so it keeps no closed open's locks. It keeps its file's inode
+// alive, so a file id found here names the same file, and the view shows
+// the head as it is now. It is looked at
 // again only after an open found the file at least as long as the view,
 // as a new view would require. At most kKept views stay, the oldest
 // unmapped first; removing or replacing the file through this layer
