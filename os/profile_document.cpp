@@ -226,7 +226,10 @@ void ProfileDocument::AppendSection(std::string_view section,
   std::vector<std::string> texts;
   // A blank line sets the new section apart from what stands before it.
   if (!lines_.empty() && !TrimBlanks(lines_.back().text).empty()) texts.emplace_back();
-  texts.push_back("[" + std::string(TrimBlanks(section)) + "]");
+  // Built by appends: GCC 12 misreads "[" + std::string + "]" as an
+  // overlapping copy and warns in optimised builds.
+  std::string& header = texts.emplace_back("[");
+  header.append(TrimBlanks(section)).push_back(']');
   texts.insert(texts.end(), entries.begin(), entries.end());
   Insert(lines_.size(), texts);
 }
