@@ -168,6 +168,16 @@ class FileLayer {
   // share.
   virtual OsError CreateOrEmpty(const std::string& path, Share share,
                                 std::unique_ptr<File>* out) = 0;
+  // As CreateOrEmpty, for a file that a Replace will then put in place
+  // (the temporary file of an atomic rewrite). Its name need not be
+  // durable before that Replace, whose folder sync makes the renamed entry
+  // durable, so the real layer makes it without syncing its folder. Any
+  // other layer makes it through its own CreateOrEmpty, which a wrapping
+  // layer thus sees as ever.
+  virtual OsError CreateForReplace(const std::string& path, Share share,
+                                   std::unique_ptr<File>* out) {
+    return CreateOrEmpty(path, share, out);
+  }
   // Opens the file, creating it empty when missing; never empties it.
   virtual OsError CreateOrOpen(const std::string& path, Access access, Share share,
                                std::unique_ptr<File>* out) = 0;

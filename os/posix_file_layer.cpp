@@ -426,12 +426,16 @@ class PosixFile : public File {
   bool head_keepable_ = false;  // the view holds no open of this one's
 };
 
-enum class Disposition { kExisting, kCreateOrOpen, kCreateOrEmpty };
+// (kCreateForReplace: kCreateOrEmpty whose new name is left for the
+// Replace that follows to make durable.)
+enum class Disposition { kExisting, kCreateOrOpen, kCreateOrEmpty, kCreateForReplace };
 
 OsError OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                  std::unique_ptr<File>* out) {
   out->reset();
   if (path.empty()) return kErrFileNotFound;
+  const bool sync_new = disposition != Disposition::kCreateForReplace;
+  if (!sync_new) disposition = Disposition::kCreateOrEmpty;
   const bool may_create = disposition != Disposition::kExisting;
   // Only regular files are ever opened: a FIFO, device or folder is refused
   // before it is touched, and the open itself cannot block (a FIFO swapped in
@@ -482,7 +486,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       NarrowShare(fd, Share::kDenyAll, share);
       access = Access::kReadWrite;
     }
-    if (created) {
+    if (created && sync_new) {
       OsError e = SyncFolder(path);
       if (e != 0) return e;
     }
@@ -531,6 +535,11 @@ OsError PosixFileLayer::Open(const std::string& path, Access access, Share share
 OsError PosixFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                       std::unique_ptr<File>* out) {
   return OpenFile(path, Access::kReadWrite, share, Disposition::kCreateOrEmpty, out);
+}
+
+OsError PosixFileLayer::CreateForReplace(const std::string& path, Share share,
+                                         std::unique_ptr<File>* out) {
+  return OpenFile(path, Access::kReadWrite, share, Disposition::kCreateForReplace, out);
 }
 
 OsError PosixFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,

@@ -24,6 +24,8 @@ class PosixFileLayer : public FileLayer {
   OsError Open(const std::string& path, Access access, Share share,
                std::unique_ptr<File>* out) override;
   OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override;
+  OsError CreateForReplace(const std::string& path, Share share,
+                           std::unique_ptr<File>* out) override;
   OsError CreateOrOpen(const std::string& path, Access access, Share share,
                        std::unique_ptr<File>* out) override;
   OsError Remove(const std::string& path) override;

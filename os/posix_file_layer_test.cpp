@@ -190,6 +190,54 @@ TEST_F(PosixFileLayerTest, ReplaceTakesThePlaceOfTheTarget) {
   EXPECT_EQ(kErrFileNotFound, layer()->Replace(folder_ / "new.tmp", folder_ / "file.ini"));
 }
 
+// The temporary file of a rewrite is made or emptied as CreateOrEmpty
+// makes it, never emptied under another opener, and then replaces its
+// target.
+TEST_F(PosixFileLayerTest, AFileMadeForReplaceIsEmptyAndTakesTheTargetsPlace) {
+  const std::string temp = folder_ / "file.ini.tmp";
+  const std::string target = folder_ / "file.ini";
+  WriteWholeFile(target, "old");
+  for (const char* before : {"", "stale bytes"}) {
+    SCOPED_TRACE(before);
+    if (*before != '\0') WriteWholeFile(temp, before);
+    std::unique_ptr<File> f;
+    ASSERT_EQ(0, layer()->CreateForReplace(temp, Share::kDenyAll, &f));
+    EXPECT_EQ(Access::kReadWrite, f->access());
+    std::uint64_t size = 1;
+    ASSERT_EQ(0, f->Size(&size));
+    EXPECT_EQ(0u, size);
+    ASSERT_EQ(0, f->WriteAt(0, "new", 3));
+    ASSERT_EQ(0, f->Flush());
+    f.reset();
+    ASSERT_EQ(0, layer()->Replace(temp, target));
+    EXPECT_EQ("new", ReadWholeFile(target));
+    EXPECT_FALSE(layer()->Exists(temp));
+  }
+  WriteWholeFile(temp, "held");
+  std::unique_ptr<File> holder;
+  ASSERT_EQ(0, layer()->Open(temp, Access::kRead, Share::kDenyNone, &holder));
+  std::unique_ptr<File> f;
+  EXPECT_EQ(kErrSharingViolation, layer()->CreateForReplace(temp, Share::kDenyAll, &f));
+  EXPECT_EQ("held", ReadWholeFile(temp));
+}
+
+// A wrapping layer that watches CreateOrEmpty sees the temporary file's
+// making too, so a test's failing or recording layer misses none.
+TEST_F(PosixFileLayerTest, AWrappingLayerSeesAFileMadeForReplaceAsCreateOrEmpty) {
+  struct Counting : ForwardingFileLayer {
+    using ForwardingFileLayer::ForwardingFileLayer;
+    OsError CreateOrEmpty(const std::string& path, Share share,
+                          std::unique_ptr<File>* out) override {
+      ++creates;
+      return ForwardingFileLayer::CreateOrEmpty(path, share, out);
+    }
+    int creates = 0;
+  } counting(FileLayer::Default());
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, counting.CreateForReplace(folder_ / "x.tmp", Share::kDenyAll, &f));
+  EXPECT_EQ(1, counting.creates);
+}
+
 TEST_F(PosixFileLayerTest, TheCurrentLayerCanBeReplaced) {
   EXPECT_EQ(FileLayer::Default(), CurrentFileLayer());
   ForwardingFileLayer wrapper(FileLayer::Default());

@@ -399,7 +399,7 @@ OsError ReplaceWhole(const std::string& key, const std::string& path, std::strin
   FileLayer* layer = CurrentFileLayer();
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   std::unique_ptr<File> out;
-  OsError err = layer->CreateOrEmpty(temp, Share::kDenyAll, &out);
+  OsError err = layer->CreateForReplace(temp, Share::kDenyAll, &out);
   if (err != 0) return err;
   // The new file takes the old one's permissions (a private file stays
   // private).
