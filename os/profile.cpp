@@ -74,7 +74,7 @@ class Snapshot {
  public:
   explicit Snapshot(std::string b) : bytes_(std::move(b)) {}
   const ProfileIndex& index() const {
-    std::call_once(once_, [this] { index_.emplace(ProfileDocument::Parse(bytes_)); });
+    std::call_once(once_, [this] { index_.emplace(bytes_); });
     return *index_;
   }
   const std::string& bytes() const { return bytes_; }

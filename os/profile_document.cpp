@@ -350,50 +350,129 @@ void ProfileDocument::ReplaceSection(std::string_view section,
   Insert(header + 1, entries);
 }
 
-ProfileIndex::ProfileIndex(const ProfileDocument& doc) {
+ProfileIndex::ProfileIndex(std::string_view bytes) {
+  if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
+  const std::size_t line_count =
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  lines_.reserve(line_count);
+  keys_.reserve(line_count);
+  // Room for every line to be a key, the table at most half full.
+  std::size_t slots = 16;
+  while (slots < line_count * 2) slots *= 2;
+  slots_.assign(slots, 0);
+  std::string folded;  // one buffer for every name's folded form
+  auto fold = [&folded](std::string_view name) -> std::string_view {
+    folded.assign(name);
+    UpperInPlace(folded.data(), folded.size());
+    return folded;
+  };
   // Only the first header of a name counts, as for the document's reads;
   // the entries under a later header of the same name are not read.
-  Section* current = nullptr;
-  for (std::size_t i = 0; i < doc.lines_.size(); ++i) {
-    const ProfileDocument::Classified c = doc.Classify(i);
+  bool reading = false;  // the lines belong to the last of sections_
+  auto close = [&] {
+    if (!reading) return;
+    sections_.back().lines_end = static_cast<std::uint32_t>(lines_.size());
+    sections_.back().keys_end = static_cast<std::uint32_t>(keys_.size());
+  };
+  while (!bytes.empty()) {
+    // The lines as the document cuts them.
+    std::string_view text;
+    const std::size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos) {
+      text = bytes;
+      bytes = {};
+    } else {
+      std::size_t end = lf;
+      if (end > 0 && bytes[end - 1] == '\r') --end;
+      text = bytes.substr(0, end);
+      bytes.remove_prefix(lf + 1);
+    }
+    const ProfileDocument::Classified c = ProfileDocument::ClassifyText(text);
     if (c.kind == ProfileDocument::Kind::kHeader) {
-      const auto [it, added] = sections_.try_emplace(FoldedProfileName(c.name));
-      current = added ? &it->second : nullptr;
-      if (added) names_.emplace_back(c.name);
+      close();
+      const auto [it, added] = by_name_.try_emplace(std::string(fold(c.name)),
+                                                    static_cast<std::uint32_t>(sections_.size()));
+      reading = added;
+      if (!added) continue;
+      names_.emplace_back(c.name);
+      const auto lines_at = static_cast<std::uint32_t>(lines_.size());
+      const auto keys_at = static_cast<std::uint32_t>(keys_.size());
+      sections_.push_back(Section{lines_at, lines_at, keys_at, keys_at});
       continue;
     }
-    if (current == nullptr || c.kind != ProfileDocument::Kind::kEntry) continue;
-    const std::string_view text = doc.lines_[i].text;
-    current->lines.emplace_back(TrimBlanks(text));
+    if (!reading || c.kind != ProfileDocument::Kind::kEntry) continue;
+    lines_.push_back(TrimBlanks(text));
     if (c.value_at == 0) continue;
-    const auto [it, added] = current->values.try_emplace(FoldedProfileName(c.name),
-                                                         TrimBlanks(text.substr(c.value_at)));
-    if (added && !c.name.empty()) current->keys.emplace_back(c.name);
+    const auto section = static_cast<std::uint32_t>(sections_.size() - 1);
+    // The first line of a key counts; later ones are only lines.
+    const std::string_view name = fold(c.name);
+    const std::uint32_t hash = HashOf(section, name);
+    std::size_t at = hash & (slots - 1);
+    bool seen = false;
+    while (slots_[at] != 0 && !seen) {
+      const Key& k = keys_[slots_[at] - 1];
+      seen = k.hash == hash && k.section == section && FoldsTo(k.name, name);
+      if (!seen) at = (at + 1) & (slots - 1);
+    }
+    if (seen) continue;
+    slots_[at] = static_cast<std::uint32_t>(keys_.size() + 1);
+    keys_.push_back(Key{c.name, TrimBlanks(text.substr(c.value_at)), section, hash});
   }
+  close();
 }
 
-const ProfileIndex::Section* ProfileIndex::Find(std::string_view section) const {
-  const auto it = sections_.find(FoldedProfileName(section));
-  return it == sections_.end() ? nullptr : &it->second;
+bool ProfileIndex::FoldsTo(std::string_view name, std::string_view folded) {
+  if (name.size() != folded.size()) return false;
+  std::string mine(name);  // (a name of a few bytes needs no allocation)
+  UpperInPlace(mine.data(), mine.size());
+  return mine == folded;
+}
+
+std::uint32_t ProfileIndex::HashOf(std::uint32_t section, std::string_view folded) {
+  const std::size_t h = std::hash<std::string_view>()(folded) ^ (section * 0x9E3779B97F4A7C15ull);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::int64_t ProfileIndex::Find(std::string_view section) const {
+  const auto it = by_name_.find(FoldedProfileName(section));
+  return it == by_name_.end() ? -1 : static_cast<std::int64_t>(it->second);
 }
 
 std::optional<std::string> ProfileIndex::Value(std::string_view section,
                                                std::string_view key) const {
-  const Section* s = Find(section);
-  if (s == nullptr) return std::nullopt;
-  const auto it = s->values.find(FoldedProfileName(key));
-  if (it == s->values.end()) return std::nullopt;
-  return it->second;
+  const std::int64_t s = Find(section);
+  if (s < 0) return std::nullopt;
+  const std::string folded = FoldedProfileName(key);
+  const std::uint32_t hash = HashOf(static_cast<std::uint32_t>(s), folded);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const Key& k = keys_[slots_[at] - 1];
+    if (k.hash == hash && k.section == s && FoldsTo(k.name, folded)) {
+      return std::string(k.value);
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> ProfileIndex::KeyNames(std::string_view section) const {
-  const Section* s = Find(section);
-  return s == nullptr ? std::vector<std::string>() : s->keys;
+  std::vector<std::string> names;
+  const std::int64_t s = Find(section);
+  if (s < 0) return names;
+  const Section& at = sections_[static_cast<std::size_t>(s)];
+  for (std::uint32_t k = at.keys_begin; k < at.keys_end; ++k) {
+    if (!keys_[k].name.empty()) names.emplace_back(keys_[k].name);
+  }
+  return names;
 }
 
 std::vector<std::string> ProfileIndex::SectionLines(std::string_view section) const {
-  const Section* s = Find(section);
-  return s == nullptr ? std::vector<std::string>() : s->lines;
+  std::vector<std::string> lines;
+  const std::int64_t s = Find(section);
+  if (s < 0) return lines;
+  const Section& at = sections_[static_cast<std::size_t>(s)];
+  lines.reserve(at.lines_end - at.lines_begin);
+  for (std::uint32_t i = at.lines_begin; i < at.lines_end; ++i) lines.emplace_back(lines_[i]);
+  return lines;
 }
 
 }  // namespace os

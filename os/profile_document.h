@@ -10,6 +10,7 @@
 // document of its own.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,14 +97,18 @@ class ProfileDocument {
   std::vector<Line> lines_;
 };
 
-// The answers of a document's reads, gathered in one pass over its lines so
-// that repeated reads of an unchanged file cost a lookup each instead of a
-// walk over the whole file. Every read gives what the document's read of
-// the same name gives.
-// REQUIRES: read-only after construction; safe to share between threads.
+// The answers of a document's reads, gathered in one pass over a file's
+// bytes so that repeated reads of an unchanged file cost a lookup each
+// instead of a walk over the whole file. Every read gives what the read of
+// the same name gives on the document parsed from the same bytes. The
+// index holds views of the bytes in a few flat lists, not a string per
+// line, so that making it and letting it go cost few allocations (a save
+// lets go of the index of the file it replaces).
+// REQUIRES: the bytes outlive the index; read-only after construction;
+// safe to share between threads.
 class ProfileIndex {
  public:
-  explicit ProfileIndex(const ProfileDocument& doc);
+  explicit ProfileIndex(std::string_view bytes);
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
   const std::vector<std::string>& SectionNames() const { return names_; }
@@ -111,15 +116,33 @@ class ProfileIndex {
   std::vector<std::string> SectionLines(std::string_view section) const;
 
  private:
+  // A section's entry lines and first keys: ranges of lines_ and keys_.
   struct Section {
-    std::vector<std::string> lines;
-    std::vector<std::string> keys;
-    std::unordered_map<std::string, std::string> values;  // by folded key
+    std::uint32_t lines_begin;
+    std::uint32_t lines_end;
+    std::uint32_t keys_begin;
+    std::uint32_t keys_end;
   };
-  const Section* Find(std::string_view section) const;
+  // The first line of a key (by folded name) in its section.
+  struct Key {
+    std::string_view name;  // as written, blanks around it dropped
+    std::string_view value;
+    std::uint32_t section;
+    std::uint32_t hash;  // of the section and the folded name
+  };
+  static std::uint32_t HashOf(std::uint32_t section, std::string_view folded);
+  // True when the name, folded, is `folded`.
+  static bool FoldsTo(std::string_view name, std::string_view folded);
+  // The section's place in sections_, or -1.
+  std::int64_t Find(std::string_view section) const;
 
-  std::vector<std::string> names_;
-  std::unordered_map<std::string, Section> sections_;  // by folded name
+  std::vector<std::string> names_;  // as written, file order, each name once
+  std::vector<Section> sections_;   // in the order of names_
+  std::unordered_map<std::string, std::uint32_t> by_name_;  // folded name -> section
+  std::vector<std::string_view> lines_;  // every section's entry lines, trimmed
+  std::vector<Key> keys_;
+  // Open addressing over keys_: 0 is empty, else the key's place + 1.
+  std::vector<std::uint32_t> slots_;
 };
 
 // True for a name that can stand in a header: not empty after dropping

@@ -218,15 +218,17 @@ TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
     return (seed >> 16) & 0x7FFF;
   };
   for (int round = 0; round < 300; ++round) {
-    std::string text;
+    // Now and then a byte-order mark first, or a last line without its
+    // end.
+    std::string text = next() % 8 == 0 ? "\xEF\xBB\xBF" : "";
     const int count = static_cast<int>(next() % 14);
     for (int i = 0; i < count; ++i) {
       text += kLines[next() % std::size(kLines)];
-      text += (next() % 4 == 0) ? "\r\n" : "\n";
+      if (i + 1 < count || next() % 4 != 0) text += (next() % 4 == 0) ? "\r\n" : "\n";
     }
     SCOPED_TRACE(text);
     const ProfileDocument doc = ProfileDocument::Parse(text);
-    const ProfileIndex index(doc);
+    const ProfileIndex index(text);
     EXPECT_EQ(index.SectionNames(), doc.SectionNames());
     for (const char* section : kNames) {
       EXPECT_EQ(index.KeyNames(section), doc.KeyNames(section)) << section;
