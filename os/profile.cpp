@@ -46,10 +46,11 @@ std::string ResolveProfilePath(const std::string& file) {
   return path;
 }
 
-// Reads the whole file through the file layer; with `room_to_grow`, the
-// buffer has half the file's size again to spare behind it. A missing file gives `kErrFileNotFound` (2) (or
-// `kErrPathNotFound` (3) when its folder is missing) and leaves *bytes
-// empty.
+// Reads the whole file through the file layer into *bytes, in the memory
+// *bytes has when it is large enough. Otherwise, with `room_to_grow`, the
+// new buffer has half the file's size again to spare behind it. A missing
+// file gives `kErrFileNotFound` (2) (or `kErrPathNotFound` (3) when its
+// folder is missing) and leaves *bytes empty.
 OsError ReadWhole(const std::string& path, std::string* bytes, bool room_to_grow = false) {
   bytes->clear();
   std::unique_ptr<File> file;
@@ -57,7 +58,12 @@ OsError ReadWhole(const std::string& path, std::string* bytes, bool room_to_grow
   if (err != 0) return err;
   std::uint64_t size = 0;
   if ((err = file->Size(&size)) != 0) return err;
-  if (room_to_grow) bytes->reserve(static_cast<std::size_t>(size + size / 2 + 4096));
+  // Memory already in use is cheaper than fresh memory with room: a
+  // fresh page costs a fault, and an edit that outgrows the buffer gets a
+  // new one anyway.
+  if (room_to_grow && bytes->capacity() < size) {
+    bytes->reserve(static_cast<std::size_t>(size + size / 2 + 4096));
+  }
   bytes->resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
   if ((err = file->ReadAt(0, bytes->data(), bytes->size(), &got)) != 0) return err;
@@ -424,8 +430,9 @@ OsError RewriteBytes(const std::string& file,
   const std::string path = ResolveProfilePath(file);
   if (path.empty()) return kErrInvalidProfileName;
   WriterLock lock(path);
-  // Room for the edits to grow the file in its own buffer: memory that is
-  // reserved but never written costs nothing.
+  // The cached copy's memory when it is free, else room for the edits to
+  // grow the file in its own buffer: memory that is reserved but never
+  // written costs nothing.
   std::string bytes = TheReadCache().TakeBuffer(ProfilePath(file));
   const OsError read_err = ReadWhole(path, &bytes, true);
   // Only a missing file may be taken as empty; any other failure to read

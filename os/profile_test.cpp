@@ -19,6 +19,7 @@
 #include "os/error_numbers.h"
 #include "os/failing_file_layer.h"
 #include "os/memory_file_layer.h"
+#include "os/profile_document.h"
 
 namespace os {
 namespace {
@@ -106,6 +107,36 @@ TEST_F(ProfileTest, WriteReadListAndDelete) {
   ASSERT_EQ(DeleteProfileSection(ini_, "SYSTEM"), 0);
   EXPECT_EQ(ProfileSectionNames(ini_), (Lines{"Export"}));
   EXPECT_EQ(FolderEntries(), (Lines{"TEST.INI"}));  // no temporary file left behind
+}
+
+// A rewrite reads the file into the memory of the copy that reads left
+// in the cache. The file changed behind that copy to shorter or longer
+// bytes, and the edit shrinks or grows it past that memory: each time
+// exactly the file's bytes are edited, nothing of the old copy's.
+TEST_F(ProfileTest, ARewriteInTheCachedCopysMemoryEditsTheFileAsItIsNow) {
+  const std::string long_file = "[S]\nk=" + std::string(300, 'a') + "\nj=2\n";
+  const std::string short_file = "[S]\nk=1\n";
+  struct Case {
+    const std::string* read;  // the bytes the cached copy holds
+    const std::string* now;   // the bytes on disk at the rewrite
+    std::string value;        // written to S/k
+  } cases[] = {
+      {&long_file, &short_file, "2"},
+      {&long_file, &short_file, std::string(900, 'b')},
+      {&short_file, &long_file, "3"},
+      {&short_file, &long_file, std::string(900, 'c')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read->size() * 10000 + c.now->size() * 10 + c.value.size());
+    Spit(ini_, *c.read);
+    ASSERT_NE(ReadProfileString(ini_, "S", "k", "?"), "?");
+    Spit(ini_, *c.now);
+    ASSERT_EQ(WriteProfileString(ini_, "S", "k", c.value), 0);
+    ProfileDocument expected = ProfileDocument::Parse(*c.now);
+    expected.SetValue("S", "k", c.value);
+    EXPECT_EQ(Slurp(ini_), expected.Serialize());
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", "?"), c.value);
+  }
 }
 
 TEST_F(ProfileTest, ValuesKeepEveryByteButLineBreaksAndNul) {
