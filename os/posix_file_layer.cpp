@@ -465,7 +465,9 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
     struct stat st;
     if (::fstat(fd, &st) != 0) return FromErrno(path);
     if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return FromErrno(path);
+    // The open set no status flag but O_NONBLOCK (the others it took are
+    // not status flags), so clearing them all clears just that one.
+    if (::fcntl(fd, F_SETFL, 0) != 0) return FromErrno(path);
 
     {
       ShareGate gate(fd, writable);

@@ -52,41 +52,54 @@ ShareGate::~ShareGate() {
 }
 
 OsError TakeShare(int fd, Access access, Share share) {
-  struct Byte {
-    bool mine;  // this open takes it
-    std::uint64_t at;
+  static_assert(kShareWriterByte == kShareReaderByte + 1 &&
+                kShareDenyReadByte == kShareReaderByte + 2 &&
+                kShareDenyWriteByte == kShareReaderByte + 3);
+  // The four share bytes as bits from the reader byte on: what this open
+  // takes, and what another open must not hold (what denies our access,
+  // and the accesses we deny).
+  const unsigned reads = AccessReads(access) ? 1 : 0;
+  const unsigned writes = AccessWrites(access) ? 1 : 0;
+  const unsigned denies_read = ShareDeniesRead(share) ? 1 : 0;
+  const unsigned denies_write = ShareDeniesWrite(share) ? 1 : 0;
+  const unsigned own = reads | writes << 1 | denies_read << 2 | denies_write << 3;
+  const unsigned must_be_free = denies_read | denies_write << 1 | reads << 2 | writes << 3;
+  // Adjacent bytes go in one call, as one range.
+  auto each_run = [](unsigned bits, const auto& act) {
+    for (unsigned at = 0; at < 4;) {
+      if ((bits >> at & 1) == 0) {
+        ++at;
+        continue;
+      }
+      unsigned end = at;
+      while (end < 4 && (bits >> end & 1) != 0) ++end;
+      if (const int err = act(kShareReaderByte + at, end - at); err != 0) return err;
+      at = end;
+    }
+    return 0;
   };
-  const Byte own[] = {{AccessReads(access), kShareReaderByte},
-                      {AccessWrites(access), kShareWriterByte},
-                      {ShareDeniesRead(share), kShareDenyReadByte},
-                      {ShareDeniesWrite(share), kShareDenyWriteByte}};
-  // The bytes another open must not hold: what denies our access, and the
-  // accesses we deny.
-  const Byte must_be_free[] = {{AccessReads(access), kShareDenyReadByte},
-                               {AccessWrites(access), kShareDenyWriteByte},
-                               {ShareDeniesRead(share), kShareReaderByte},
-                               {ShareDeniesWrite(share), kShareWriterByte}};
   auto release_own = [&] {
-    for (const Byte& b : own)
-      if (b.mine) Release(fd, {b.at});
+    each_run(own, [&](std::uint64_t at, std::uint64_t n) {
+      SetOfdLock(fd, F_UNLCK, at, n, false);
+      return 0;
+    });
   };
-  for (const Byte& b : own) {
-    if (!b.mine) continue;
-    int err = SetOfdLock(fd, F_RDLCK, b.at, 1, false);
-    if (err != 0) {
-      release_own();
-      // Nobody holds a share byte exclusively, but a foreign program might.
-      return (err == EAGAIN || err == EACCES) ? kErrSharingViolation : ErrorNumberFromErrno(err);
-    }
+  int err = each_run(own, [&](std::uint64_t at, std::uint64_t n) {
+    return SetOfdLock(fd, F_RDLCK, at, n, false);
+  });
+  if (err != 0) {
+    release_own();
+    // Nobody holds a share byte exclusively, but a foreign program might.
+    return (err == EAGAIN || err == EACCES) ? kErrSharingViolation : ErrorNumberFromErrno(err);
   }
-  for (const Byte& b : must_be_free) {
-    if (!b.mine) continue;
-    bool held = false;
-    int err = HeldByOther(fd, b.at, 1, &held);
-    if (err != 0 || held) {
-      release_own();
-      return err != 0 ? ErrorNumberFromErrno(err) : kErrSharingViolation;
-    }
+  bool held = false;
+  err = each_run(must_be_free, [&](std::uint64_t at, std::uint64_t n) {
+    const int e = HeldByOther(fd, at, n, &held);
+    return e != 0 ? e : (held ? -1 : 0);
+  });
+  if (err != 0) {
+    release_own();
+    return held ? kErrSharingViolation : ErrorNumberFromErrno(err);
   }
   return 0;
 }
