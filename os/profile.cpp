@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <ctime>
 #include <cstdlib>
@@ -137,14 +138,20 @@ bool StampsAreSettled(const struct stat& st) {
 // until its stamps settle.
 class ReadCache {
  public:
-  std::shared_ptr<const Snapshot> Get(const std::string& path) {
+  // *trusted tells whether the copy returned could also be trusted by a
+  // write's check (Peek) at this moment.
+  std::shared_ptr<const Snapshot> Get(const std::string& path, bool* trusted) {
+    *trusted = false;
     FileLayer* layer = CurrentFileLayer();
     const bool on_disk = layer == FileLayer::Default();
     struct stat before {};
     const bool have_before = on_disk && ::stat(path.c_str(), &before) == 0;
     std::lock_guard<std::mutex> lock(mutex_);
     Entry* entry = Find(layer, path);
-    if (entry != nullptr && have_before && Trusted(*entry, before)) return entry->snapshot;
+    if (entry != nullptr && have_before && Trusted(*entry, before)) {
+      *trusted = true;
+      return entry->snapshot;
+    }
     std::string bytes;
     if (ReadWhole(path, &bytes) != 0) {
       if (entry != nullptr) Erase(entry);
@@ -161,6 +168,7 @@ class ReadCache {
     entry->st = after;
     entry->settled = have_before && have_after && SameStat(before, after) && StampsAreSettled(after);
     entry->snapshot = snapshot;
+    *trusted = entry->settled;
     return snapshot;
   }
 
@@ -352,11 +360,83 @@ ReadCache& TheReadCache() {
   return *cache;
 }
 
-// The file as it is on disk now (see ReadCache).
+// Writes of profile files this process has finished, counted so that a
+// run of ProfileLook on any thread knows that its copies may be old.
+std::atomic<std::uint64_t> finished_writes{0};
+
+// The copies the ProfileLook run of this thread took.
+struct LookCopy {
+  FileLayer* layer;
+  std::string path;
+  std::shared_ptr<const Snapshot> snapshot;
+  bool trusted;  // a write's check may judge from it
+  std::uint64_t writes;  // finished_writes when it was taken
+};
+struct LookRun {
+  std::vector<LookCopy> copies;
+};
+// The run of this thread, made by its outermost ProfileLook; null outside
+// a run. (A plain pointer: a thread-local object with a destructor of its
+// own would cost every thread of the process a destructor at its end.)
+thread_local LookRun* look_run = nullptr;
+
+// The copy of `path` the run of this thread holds, while no write of this
+// process has finished since it was taken; null otherwise.
+LookCopy* LookCopyOf(const std::string& path) {
+  if (look_run == nullptr) return nullptr;
+  const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
+  FileLayer* layer = CurrentFileLayer();
+  for (auto it = look_run->copies.begin(); it != look_run->copies.end(); ++it) {
+    if (it->layer != layer || it->path != path) continue;
+    if (it->writes == writes) return &*it;
+    look_run->copies.erase(it);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// Keeps `snapshot`, read after the last finished write, for the rest of
+// this thread's run.
+void KeepInLook(const std::string& path, std::shared_ptr<const Snapshot> snapshot, bool trusted,
+                std::uint64_t writes) {
+  if (look_run == nullptr) return;
+  look_run->copies.push_back({CurrentFileLayer(), path, std::move(snapshot), trusted, writes});
+}
+
+// Forgets the run's copy of `path` before this thread writes the file, so
+// that the write may take over the cached copy's memory.
+void ForgetInLook(const std::string& path) {
+  if (look_run == nullptr) return;
+  FileLayer* layer = CurrentFileLayer();
+  std::erase_if(look_run->copies,
+                [&](const LookCopy& c) { return c.layer == layer && c.path == path; });
+}
+
+// The file as it is on disk now (see ReadCache), or as the run of
+// ProfileLook on this thread first saw it.
 std::shared_ptr<const Snapshot> Load(const std::string& file) {
   const std::string path = ProfilePath(file);
   if (path.empty()) return ReadCache::Empty();
-  return TheReadCache().Get(path);
+  if (const LookCopy* copy = LookCopyOf(path)) return copy->snapshot;
+  const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
+  bool trusted = false;
+  std::shared_ptr<const Snapshot> now = TheReadCache().Get(path, &trusted);
+  KeepInLook(path, now, trusted, writes);
+  return now;
+}
+
+// The copy of the file a write's check may judge from without reading the
+// file, or null (see ReadCache::Peek); in a run of ProfileLook, the run's
+// copy when it is such a copy.
+std::shared_ptr<const Snapshot> TrustedCopy(const std::string& file) {
+  const std::string path = ProfilePath(file);
+  if (path.empty()) return nullptr;
+  const LookCopy* copy = LookCopyOf(path);
+  if (copy != nullptr && copy->trusted) return copy->snapshot;
+  const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
+  std::shared_ptr<const Snapshot> now = TheReadCache().Peek(path);
+  if (copy == nullptr && now != nullptr) KeepInLook(path, now, true, writes);
+  return now;
 }
 
 // Serialises writers of profile files. The file itself cannot carry the
@@ -429,6 +509,12 @@ OsError RewriteBytes(const std::string& file,
                      const std::function<OsError(std::string* bytes, bool* changed)>& edit) {
   const std::string path = ResolveProfilePath(file);
   if (path.empty()) return kErrInvalidProfileName;
+  ForgetInLook(ProfilePath(file));
+  // Counted when the lock is given up, whatever the write did: a run of
+  // ProfileLook looks at the file again afterwards.
+  struct Finished {
+    ~Finished() { finished_writes.fetch_add(1, std::memory_order_release); }
+  } finished;
   WriterLock lock(path);
   // The cached copy's memory when it is free, else room for the edits to
   // grow the file in its own buffer: memory that is reserved but never
@@ -457,6 +543,16 @@ OsError Rewrite(const std::string& file, const std::function<void(ProfileDocumen
 
 }  // namespace
 
+ProfileLook::ProfileLook() : outermost_(look_run == nullptr) {
+  if (outermost_) look_run = new LookRun;
+}
+
+ProfileLook::~ProfileLook() {
+  if (!outermost_) return;
+  delete look_run;
+  look_run = nullptr;
+}
+
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def) {
   std::optional<std::string> value = Load(file)->index().Value(section, key);
@@ -480,7 +576,7 @@ bool ProfileHoldsValues(const std::string& file, std::string_view section,
     if (!ValidKeyName(key)) return false;
   }
   // Only a copy that can be trusted without reading the file decides this.
-  const std::shared_ptr<const Snapshot> now = TheReadCache().Peek(ProfilePath(file));
+  const std::shared_ptr<const Snapshot> now = TrustedCopy(file);
   if (now == nullptr) return false;
   for (const auto& [key, value] : entries) {
     if (now->index().Value(section, key) != StripLineBreaks(value)) return false;

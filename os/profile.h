@@ -51,6 +51,30 @@ std::vector<std::optional<std::string>> ReadProfileValues(const std::string& fil
 bool ProfileHoldsValues(const std::string& file, std::string_view section,
                         const std::vector<std::pair<std::string, std::string>>& entries);
 
+// A short run of reads and writes of profile files on this thread that
+// belong together, such as the entries of a window read and written as it
+// opens, answered from one look at each file: the run's first read of a
+// file looks at it as any read does, later reads take that copy without
+// looking again, and a write of the file (through these functions, by any
+// thread of this process) makes the next read look again. A write the copy
+// already holds is judged from it when a write's own check would have
+// trusted it. So the run sees each file as it stood at its first look, as
+// if the run had taken no time; what another process writes meanwhile is
+// seen by the first read after it. Runs on other threads are not affected.
+// A run inside another is part of it.
+// REQUIRES: lives only for a few calls that wait for nothing (no user input,
+// no other thread).
+class ProfileLook {
+ public:
+  ProfileLook();
+  ~ProfileLook();
+  ProfileLook(const ProfileLook&) = delete;
+  ProfileLook& operator=(const ProfileLook&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // Writes (adds or replaces) one key; creates the file and section as needed.
 OsError WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                            std::string_view value);

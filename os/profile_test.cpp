@@ -330,6 +330,72 @@ TEST_F(ProfileTest, HeldValuesAreJudgedFromATrustedCopyOnly) {
   EXPECT_FALSE(ProfileHoldsValues(ini_, "S", {{"a", "1"}, {"b", "two"}}));
 }
 
+// A run of ProfileLook sees each file as its first read found it: what
+// another program writes, replaces or removes meanwhile is seen by the
+// first read after the run (an inner run ends nothing).
+TEST_F(ProfileTest, ALookSeesTheFileAsItsFirstReadFoundIt) {
+  Spit(ini_, "[S]\nk=1\n");
+  {
+    ProfileLook look;
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+    Spit(ini_, "[S]\nk=2\n");
+    { ProfileLook inner; }
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+    EXPECT_EQ(ReadProfileValues(ini_, "S", {"k"}), (std::vector<std::optional<std::string>>{"1"}));
+  }
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "2");
+  {
+    ProfileLook look;
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "2");
+    Spit(dir_ + "/new.ini", "[S]\nk=3\n");
+    fs::rename(dir_ + "/new.ini", ini_);
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "2");
+  }
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "3");
+  {
+    ProfileLook look;
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "3");
+    fs::remove(ini_);
+  }
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", "gone"), "gone");
+}
+
+// A write of this process, on the run's thread or another, is seen by the
+// run's next read.
+TEST_F(ProfileTest, ALookSeesTheWritesOfThisProcess) {
+  Spit(ini_, "[S]\nk=1\n");
+  ProfileLook look;
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+  ASSERT_EQ(WriteProfileString(ini_, "S", "k", "2"), 0);
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "2");
+  std::thread other([&] { EXPECT_EQ(WriteProfileString(ini_, "S", "k", "3"), 0); });
+  other.join();
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "3");
+  EXPECT_EQ(Slurp(ini_), "[S]\nk=3\n");
+}
+
+// Inside a run a write is left out only when the run's copy is one a
+// write's own check trusts: one read while the file's stamps were fresh
+// decides nothing. A trusted copy judges as of the run's first look, as
+// if the whole run had come before another program's change.
+TEST_F(ProfileTest, ALookJudgesHeldValuesFromATrustedCopyOnly) {
+  Spit(ini_, "[S]\nk=1\n");
+  {
+    ProfileLook look;
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+    EXPECT_FALSE(ProfileHoldsValues(ini_, "S", {{"k", "1"}}));
+  }
+  WaitUntilTheStampsSettle(ini_);
+  {
+    ProfileLook look;
+    EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "1");
+    Spit(ini_, "[S]\nk=22\n");
+    EXPECT_TRUE(ProfileHoldsValues(ini_, "S", {{"k", "1"}}));
+  }
+  EXPECT_FALSE(ProfileHoldsValues(ini_, "S", {{"k", "1"}}));
+  EXPECT_EQ(ReadProfileString(ini_, "S", "k", ""), "22");
+}
+
 // A forked child shares its parent's open descriptors; neither may take
 // the other's notice of a change. The parent wrote last, the child changes
 // the file in place and reads it, then the parent must see the change.

@@ -1,5 +1,7 @@
 #include "app/browse/browse_sitlog.h"
 
+#include <optional>
+
 #include "app/browse/browse_list.h"
 #include "app/browse/list_settings.h"
 #include "app/browse/select_categories.h"
@@ -99,6 +101,7 @@ void BrowseSITLOG() {
   Procedure p("BrowseSITLOG", {&Categories(), &SITLOG()});
   p.OpenFiles();
   windows::WindowModel& w = p.DeclareWindow(BrowseSITLOGWindow());
+  std::optional<settings::OneLook> opening(std::in_place);  // the window memory, one look
   p.OpenWindow();
   // The list binds its range name before the view's first OPEN and
   // registers its alert keys (double-click, Insert, Delete, Ctrl+Enter).
@@ -106,6 +109,7 @@ void BrowseSITLOG() {
   ControlScaling scaling(kBrowseSITLOGLayoutStamp, kBrowseSITLOGScaledControls);
   scaling.SetUp(p);
   p.RememberListFormat(field::kList, std::string(settings::kBrowseListFormat));
+  opening.reset();
   InstallBrowseRedisplay(p, {&list});
   ShowSelectCategory(w);
   while (int e = w.Accept()) {

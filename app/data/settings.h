@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "os/file_layer.h"
+#include "os/profile.h"
 
 namespace sitlog::settings {
 
@@ -84,6 +85,11 @@ os::OsError Write(std::string_view section, std::string_view key, std::string_vi
 // already holds cost no write.
 os::OsError WriteEach(std::string_view section,
                       const std::vector<std::pair<std::string, std::string>>& entries);
+
+// While it lives, the entries this thread reads (and the writes it finds
+// already held) come from one look at the file, as os::ProfileLook tells:
+// for the few calls of a window's opening, which wait for nothing.
+using OneLook = os::ProfileLook;
 
 // Value forms.
 std::string NumberText(std::int64_t value);  // "392", "-4"
