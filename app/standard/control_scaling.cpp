@@ -101,13 +101,17 @@ void ControlScaling::Layout(Procedure& procedure) {
   if (w.state() != windows::WindowState::kMaximized) SaveWindowPosition(procedure.name(), w);
   const std::int64_t width = w.Get(0, Prop::kWidth);
   const std::int64_t height = w.Get(0, Prop::kHeight);
-  for (int n = 1; n <= count_; ++n) {
-    const std::array<int, 4>& t = fractions_[static_cast<std::size_t>(n) - 1];
-    // Whole units, truncated: the same as the real product cut toward 0.
-    w.Set(n, Prop::kXPos, width * t[0] / 1000);
-    w.Set(n, Prop::kYPos, height * t[1] / 1000);
-    w.Set(n, Prop::kWidth, width * t[2] / 1000);
-    w.Set(n, Prop::kHeight, height * t[3] / 1000);
+  {
+    // Every control moves in one change of the screen.
+    windows::WindowModel::HeldUpdates held(w);
+    for (int n = 1; n <= count_; ++n) {
+      const std::array<int, 4>& t = fractions_[static_cast<std::size_t>(n) - 1];
+      // Whole units, truncated: the same as the real product cut toward 0.
+      w.Set(n, Prop::kXPos, width * t[0] / 1000);
+      w.Set(n, Prop::kYPos, height * t[1] / 1000);
+      w.Set(n, Prop::kWidth, width * t[2] / 1000);
+      w.Set(n, Prop::kHeight, height * t[3] / 1000);
+    }
   }
   if (procedure.first_display()) {
     procedure.ForceRefresh = true;

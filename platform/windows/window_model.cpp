@@ -314,7 +314,7 @@ WindowView WindowModel::View() const {
 }
 
 void WindowModel::Flush() {
-  if (!open_) return;
+  if (!open_ || held_updates_ > 0) return;
   Backend& backend = TheBackend();
   if (window_dirty_) {
     window_dirty_ = false;

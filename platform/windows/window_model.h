@@ -112,6 +112,23 @@ class WindowModel {
   void RemoveControl(int field);
   bool HasControl(int field) const { return controls_.count(field) != 0; }
 
+  // While one lives, what changes in the window reaches the backend once,
+  // as the last one ends, instead of at each call: for a run of property
+  // writes that belong together (laying out every control), which the
+  // screen shows as one change.
+  class HeldUpdates {
+   public:
+    explicit HeldUpdates(WindowModel& window) : window_(window) { ++window_.held_updates_; }
+    ~HeldUpdates() {
+      if (--window_.held_updates_ == 0) window_.Flush();
+    }
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+
+   private:
+    WindowModel& window_;
+  };
+
   // The geometry a maximized or iconized window returns to.
   Geometry RestoredGeometry() const { return restored_; }
   // Whether the window's position is a real one (see WindowView::placed):
@@ -128,7 +145,7 @@ class WindowModel {
   // Window layer only: whether the window takes input (it is below its
   // thread's top, or its thread waits for a modal answer).
   void SetBlocked(bool blocked);
-  // Window layer only: sends what changed to the backend.
+  // Window layer only: sends what changed to the backend (unless held).
   void Flush();
 
  private:
@@ -195,6 +212,7 @@ class WindowModel {
   bool active_ = false;
   bool blocked_ = false;
   bool window_dirty_ = true;
+  int held_updates_ = 0;  // HeldUpdates alive
 
   // The loop.
   int event_ = 0;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "platform/windows/backend.h"
 #include "platform/windows/picture_size.h"
 #include "platform/windows/window_system.h"
 
@@ -381,6 +385,59 @@ TEST_F(WindowModelTest, AnImageWithoutASizeTakesItsPictures) {
   EXPECT_EQ(w.Get(102, Prop::kImageWidth), 1088);
   EXPECT_EQ(w.Get(102, Prop::kImageHeight), 1300);
   EXPECT_TRUE(w.control(102)->hscroll);
+}
+
+// Notes each control update it is sent: the field and the geometry.
+class UpdateNotingBackend final : public Backend {
+ public:
+  std::vector<std::pair<int, Geometry>> updates;
+
+  void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
+                  const std::vector<ControlView>&) override {}
+  void UpdateWindow(WindowId, const WindowView&) override {}
+  void UpdateControl(WindowId, const ControlView& view) override {
+    updates.emplace_back(view.field, view.geometry);
+  }
+  void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}
+  void RemoveControl(WindowId, int) override {}
+  void CloseWindow(WindowId) override {}
+  void Request(RequestId, WindowId, int, const ModalRequest&) override {}
+  void Withdraw(RequestId) override {}
+  void DoStandardAction(WindowId, StandardAction) override {}
+  void SetClipboard(std::string) override {}
+  void Beep() override {}
+  void Halting(std::string) override {}
+};
+
+// Held updates: property writes reach the backend once, with their last
+// values, when the outermost hold ends; nothing is sent while one lives.
+TEST(WindowModelHeldUpdatesTest, ChangesReachTheBackendOnceAsTheHoldEnds) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    WindowModel w(FormDecl());
+    w.Open();
+    backend.updates.clear();
+    {
+      WindowModel::HeldUpdates held(w);
+      w.Set(4, Prop::kXPos, 60);
+      w.Set(4, Prop::kWidth, 90);
+      w.Set(13, Prop::kYPos, 5);
+      {
+        WindowModel::HeldUpdates inner(w);
+        w.Set(4, Prop::kWidth, 95);
+      }
+      EXPECT_TRUE(backend.updates.empty());
+    }
+    const std::vector<std::pair<int, Geometry>> sent = {{4, {60, 20, 95, 12}},
+                                                        {13, {0, 5, 0, 0}}};
+    EXPECT_EQ(backend.updates, sent);
+    // Without a hold each write is sent at once.
+    backend.updates.clear();
+    w.Set(4, Prop::kXPos, 61);
+    EXPECT_EQ(backend.updates.size(), 1u);
+  }
+  InstallBackend(nullptr);
 }
 
 }  // namespace
