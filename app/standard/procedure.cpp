@@ -57,8 +57,10 @@ void Procedure::OpenWindow() {
 void Procedure::RememberListFormat(int field, std::string entry) {
   DI_CHECK(window_opened_);
   const std::string current = window_->GetText(field, windows::Prop::kFormat);
-  // The model keeps the current format when the stored one does not parse.
-  window_->SetText(field, windows::Prop::kFormat, settings::Read(name_, entry, current));
+  // The model keeps the current format when the stored one does not parse;
+  // the same text again would change nothing but redraw the rows.
+  const std::string stored = settings::Read(name_, entry, current);
+  if (stored != current) window_->SetText(field, windows::Prop::kFormat, stored);
   remembered_formats_.emplace_back(field, std::move(entry));
 }
 
