@@ -61,35 +61,52 @@ std::string FullPath(std::string_view name, std::string_view default_ext) {
   }
   joined += name;
 
-  std::vector<std::string_view> parts;
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    const std::string_view part = rest.substr(0, end);
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();  // ".." of the root is the root
-      continue;
-    }
-    if (part.size() > NAME_MAX) return {};
-    parts.push_back(part);
+  // Most names are plain already: every part named, none of them "." or
+  // "..", a single "/" before each. Such a name is its own full path.
+  bool plain = joined.size() > 1 && joined.front() == '/';
+  bool last_has_dot = false;
+  for (std::size_t at = 1; plain && at <= joined.size();) {
+    std::size_t end = at;
+    while (end < joined.size() && !IsSeparator(joined[end])) ++end;
+    const std::string_view part(joined.data() + at, end - at);
+    plain = !part.empty() && part != "." && part != ".." && part.size() <= NAME_MAX &&
+            (end == joined.size() || joined[end] == '/');
+    last_has_dot = part.find('.') != std::string_view::npos;
+    at = end + 1;
   }
 
   std::string full;
-  for (std::string_view part : parts) {
-    full += '/';
-    full += part;
+  if (plain) {
+    full = std::move(joined);
+  } else {
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    while (!rest.empty()) {
+      std::size_t end = 0;
+      while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+      const std::string_view part = rest.substr(0, end);
+      rest.remove_prefix(end < rest.size() ? end + 1 : end);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();  // ".." of the root is the root
+        continue;
+      }
+      if (part.size() > NAME_MAX) return {};
+      parts.push_back(part);
+    }
+    for (std::string_view part : parts) {
+      full += '/';
+      full += part;
+    }
+    if (full.empty()) return "/";
+    last_has_dot = parts.back().find('.') != std::string_view::npos;
   }
-  if (full.empty()) return "/";
 
   // The default extension goes on a file name only: a name that ends in a
   // separator (or in "." or "..") names a folder.
   const bool names_file =
       !IsSeparator(name.back()) && BaseNameOf(name) != "." && BaseNameOf(name) != "..";
-  if (names_file && default_ext != "." && !default_ext.empty() &&
-      parts.back().find('.') == std::string_view::npos) {
+  if (names_file && default_ext != "." && !default_ext.empty() && !last_has_dot) {
     full += default_ext;
   }
   if (full.size() >= PATH_MAX) return {};

@@ -55,6 +55,12 @@ const PathCase kPathCases[] = {
     {"/../../etc", ".", "/etc"},
     {"\\var\\log", ".", "/var/log"},
     {"/", ".LGR", "/"},
+    {"/a/b.c/d", ".LGR", "/a/b.c/d.LGR"},  // plain already: taken as it is
+    {"/a/b/c.txt", ".LGR", "/a/b/c.txt"},
+    {"/a/.b", ".LGR", "/a/.b"},
+    {"/a/b/.", ".LGR", "/a/b"},
+    {"/a/b/..", ".LGR", "/a"},
+    {"/a/b\\c", ".", "/a/b/c"},
     {"", ".LGR", ""},
     {"    ", ".LGR", ""},
 };
