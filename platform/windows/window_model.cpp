@@ -247,9 +247,14 @@ bool WindowModel::EffectivelyShown(const ControlModel& c) const {
     if (at->decl.kind == ControlKind::kTab) {
       const ControlModel* sheet = Find(at->decl.parent);
       if (sheet) {
-        const std::vector<int> tabs = TabsOf(sheet->decl.field);
-        const int index = static_cast<int>(
-            std::find(tabs.begin(), tabs.end(), at->decl.field) - tabs.begin()) + 1;
+        // The tab's place among its sheet's tabs, which go in field order.
+        int index = 0;
+        for (const auto& [field, other] : controls_) {
+          if (other.decl.kind == ControlKind::kTab && other.decl.parent == sheet->decl.field) {
+            ++index;
+          }
+          if (field == at->decl.field) break;
+        }
         if (index != sheet->selected) return false;
       }
     }
