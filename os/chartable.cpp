@@ -29,13 +29,49 @@ inline std::uint8_t LowerAfter(std::uint8_t prev, std::uint8_t b) {
   return b;
 }
 
-template <std::uint8_t (*Fold)(std::uint8_t, std::uint8_t)>
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+inline std::uint64_t LoadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The high bit of each byte of `w` (all below 0x80) that lies in
+// [low, high]: adding (0x80 - low) sets it from low up, adding
+// (0x7F - high) from above high; no byte carries into the next.
+inline std::uint64_t AsciiRange(std::uint64_t w, std::uint8_t low, std::uint8_t high) {
+  const std::uint64_t from_low = w + kOnes * (0x80u - low);
+  const std::uint64_t above_high = w + kOnes * (0x7Fu - high);
+  return from_low & ~above_high & kHighBits;
+}
+
+// Eight bytes at a time while they are all ASCII (a byte below 0x80 is
+// never a Latin-1 lead, so the next word needs no predecessor), byte by
+// byte otherwise. 0x20 is the case bit: the range's high bit >> 2.
+template <std::uint8_t (*Fold)(std::uint8_t, std::uint8_t), bool kUpper>
 void FoldInPlace(char* text, std::size_t length) {
   std::uint8_t prev = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto b = static_cast<std::uint8_t>(text[i]);
-    text[i] = static_cast<char>(Fold(prev, b));
-    prev = b;  // the original byte: folding never changes a lead byte
+  std::size_t i = 0;
+  while (i < length) {
+    if (length - i >= 8) {
+      const std::uint64_t w = LoadWord(text + i);
+      if ((w & kHighBits) == 0) {
+        const std::uint64_t letters = kUpper ? AsciiRange(w, 'a', 'z') : AsciiRange(w, 'A', 'Z');
+        const std::uint64_t folded = kUpper ? w & ~(letters >> 2) : w | (letters >> 2);
+        std::memcpy(text + i, &folded, sizeof folded);
+        prev = static_cast<std::uint8_t>(text[i + 7]);
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t end = std::min(length, i + 8);
+    for (; i < end; ++i) {
+      const auto b = static_cast<std::uint8_t>(text[i]);
+      text[i] = static_cast<char>(Fold(prev, b));
+      prev = b;  // the original byte: folding never changes a lead byte
+    }
   }
 }
 
@@ -51,8 +87,8 @@ inline std::size_t SequenceLength(std::uint8_t b) {
 
 }  // namespace
 
-void UpperInPlace(char* text, std::size_t length) { FoldInPlace<UpperAfter>(text, length); }
-void LowerInPlace(char* text, std::size_t length) { FoldInPlace<LowerAfter>(text, length); }
+void UpperInPlace(char* text, std::size_t length) { FoldInPlace<UpperAfter, true>(text, length); }
+void LowerInPlace(char* text, std::size_t length) { FoldInPlace<LowerAfter, false>(text, length); }
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -69,13 +105,23 @@ std::string Lower(std::string_view text) {
 namespace {
 
 // Compares byte by byte through the collating table; past the end of the
-// shorter text its bytes count as blanks. `fold` maps (prev, byte).
+// shorter text its bytes count as blanks. `fold` maps (prev, byte). Equal
+// stretches of eight bytes are passed with one test: equal bytes after
+// equal folds fold alike (only a C3 lead changes a fold, and only C3 folds
+// to C3), so only a stretch that differs is looked at byte by byte.
 template <typename FoldFn>
 int ComparePadded(std::string_view a, std::string_view b, FoldFn fold) {
   const std::size_t n = std::max(a.size(), b.size());
+  const std::size_t common = std::min(a.size(), b.size());
   std::uint8_t prev_a = 0;
   std::uint8_t prev_b = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  while (i + 8 <= common && LoadWord(a.data() + i) == LoadWord(b.data() + i)) i += 8;
+  if (i > 0) {
+    prev_a = static_cast<std::uint8_t>(a[i - 1]);
+    prev_b = prev_a;
+  }
+  for (; i < n; ++i) {
     const std::uint8_t raw_a = i < a.size() ? static_cast<std::uint8_t>(a[i]) : ' ';
     const std::uint8_t raw_b = i < b.size() ? static_cast<std::uint8_t>(b[i]) : ' ';
     const std::uint8_t ca = CollateByte(fold(prev_a, raw_a));

@@ -87,6 +87,75 @@ TEST(CharTableTest, ComparesAsIfPaddedWithBlanks) {
   }
 }
 
+// The folds and comparisons pass eight bytes at a time where they can; a
+// byte-by-byte model of the rules must agree at every length and at every
+// place of a letter, a Latin-1 pair (split across eight-byte words too) and
+// a difference.
+std::uint8_t ModelFold(bool upper, std::uint8_t prev, std::uint8_t b) {
+  if (upper && b >= 'a' && b <= 'z') return b - 0x20;
+  if (!upper && b >= 'A' && b <= 'Z') return b + 0x20;
+  if (prev == 0xC3 && upper && b >= 0xA0 && b <= 0xBE && b != 0xB7) return b - 0x20;
+  if (prev == 0xC3 && !upper && b >= 0x80 && b <= 0x9E && b != 0x97) return b + 0x20;
+  return b;
+}
+
+std::string ModelFoldText(bool upper, std::string text) {
+  std::uint8_t prev = 0;
+  for (char& c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    c = static_cast<char>(ModelFold(upper, prev, b));
+    prev = b;
+  }
+  return text;
+}
+
+int ModelCompare(bool no_case, std::string_view a, std::string_view b) {
+  std::uint8_t pa = 0, pb = 0;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::uint8_t ra = i < a.size() ? static_cast<std::uint8_t>(a[i]) : ' ';
+    const std::uint8_t rb = i < b.size() ? static_cast<std::uint8_t>(b[i]) : ' ';
+    const std::uint8_t ca = no_case ? ModelFold(true, pa, ra) : ra;
+    const std::uint8_t cb = no_case ? ModelFold(true, pb, rb) : rb;
+    if (ca != cb) return ca < cb ? -1 : 1;
+    pa = ra;
+    pb = rb;
+  }
+  return 0;
+}
+
+TEST(CharTableTest, WordAtATimeAgreesWithByteByByte) {
+  const std::string pieces[] = {"a",        "Z",        "@",        "[",        "`",
+                                "{",        " ",        "\x7F",     "\xC3\x80", "\xC3\xA0",
+                                "\xC3\x97", "\xC3\xB7", "\xC3\x9E", "\xC3\xBE", "\xE2\x82\xAC",
+                                "\x85",     "\xA5"};
+  for (std::size_t length = 0; length <= 26; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const std::string& piece : pieces) {
+        std::string text(length, 'm');
+        for (std::size_t i = 0; i < length; i += 3) text[i] = 'Q';
+        text.replace(at, std::min(piece.size(), length - at), piece.substr(0, length - at));
+        SCOPED_TRACE(text + " @" + std::to_string(at));
+        EXPECT_EQ(Upper(text), ModelFoldText(true, text));
+        EXPECT_EQ(Lower(text), ModelFoldText(false, text));
+        for (const std::string& other :
+             {ModelFoldText(true, text), ModelFoldText(false, text), std::string(length, 'm'),
+              text + "  ", text.substr(0, at), std::string(text).append(1, '\x01'),
+              text.substr(0, at + 1) + ModelFoldText(true, text).substr(at + 1),
+              text.substr(0, at + 1) + ModelFoldText(false, text).substr(at + 1)}) {
+          EXPECT_EQ(Sign(CompareBlankPadded(text, other)), ModelCompare(false, text, other))
+              << other;
+          EXPECT_EQ(Sign(CompareBlankPadded(other, text)), ModelCompare(false, other, text))
+              << other;
+          EXPECT_EQ(Sign(CompareBlankPaddedNoCase(text, other)), ModelCompare(true, text, other))
+              << other;
+          EXPECT_EQ(Sign(CompareBlankPaddedNoCase(other, text)), ModelCompare(true, other, text))
+              << other;
+        }
+      }
+    }
+  }
+}
+
 TEST(CharTableTest, BytesCompareUnsigned) { EXPECT_GT(CompareBlankPadded("\xC3\x80", "z"), 0); }
 
 struct CutCase {

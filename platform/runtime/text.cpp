@@ -1,5 +1,7 @@
 #include "platform/runtime/text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "os/chartable.h"
@@ -13,8 +15,17 @@ void AssignText(std::span<char> field, std::string_view source) {
 }
 
 std::string_view Clip(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  // Fields are mostly blank padding: it is passed eight blanks at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  std::size_t end = text.size();
+  while (end >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + end - 8, sizeof w);
+    if (w != kBlanks) break;
+    end -= 8;
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 int CompareText(std::string_view a, std::string_view b) { return os::CompareBlankPadded(a, b); }

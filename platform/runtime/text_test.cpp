@@ -53,6 +53,12 @@ TEST(TextTest, ComparisonCountsShorterAsBlankPadded) {
 }
 
 TEST(TextTest, ClipDropsOnlyTrailingBlanks) {
+  for (std::size_t blanks = 0; blanks <= 20; ++blanks) {
+    for (const std::string kept : {"", "x", "x \t", "abcdefghijkl"}) {
+      EXPECT_EQ(Clip(kept + std::string(blanks, ' ')), kept) << blanks;
+      EXPECT_EQ(Clip(std::string(blanks, ' ') + "y" + kept), std::string(blanks, ' ') + "y" + kept);
+    }
+  }
   Text<8> t = "  a b";
   EXPECT_EQ(t.clip(), "  a b");
   EXPECT_EQ(Text<3>().clip(), "");
