@@ -152,11 +152,16 @@ bool BrowseList::ReadFailed() {
 }
 
 void BrowseList::AddRow(bool forward) {
+  // The row that leaves the page at the other end holds the new one.
+  BrowseRow row;
+  std::deque<BrowseRow>& rows = rows_.rows();
   if (rows_.count() >= RowsShown()) {
-    forward ? rows_.rows().pop_front() : rows_.rows().pop_back();
+    row = std::move(forward ? rows.front() : rows.back());
+    forward ? rows.pop_front() : rows.pop_back();
   }
-  BrowseRow row = rows_.FromRecord(view_.GetPosition());
-  forward ? rows_.rows().push_back(std::move(row)) : rows_.rows().push_front(std::move(row));
+  rows_.FillFromRecord(row);
+  view_.GetPosition(row.position);
+  forward ? rows.push_back(std::move(row)) : rows.push_front(std::move(row));
   --items_to_fill_;
 }
 

@@ -13,6 +13,12 @@ BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool me
     : file_(file), columns_(std::move(columns)), memo_(memo) {}
 
 std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
+  std::string out;
+  CellInto(row, column, out);
+  return out;
+}
+
+void BrowseRows::CellInto(std::size_t row, std::size_t column, std::string& out) const {
   const BrowseRow& r = rows_[row];
   if (column < columns_.size()) {
     const di::LayoutEntry& e = file_.declaration().layout().entries[
@@ -20,24 +26,36 @@ std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
     const std::string& bytes = r.fields[column];
     const records::BoundValue value{e.type, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                                     e.digits, e.places};
-    if (value.is_text()) return std::string(runtime::Clip(value.Text()));
+    if (value.is_text()) {
+      out.assign(runtime::Clip(value.Text()));
+      return;
+    }
     const records::FilterValue read = value.Read();
-    return read.is_number ? read.AsText() : std::string(runtime::Clip(read.text));
+    if (read.is_number) {
+      out = read.AsText();
+    } else {
+      out.assign(runtime::Clip(read.text));
+    }
+    return;
   }
-  if (memo_ && column == columns_.size()) return r.memo;
-  return {};
+  if (memo_ && column == columns_.size()) {
+    out.assign(r.memo);
+  } else {
+    out.clear();
+  }
 }
 
-BrowseRow BrowseRows::FromRecord(records::Position position) const {
-  BrowseRow row;
-  row.fields.reserve(columns_.size());
-  for (int number : columns_) {
-    const std::span<char> bytes = RecordField(file_, number).bytes();
-    row.fields.emplace_back(bytes.data(), bytes.size());
+void BrowseRows::FillFromRecord(BrowseRow& row) const {
+  row.fields.resize(columns_.size());
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::span<char> bytes = RecordField(file_, columns_[i]).bytes();
+    row.fields[i].assign(bytes.data(), bytes.size());
   }
-  if (memo_) row.memo = MemoText(file_);
-  row.position = std::move(position);
-  return row;
+  if (memo_) {
+    row.memo = MemoText(file_);
+  } else {
+    row.memo.clear();
+  }
 }
 
 void BrowseRows::ToRecord(const BrowseRow& row) const {

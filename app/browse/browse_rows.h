@@ -33,9 +33,12 @@ class BrowseRows : public windows::RowSource {
   // RowSource: each field as a column shows it, then the memo.
   std::size_t RowCount() const override { return rows_.size(); }
   std::string Cell(std::size_t row, std::size_t column) const override;
+  void CellInto(std::size_t row, std::size_t column, std::string& out) const override;
 
-  // RecordToRow: a row of this thread's record buffer (and memo).
-  BrowseRow FromRecord(records::Position position) const;
+  // RecordToRow: `row` made of this thread's record buffer (and memo),
+  // its storage reused; its position is left alone. A page that slides
+  // keeps using the rows that leave it.
+  void FillFromRecord(BrowseRow& row) const;
   // RowToRecord: the row back into the record buffer (and memo).
   void ToRecord(const BrowseRow& row) const;
 

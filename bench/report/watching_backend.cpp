@@ -34,9 +34,9 @@ void WatchingBackend::OpenWindow(windows::WindowId id, int thread, const windows
   for (const windows::ControlView& c : controls) Watch(id, c);
 }
 
-void WatchingBackend::UpdateControl(windows::WindowId id, const windows::ControlView& view) {
-  inner_.UpdateControl(id, view);
+void WatchingBackend::UpdateControl(windows::WindowId id, windows::ControlView view) {
   Watch(id, view);
+  inner_.UpdateControl(id, std::move(view));
 }
 
 void WatchingBackend::UpdateWindow(windows::WindowId id, const windows::WindowView& view) {

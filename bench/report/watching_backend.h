@@ -36,7 +36,7 @@ class WatchingBackend final : public windows::Backend {
                   const windows::WindowView& view,
                   const std::vector<windows::ControlView>& controls) override;
   void UpdateWindow(windows::WindowId id, const windows::WindowView& view) override;
-  void UpdateControl(windows::WindowId id, const windows::ControlView& view) override;
+  void UpdateControl(windows::WindowId id, windows::ControlView view) override;
   void AppendRows(windows::WindowId id, int field,
                   std::vector<std::vector<std::string>> rows) override;
   void RemoveControl(windows::WindowId id, int field) override;

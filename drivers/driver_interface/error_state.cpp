@@ -57,7 +57,9 @@ void PushErrorFile() {
 }
 
 void PushString(std::string_view text) { ThisThreadRecordAccess().strings.Push(text); }
+std::string& PushEmptyString() { return ThisThreadRecordAccess().strings.PushEmpty(); }
 std::string PopString() { return ThisThreadRecordAccess().strings.Pop(); }
+void PopStringInto(std::string& out) { ThisThreadRecordAccess().strings.PopInto(out); }
 void DiscardString() { ThisThreadRecordAccess().strings.Discard(); }
 std::size_t StringStackDepth() { return ThisThreadRecordAccess().strings.Depth(); }
 

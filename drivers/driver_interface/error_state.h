@@ -70,7 +70,11 @@ void PushErrorFile();
 // --- string stack -------------------------------------------------------------
 
 void PushString(std::string_view text);
+// See StringStack::PushEmpty and PopInto: the same texts without a new
+// allocation per text.
+std::string& PushEmptyString();
 std::string PopString();
+void PopStringInto(std::string& out);
 void DiscardString();
 std::size_t StringStackDepth();
 

@@ -10,6 +10,24 @@ void StringStack::Push(std::string_view text) {
   ++depth_;
 }
 
+std::string& StringStack::PushEmpty() {
+  DI_CHECK(depth_ < kCapacity);
+  std::string& entry = entries_[depth_];
+  entry.clear();
+  ++depth_;
+  return entry;
+}
+
+void StringStack::PopInto(std::string& out) {
+  if (depth_ == 0) {
+    out.clear();
+    return;
+  }
+  --depth_;
+  out.assign(entries_[depth_]);
+  entries_[depth_].clear();
+}
+
 std::string StringStack::Pop() {
   if (depth_ == 0) return {};
   --depth_;

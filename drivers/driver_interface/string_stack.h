@@ -25,8 +25,15 @@ class StringStack {
   // and fails a check (never dropped: a dropped text would make the callee
   // pop the wrong texts).
   void Push(std::string_view text);
+  // Pushes an empty entry and returns it for the caller to fill at once
+  // (valid until the next push or pop). An entry keeps its storage from
+  // one use to the next, so a text made there allocates nothing once warm.
+  std::string& PushEmpty();
   // Pops the top entry; an empty stack gives an empty text.
   std::string Pop();
+  // Pops the top entry into `out`, whose storage is reused; the entry
+  // keeps its own.
+  void PopInto(std::string& out);
   // Drops the top entry, if any.
   void Discard();
   std::size_t Depth() const { return depth_; }

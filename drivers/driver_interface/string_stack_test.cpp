@@ -34,6 +34,31 @@ TEST(StringStackTest, EachEntryOwnsItsCopy) {
   EXPECT_EQ(stack.Pop(), "before");
 }
 
+// An entry filled in place and popped into a kept text: a reused entry
+// starts empty whatever it held, and a shorter text leaves nothing of a
+// longer one behind, on either side.
+TEST(StringStackTest, EntriesFilledInPlaceStartEmptyAndPopWhole) {
+  StringStack stack;
+  std::string out = "a longer text than any of these entries";
+  const std::string raw("\x00\x01long position bytes\xFF", 22);
+  for (const std::string& text : {raw, std::string("ab"), std::string(), raw.substr(0, 3)}) {
+    SCOPED_TRACE(text.size());
+    std::string& entry = stack.PushEmpty();
+    EXPECT_TRUE(entry.empty());
+    entry.append(text);
+    stack.Push("above");
+    EXPECT_EQ(stack.Pop(), "above");
+    stack.PopInto(out);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(stack.Depth(), 0u);
+  }
+  stack.Push("kept");
+  stack.PopInto(out);
+  EXPECT_EQ(out, "kept");
+  stack.PopInto(out);  // from an empty stack
+  EXPECT_EQ(out, "");
+}
+
 TEST(StringStackTest, HoldsThirtyTwoEntries) {
   StringStack stack;
   for (std::size_t i = 0; i < StringStack::kCapacity; ++i) stack.Push(std::to_string(i));

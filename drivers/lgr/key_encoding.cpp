@@ -119,6 +119,11 @@ std::vector<std::uint8_t> LgrEncodeKeyValue(const LgrKeyDesc& key, const char* r
   return value;
 }
 
+void LgrEncodeKeyValueInto(const LgrKeyDesc& key, const char* record, std::uint32_t record_size,
+                           std::uint8_t* out) {
+  EncodeValue(key, record, record_size, out);
+}
+
 bool LgrKeyIsBlank(const LgrKeyDesc& key, const char* record, std::uint32_t record_size) {
   return std::all_of(key.components.begin(), key.components.end(), [&](const LgrKeyComponent& c) {
     return ComponentIsBlank(*c.field, record, record_size);

@@ -19,6 +19,9 @@ namespace lgr {
 // so this only guards a damaged declaration).
 std::vector<std::uint8_t> LgrEncodeKeyValue(const LgrKeyDesc& key, const char* record,
                                             std::uint32_t record_size);
+// The same into out[0..ValueLength()).
+void LgrEncodeKeyValueInto(const LgrKeyDesc& key, const char* record, std::uint32_t record_size,
+                           std::uint8_t* out);
 
 // True when every component of `key` is blank in `record`: STRING and GROUP
 // all blanks, CSTRING and PSTRING a first byte of 0, every other type all

@@ -304,10 +304,10 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
     case di::OpResetKey:
       return LgrResetKeyPosition(t, *key, call.text1);
     case di::OpPosition:
-      di::PushString(LgrFilePosition(t));
+      LgrFilePosition(t, di::PushEmptyString());
       return 0;
     case di::OpPositionKey:
-      di::PushString(LgrKeyPosition(t, *key));
+      LgrKeyPosition(t, *key, di::PushEmptyString());
       return 0;
     case di::OpPointer:
     case di::OpPointerKey:

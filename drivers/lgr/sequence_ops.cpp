@@ -39,12 +39,6 @@ LgrItemPtr EntryPosition(const LgrTableDesc& t, const LgrKeyDesc& key,
                      key.dup() ? std::optional<std::uint32_t>(record) : std::nullopt));
 }
 
-std::string NumberText(std::uint32_t record) {
-  std::string text(4, '\0');
-  PutBigU32(reinterpret_cast<std::uint8_t*>(text.data()), record);
-  return text;
-}
-
 std::uint32_t TextNumber(std::string_view text) {
   return GetBigU32(reinterpret_cast<const std::uint8_t*>(text.data()));
 }
@@ -96,16 +90,19 @@ int LgrResetKeyPosition(LgrTableDesc& t, LgrKeyDesc& key, std::string_view posit
   return 0;
 }
 
-std::string LgrFilePosition(const LgrTableDesc& t) { return NumberText(t.current_record); }
+void LgrFilePosition(const LgrTableDesc& t, std::string& out) {
+  out.resize(4);
+  PutBigU32(reinterpret_cast<std::uint8_t*>(out.data()), t.current_record);
+}
 
-std::string LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key) {
-  std::string text = NumberText(t.current_record);
+void LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key, std::string& out) {
+  out.resize(4 + key.ValueLength());
+  auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+  PutBigU32(bytes, t.current_record);
   // The image as read; the encoding reads the fields past its end as zero.
   const auto size = static_cast<std::uint32_t>(
       std::min<std::size_t>(t.read_image.size(), t.record_size));
-  const std::vector<std::uint8_t> value = LgrEncodeKeyValue(key, t.read_image.data(), size);
-  text.append(value.begin(), value.end());
-  return text;
+  LgrEncodeKeyValueInto(key, t.read_image.data(), size, bytes + 4);
 }
 
 }  // namespace lgr

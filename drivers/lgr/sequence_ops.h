@@ -38,7 +38,8 @@ int LgrResetKeyPosition(LgrTableDesc& table, LgrKeyDesc& key, std::string_view p
 
 // POSITION: the current record number. POSITION(key): the current record
 // number and the key's value as last read or written.
-std::string LgrFilePosition(const LgrTableDesc& table);
-std::string LgrKeyPosition(const LgrTableDesc& table, const LgrKeyDesc& key);
+// Each is written into `out`, whose storage is reused.
+void LgrFilePosition(const LgrTableDesc& table, std::string& out);
+void LgrKeyPosition(const LgrTableDesc& table, const LgrKeyDesc& key, std::string& out);
 
 }  // namespace lgr

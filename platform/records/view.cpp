@@ -128,16 +128,25 @@ void View::Next() { Read(di::OpNext); }
 void View::Previous() { Read(di::OpPrevious); }
 
 Position View::GetPosition() {
+  Position position;
+  GetPosition(position);
+  return position;
+}
+
+void View::GetPosition(Position& out) {
   runtime::AssertBatonHeld();
   di::ClearError();
-  if (RefuseClosed()) return {};
+  if (RefuseClosed()) {
+    out.clear();
+    return;
+  }
   FileInstance& file = Primary();
   if (order_key_ >= 0) {
     DispatchKey(di::OpPositionKey, &file.key(order_key_));
   } else {
     Dispatch(di::OpPosition, &file.block());
   }
-  return di::PopString();
+  di::PopStringInto(out);
 }
 
 void View::Reset(std::string_view position) { ToPosition(position, di::OpResetKey, di::OpReset); }

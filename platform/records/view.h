@@ -67,6 +67,9 @@ class View {
   void Next();
   void Previous();
   Position GetPosition();
+  // The same into `out`, whose storage is reused (a page of rows read
+  // again and again allocates nothing for its positions).
+  void GetPosition(Position& out);
   void Reset(std::string_view position);
   // Reads the record again, memo included whatever the projection.
   void Reget(std::string_view position);

@@ -194,6 +194,14 @@ std::string Picture::Format(std::string_view text) const {
   return Format(ParseWholeNumber(text).value_or(0));
 }
 
+void Picture::FormatInto(std::string_view text, std::string& out) const {
+  if (kind_ == Kind::kString) {
+    out.assign(CutText(text, size_));
+  } else {
+    out = Format(ParseWholeNumber(text).value_or(0));
+  }
+}
+
 std::optional<std::int64_t> Picture::ParseNumber(std::string_view text) const {
   switch (kind_) {
     case Kind::kString:

@@ -45,6 +45,9 @@ class Picture {
   // A text under this picture. A numeric picture shows the whole number the
   // text holds (blanks around it allowed), or 0 when it holds none.
   std::string Format(std::string_view text) const;
+  // The same into `out`, whose storage is reused. REQUIRES: `text` is not
+  // a view of `out`.
+  void FormatInto(std::string_view text, std::string& out) const;
 
   // Typed text read as a number (numeric pictures), or nullopt when the text
   // does not fit the picture. A text picture gives nullopt.

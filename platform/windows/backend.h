@@ -159,8 +159,9 @@ class Backend {
   // status texts, focus). Only between OpenWindow and CloseWindow.
   virtual void UpdateWindow(WindowId id, const WindowView& view) = 0;
   // One control changed; creates the control when the backend does not know
-  // it yet. Only between OpenWindow and CloseWindow.
-  virtual void UpdateControl(WindowId id, const ControlView& view) = 0;
+  // it yet. Only between OpenWindow and CloseWindow. The view is the
+  // backend's to keep (a list's rows are moved, not copied).
+  virtual void UpdateControl(WindowId id, ControlView view) = 0;
   // A list over a whole queue: rows added at its end since the last update
   // of that control. Only for a list the backend knows.
   virtual void AppendRows(WindowId id, int field,

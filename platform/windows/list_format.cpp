@@ -89,11 +89,15 @@ std::optional<ListFormat> ListFormat::Parse(std::string_view text) {
 }
 
 void ListFormat::SetWidth(std::size_t column, int width) {
-  if (column < columns_.size()) columns_[column].width = width;
+  if (column < columns_.size()) {
+    columns_[column].width = width;
+    written_.reset();
+  }
 }
 
-std::string ListFormat::Write() const {
-  std::string out;
+const std::string& ListFormat::Write() const {
+  if (written_) return *written_;
+  std::string& out = written_.emplace();
   for (const ListColumn& c : columns_) {
     out += std::to_string(c.width);
     if (!c.written_tail.empty()) {
@@ -112,6 +116,15 @@ std::string ListFormat::Write() const {
     if (c.question) out += '?';
   }
   return out;
+}
+
+void ListFormat::FormatCellInto(std::size_t column, std::string_view value,
+                                std::string& out) const {
+  if (column >= columns_.size() || !columns_[column].picture) {
+    out.assign(value);
+  } else {
+    columns_[column].picture->FormatInto(value, out);
+  }
 }
 
 std::string ListFormat::FormatCell(std::size_t column, std::string_view value) const {

@@ -41,18 +41,26 @@ class ListFormat {
   static std::optional<ListFormat> Parse(std::string_view text);
 
   const std::vector<ListColumn>& columns() const { return columns_; }
-  std::vector<ListColumn>& columns() { return columns_; }
+  std::vector<ListColumn>& columns() {
+    written_.reset();
+    return columns_;
+  }
   // Changes one column's width (0-based column; out of range: nothing).
   void SetWidth(std::size_t column, int width);
 
-  // The format text.
-  std::string Write() const;
+  // The format text, made once until the columns change (every display
+  // of the list sends it).
+  const std::string& Write() const;
 
   // A cell's value shown under its column's picture.
   std::string FormatCell(std::size_t column, std::string_view value) const;
+  // The same into `out`, whose storage is reused. REQUIRES: `value` is not
+  // a view of `out`.
+  void FormatCellInto(std::size_t column, std::string_view value, std::string& out) const;
 
  private:
   std::vector<ListColumn> columns_;
+  mutable std::optional<std::string> written_;
 };
 
 }  // namespace windows

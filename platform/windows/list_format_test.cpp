@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <utility>
+
 namespace windows {
 namespace {
 
@@ -32,7 +36,8 @@ TEST(ListFormatTest, EveryDeclaredFormatWritesBackByteForByte) {
 TEST(ListFormatTest, ResizedColumnRewritesOnlyItsWidth) {
   std::optional<ListFormat> f = ListFormat::Parse(kFormats[0]);
   ASSERT_TRUE(f);
-  ASSERT_EQ(f->columns().size(), 5u);
+  EXPECT_EQ(f->Write(), kFormats[0]);  // the text kept until a column changes
+  ASSERT_EQ(std::as_const(*f).columns().size(), 5u);
   f->SetWidth(4, 125);
   EXPECT_EQ(f->Write(),
             "107L|M~Description~@S100@89L|M~Location~@S255@60L|M~Category~@S30@25L|M~Rating~@N2@"
@@ -69,10 +74,17 @@ TEST(ListFormatTest, CellsFollowTheirColumnsPicture) {
   EXPECT_EQ(f->FormatCell(0, "7"), " 7");
   EXPECT_EQ(f->FormatCell(1, "abcdef"), "abc");
   EXPECT_EQ(f->FormatCell(2, "as is "), "as is ");
+  std::string out = "a longer text left from before";
+  for (const auto& [column, value, shown] :
+       {std::tuple{0, "7", " 7"}, {1, "abcdef", "abc"}, {2, "as is ", "as is "}, {1, "", ""}}) {
+    f->FormatCellInto(static_cast<std::size_t>(column), value, out);
+    EXPECT_EQ(out, shown) << column << " " << value;
+  }
 }
 
 TEST(ListFormatTest, ColumnBuiltInCodeIsWrittenCanonically) {
   ListFormat f = *ListFormat::Parse("10L");
+  EXPECT_EQ(f.Write(), "10L");
   ListColumn c;
   c.width = 50;
   c.justify = 'R';

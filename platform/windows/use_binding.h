@@ -77,6 +77,11 @@ class RowSource {
   virtual std::size_t RowCount() const = 0;
   // The value of a cell (0-based row and column) before its picture.
   virtual std::string Cell(std::size_t row, std::size_t column) const = 0;
+  // The same into `out`, whose storage a source may reuse (a list formats
+  // every cell of a page at each display).
+  virtual void CellInto(std::size_t row, std::size_t column, std::string& out) const {
+    out = Cell(row, column);
+  }
   // A number that changes whenever a row or a cell may have changed, so
   // that a display of unchanged rows formats nothing; 0 when the source
   // cannot tell (its rows are then formatted at every display).

@@ -156,14 +156,32 @@ void WindowModel::RefreshRows(ControlModel& c) {
   // Rows the source says are unchanged are not formatted again.
   const std::uint64_t version = c.from->Version();
   if (version != 0 && version == c.shown_from_version && !c.IsDrop() && c.rows.size() == n) return;
-  std::vector<std::vector<std::string>> rows;
+  // Each cell is formatted into a scratch text and copied over the cell
+  // shown only when it differs, into that cell's own storage: a page of
+  // new rows allocates nothing once its cells have grown.
+  bool changed = c.rows.size() != n;
+  c.rows.resize(n);
   std::vector<std::string> values;
+  std::string raw;
+  std::string shown;
   for (std::size_t row = 0; row < n; ++row) {
-    rows.push_back(formatted(row));
+    std::vector<std::string>& cells = c.rows[row];
+    if (cells.size() != columns) {
+      cells.resize(columns);
+      changed = true;
+    }
+    for (std::size_t col = 0; col < columns; ++col) {
+      c.from->CellInto(row, col, raw);
+      if (c.format) c.format->FormatCellInto(col, raw, shown);
+      const std::string& cell = c.format ? shown : raw;
+      if (cells[col] != cell) {
+        cells[col].assign(cell);
+        changed = true;
+      }
+    }
     if (c.IsDrop()) values.push_back(std::string(runtime::Clip(c.from->Cell(row, 0))));
   }
-  if (rows != c.rows) {
-    c.rows = std::move(rows);
+  if (changed) {
     ++c.rows_version;
     c.dirty = true;
   }

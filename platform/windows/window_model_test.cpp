@@ -395,7 +395,7 @@ class UpdateNotingBackend final : public Backend {
   void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
                   const std::vector<ControlView>&) override {}
   void UpdateWindow(WindowId, const WindowView&) override {}
-  void UpdateControl(WindowId, const ControlView& view) override {
+  void UpdateControl(WindowId, ControlView view) override {
     updates.emplace_back(view.field, view.geometry);
   }
   void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}

@@ -17,7 +17,7 @@ class NullBackend final : public Backend {
   void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
                   const std::vector<ControlView>&) override {}
   void UpdateWindow(WindowId, const WindowView&) override {}
-  void UpdateControl(WindowId, const ControlView&) override {}
+  void UpdateControl(WindowId, ControlView) override {}
   void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}
   void RemoveControl(WindowId, int) override {}
   void CloseWindow(WindowId) override {}

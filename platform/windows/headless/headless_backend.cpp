@@ -63,7 +63,7 @@ void HeadlessBackend::UpdateWindow(WindowId id, const WindowView& view) {
   if (it != windows_.end()) it->second.view = view;
 }
 
-void HeadlessBackend::UpdateControl(WindowId id, const ControlView& view) {
+void HeadlessBackend::UpdateControl(WindowId id, ControlView view) {
   std::lock_guard lock(mu_);
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
@@ -72,9 +72,8 @@ void HeadlessBackend::UpdateControl(WindowId id, const ControlView& view) {
   // it has (for a list over a whole queue, those appended so far) stay.
   const bool keep_rows = view.kind == ControlKind::kList && view.rows.empty() &&
                          view.rows_version == mine.rows_version;
-  std::vector<std::vector<std::string>> rows = std::move(mine.rows);
-  mine = view;
-  if (keep_rows) mine.rows = std::move(rows);
+  if (keep_rows) view.rows = std::move(mine.rows);
+  mine = std::move(view);
 }
 
 void HeadlessBackend::AppendRows(WindowId id, int field,

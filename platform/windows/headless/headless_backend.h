@@ -46,7 +46,7 @@ class HeadlessBackend final : public Backend {
   void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
                   const std::vector<ControlView>& controls) override;
   void UpdateWindow(WindowId id, const WindowView& view) override;
-  void UpdateControl(WindowId id, const ControlView& view) override;
+  void UpdateControl(WindowId id, ControlView view) override;
   void AppendRows(WindowId id, int field, std::vector<std::vector<std::string>> rows) override;
   void RemoveControl(WindowId id, int field) override;
   void CloseWindow(WindowId id) override;

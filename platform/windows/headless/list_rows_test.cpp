@@ -90,5 +90,29 @@ TEST_F(ListRowsTest, TheBackendHoldsTheRowsLastSentUntilTheyChange) {
   EXPECT_EQ(Shown(), (Rows{{"Delta"}}));
 }
 
+// The cells are formatted over the ones shown before: a shorter text, a
+// row less or more shows only what the source holds now, and the same
+// cells again are no new rows.
+TEST_F(ListRowsTest, CellsFormattedOverTheOldOnesShowOnlyTheNewOnes) {
+  page.rows = {{"A rather long name"}, {"Beta"}, {"Gamma"}};
+  w.SetFrom(kList, &page);
+  w.Open();
+  auto version = [&] { return backend.Window(w.id())->controls.at(kList).rows_version; };
+  page.Replace({{"Al"}, {"Beta"}});
+  w.Display(kList);
+  EXPECT_EQ(Shown(), (Rows{{"Al"}, {"Beta"}}));
+  const std::uint64_t shown = version();
+  page.Replace({{"Al"}, {"Beta"}});
+  w.Display(kList);
+  EXPECT_EQ(version(), shown);
+  page.Replace({{"Al"}, {"Beta"}, {"Another long name"}});
+  w.Display(kList);
+  EXPECT_EQ(Shown(), (Rows{{"Al"}, {"Beta"}, {"Another long name"}}));
+  EXPECT_GT(version(), shown);
+  page.Replace({{"Another long name"}, {}, {"Al"}});  // a row without its cell shows it blank
+  w.Display(kList);
+  EXPECT_EQ(Shown(), (Rows{{"Another long name"}, {""}, {"Al"}}));
+}
+
 }  // namespace
 }  // namespace windows::headless

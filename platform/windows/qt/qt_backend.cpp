@@ -125,8 +125,8 @@ void QtBackend::UpdateWindow(WindowId id, const WindowView& view) {
   });
 }
 
-void QtBackend::UpdateControl(WindowId id, const ControlView& view) {
-  Post([this, id, view] {
+void QtBackend::UpdateControl(WindowId id, ControlView view) {
+  Post([this, id, view = std::move(view)] {
     if (GuiWindow* w = window(id)) w->UpdateControl(view);
   });
 }

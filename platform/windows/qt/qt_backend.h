@@ -44,7 +44,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend, public Wi
   void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
                   const std::vector<ControlView>& controls) override;
   void UpdateWindow(WindowId id, const WindowView& view) override;
-  void UpdateControl(WindowId id, const ControlView& view) override;
+  void UpdateControl(WindowId id, ControlView view) override;
   void AppendRows(WindowId id, int field, std::vector<std::vector<std::string>> rows) override;
   void RemoveControl(WindowId id, int field) override;
   void CloseWindow(WindowId id) override;
