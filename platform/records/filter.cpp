@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "os/chartable.h"
@@ -277,8 +279,57 @@ bool Holds(Rel rel, int order) {
   return false;
 }
 
+// A text operand seen in place: its bytes and the fold over them (kUpper,
+// kLower, or kBound for none).
+struct TextSide {
+  std::string_view bytes;
+  Node::Kind fold = Node::Kind::kBound;
+};
+
+// A bound text or a text literal, under at most one UPPER or LOWER.
+std::optional<TextSide> TextOf(const Node& node) {
+  switch (node.kind) {
+    case Node::Kind::kBound:
+      if (!node.bound.is_text()) return std::nullopt;
+      return TextSide{node.bound.Text()};
+    case Node::Kind::kLiteral:
+      if (node.literal.is_number) return std::nullopt;
+      return TextSide{node.literal.text};
+    case Node::Kind::kUpper:
+    case Node::Kind::kLower: {
+      const std::optional<TextSide> inner = TextOf(*node.left);
+      if (!inner || inner->fold != Node::Kind::kBound) return std::nullopt;
+      return TextSide{inner->bytes, node.kind};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Two texts both as they stand or both under UPPER compare where they
+// are, without copies: the padded comparison of two upper-cased texts is
+// the case-blind comparison of the texts (both fold each byte after the
+// original byte before it). Anything else is not answered here.
+std::optional<int> CompareInPlace(const Node& left, const Node& right) {
+  const std::optional<TextSide> a = TextOf(left);
+  if (!a) return std::nullopt;
+  const std::optional<TextSide> b = TextOf(right);
+  if (!b || a->fold != b->fold) return std::nullopt;
+  switch (a->fold) {
+    case Node::Kind::kBound:
+      return os::CompareBlankPadded(a->bytes, b->bytes);
+    case Node::Kind::kUpper:
+      return os::CompareBlankPaddedNoCase(a->bytes, b->bytes);
+    default:
+      return std::nullopt;
+  }
+}
+
 bool Test(const Node& node) {
   if (node.kind == Node::Kind::kAnd) return Test(*node.left) && Test(*node.right);
+  if (const std::optional<int> order = CompareInPlace(*node.left, *node.right)) {
+    return Holds(node.rel, *order);
+  }
   FilterValue a = ValueOf(*node.left);
   FilterValue b = ValueOf(*node.right);
   int order;

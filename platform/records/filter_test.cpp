@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "drivers/driver_interface/error_state.h"
 #include "drivers/driver_interface/op_codes.h"
+#include "os/chartable.h"
 #include "platform/records/bind.h"
 #include "platform/records/error.h"
 #include "platform/records/records_fixture_for_test.h"
@@ -13,6 +17,7 @@
 namespace records {
 namespace {
 
+using testing::Field;
 using testing::Locations;
 using testing::SetField;
 using testing::SetMemo;
@@ -87,6 +92,58 @@ TEST_F(FilterTest, CasesOverOneRecord) {
     range_ = c.range;
     count_ = 7;
     EXPECT_EQ(Passes(c.filter), c.passes) << c.filter << " over " << c.category;
+  }
+}
+
+// Two texts both under UPPER (the range filter) or both as they stand are
+// compared where they lie; every relation must still answer as if both
+// were copied, folded and compared blank-padded, over values that fold,
+// pad, end in a lead byte or sort around the letters.
+TEST_F(FilterTest, TextsComparedInPlaceAnswerAsFoldedCopies) {
+  const char* const values[] = {"News",
+                                "NEWS",
+                                "news ",
+                                "",
+                                "   ",
+                                "_news",
+                                "Newsletter",
+                                "New",
+                                "\xC3\xA9t\xC3\xA9",
+                                "\xC3\x89T\xC3\x89",
+                                "\xC3\x97",
+                                "\xC3\xB7",
+                                "\xC3\x9F",
+                                "SS",
+                                "ab\xC3",
+                                "AB\xC3",
+                                "ab\x01",
+                                "z\xC3\xA0",
+                                "123456789012345678901234567890"};
+  const std::pair<const char*, int> relations[] = {{"=", 0}, {"<>", 1}, {"<", 2},
+                                                   {">", 3}, {"<=", 4}, {">=", 5}};
+  auto holds = [](int rel, int order) {
+    const bool answers[] = {order == 0,  order != 0, (order < 0),
+                            (order > 0), order <= 0, order >= 0};
+    return answers[rel];
+  };
+  for (const char* category : values) {
+    for (const char* range : values) {
+      ClearRecord(Locations());
+      SetField(Locations(), "Category", category);
+      range_ = range;
+      const std::string field = Field(Locations(), "Category");
+      const std::string bound(range_.view());
+      const int upper_order = os::CompareBlankPadded(os::Upper(field), os::Upper(bound));
+      const int plain_order = os::CompareBlankPadded(field, bound);
+      for (const auto& [rel, index] : relations) {
+        SCOPED_TRACE(std::string(category) + " " + rel + " " + range);
+        EXPECT_EQ(Passes(std::string("UPPER(URL:Category) ") + rel +
+                         " UPPER(BRW1::Sort2:Reset:CAT:Category)"),
+                  holds(index, upper_order));
+        EXPECT_EQ(Passes(std::string("URL:Category ") + rel + " BRW1::Sort2:Reset:CAT:Category"),
+                  holds(index, plain_order));
+      }
+    }
   }
 }
 
