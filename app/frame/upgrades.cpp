@@ -56,7 +56,8 @@ void RunUpgrade(const UpgradeSpec<Old, New>& s, std::int64_t budget, CopyCounts*
     return "Error upgrading - can't add record to " + new_name + error;
   });
   RecordCopy<RecordWithMemo<Old>, RecordWithMemo<New>> copy(
-      source, target, s.map, [](const std::string& text) { windows::Stop(text); });
+      source, target, s.map, [](const std::string& text) { windows::Stop(text); }, {},
+      CopyTiming{.batch = kCopyBatchTime});
   RunProgressProcess(copy, ProgressOptions{.title = "Processing Records",
                                            .upper_text = s.upper_text,
                                            .budget = budget});

@@ -153,7 +153,8 @@ void ImportSITLOG(const std::function<void()>& run) {
 
 void ImportSITLOG() { ImportSITLOG(ImportURLProcess); }
 
-void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts) {
+void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts,
+                                std::chrono::milliseconds batch_time) {
   // SITLOG first: see the header.
   Procedure p("ImportURLProcess", {&SITLOG()});
   p.OpenFiles();
@@ -161,7 +162,8 @@ void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts
   FileCopyTarget<LocationRecord> target(
       SITLOG(), &URL, [](const std::string& error) { return error + " adding location"; });
   RecordCopy<Location, Location> copy(source, target, WithoutSiteInfo,
-                                      [](const std::string& text) { windows::Stop(text); });
+                                      [](const std::string& text) { windows::Stop(text); }, {},
+                                      CopyTiming{.batch = batch_time});
   p.LocalResponse = RunProgressProcess(
       copy, ProgressOptions{.title = "Processing Records", .upper_text = "", .budget = bytes_per_cycle});
   if (counts != nullptr) *counts = copy.counts();

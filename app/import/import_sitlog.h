@@ -63,7 +63,10 @@ inline constexpr std::int64_t kMergeRecordBytes = 397;
 void ImportURLProcess();
 // The same with a byte budget per timer event as well (tests and
 // benchmarks; kCopyWholeSlice: time alone);
-// `counts`, when given, receives what the run did.
-void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts = nullptr);
+// `counts`, when given, receives what the run did; `batch_time`: how long
+// a batch of adds may hold the location file (tests make it long, so
+// that only the run's own events commit).
+void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts = nullptr,
+                                std::chrono::milliseconds batch_time = kCopyBatchTime);
 
 }  // namespace sitlog

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/data/files.h"
@@ -23,6 +26,8 @@
 #include "app/frame/frame_fixture_for_test.h"
 #include "app/import/import_run_for_test.h"
 #include "app/standard/procedure.h"
+#include "app/standard/ri_fixture_for_test.h"
+#include "drivers/driver_interface/clock.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "drivers/lgr/crash_images.h"
@@ -85,7 +90,9 @@ std::vector<std::string> Locations(const std::vector<testing::BookmarkItem>& ite
 // ImportURLProcess called from Main with WorkFileName set to `name`.
 class MergeRun {
  public:
-  explicit MergeRun(std::int64_t budget = kCopyWholeSlice) : budget_(budget) {}
+  explicit MergeRun(std::int64_t budget = kCopyWholeSlice,
+                    std::chrono::milliseconds batch_time = kCopyBatchTime)
+      : budget_(budget), batch_time_(batch_time) {}
 
   // `before` and `after` run on Main around the merge.
   void Start(const std::string& name, std::function<void()> before = {},
@@ -93,7 +100,7 @@ class MergeRun {
     d.StartMain("Main", [this, name, before, after] {
       if (before) before();
       Globals().WorkFileName = name;
-      response = CallProcedure(0, [this] { ImportURLProcessWithBudget(budget_, &counts); });
+      response = CallProcedure(0, [this] { ImportURLProcessWithBudget(budget_, &counts, batch_time_); });
       if (after) after();
     });
   }
@@ -121,6 +128,7 @@ class MergeRun {
 
  private:
   std::int64_t budget_;
+  std::chrono::milliseconds batch_time_;
 };
 
 TEST(ImportSITLOGTest, AddsOnlyLocationsNotStoredWithBlankSiteInformation) {
@@ -421,6 +429,96 @@ TEST(ImportSITLOGTest, FailuresDuringTheRun) {
       EXPECT_NE(messages[i].find(c.messages[i]), std::string::npos) << messages[i];
     }
   }
+}
+
+// The merge keeps one batch open across timer events: an ADD of another
+// thread to the location file waits until the batch is committed, then
+// lands, and the merge copies everything.
+TEST(ImportSITLOGTest, AnotherThreadsAddDuringTheMergeWaitsForTheBatchThenLands) {
+  testing::TestEnvironment env;
+  const std::string source = env / "other/URL_L.LGR";
+  const std::vector<SampleLocation> rows = Numbered(6);
+  MakeDatabase(env, source, rows);
+  testing::BatonYieldingHook hook;
+  di::WaitHook* const previous_hook = di::SetWaitHook(&hook);
+  std::atomic<int> add_error{-1};
+  {
+    MergeRun run(2 * kMergeRecordBytes, std::chrono::hours(1));
+    run.Start(source, [&] { StartHolder(false, add_error); });
+    ASSERT_EQ(run.d.Settle(), "");
+    ASSERT_EQ(run.d.Advance(1), "");  // two locations in the open batch
+    run.d.Window("Holder").Click(1);
+    // No timer event comes while the clock stands still, so the batch
+    // stays open and the other thread's ADD cannot land.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(add_error, -1);
+    for (int i = 0; i < 2000 && (add_error == -1 || run.d.Window("ProgressWindow").exists());
+         ++i) {
+      run.d.clock().Advance(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(run.d.Settle(), "");
+    EXPECT_EQ(run.response, 1);
+    EXPECT_EQ(add_error, 0);
+    EXPECT_EQ(run.counts.copied, 6);
+    std::vector<std::string> expected;
+    for (const SampleLocation& r : rows) expected.push_back(r.location);
+    std::vector<std::string> stored = Locations(run.Stored());
+    std::sort(stored.begin(), stored.end());
+    expected.push_back("http://added.example/");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+  }
+  di::SetWaitHook(previous_hook);
+}
+
+// A crash at any moment of a merge whose batches are held across timer
+// events leaves the file as its last commit left it: the ADD failing on
+// the third location commits the first two before the box, and the end
+// commits the last three, which were added over two events.
+TEST(ImportSITLOGTest, CrashDuringTheMergeLeavesWhatTheLastCommitStored) {
+  testing::TestEnvironment env;
+  const std::string source = env / "other/URL_L.LGR";
+  const std::vector<SampleLocation> rows = Numbered(6);
+  MakeDatabase(env, source, rows);
+  const SampleLocation kept{"http://kept.example/", "Kept", "Cat0", 1, "http:", ""};
+  testing::SeedLocations({kept});
+  const std::string target = env / "URL_L.LGR";
+  os::RecordingFileLayer recording(os::CurrentFileLayer());
+  {
+    LayerSwap swap(&recording);
+    records::ScopedInterposer interposer;
+    interposer->FailNth(di::OpAdd, static_cast<const records::FileDecl*>(&SITLOG()), 3,
+                        di::ErrAccessDenied);
+    MergeRun run(2 * kMergeRecordBytes, std::chrono::hours(1));
+    run.d.AnswerMessage("adding location", windows::button::Ignore);
+    run.Start(source);
+    run.RunToEnd();
+    EXPECT_EQ(run.counts.copied, 5);
+  }
+  const lgr::LgrOperations ops = recording.Operations(target);
+  ASSERT_FALSE(ops.empty());
+  const std::string original = recording.Original(target);
+  auto with = [&](std::vector<int> which) {
+    std::vector<std::string> out = {kept.location};
+    for (int i : which) out.push_back(rows[static_cast<std::size_t>(i)].location);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::vector<std::string>> states = {with({}), with({0, 1}),
+                                                        with({0, 1, 3, 4, 5})};
+  std::set<std::size_t> seen;
+  lgr::LgrForEachCrashImage(original, ops, 11, 4, 8, [&](const lgr::LgrCrashImage& image) {
+    SCOPED_TRACE("crash point " + std::to_string(image.point) +
+                 (image.power_cut ? " power cut" : ""));
+    testing::WriteInput(target, image.bytes);
+    std::vector<std::string> stored = Locations(testing::StoredLocations());
+    std::sort(stored.begin(), stored.end());
+    const auto state = std::find(states.begin(), states.end(), stored);
+    EXPECT_NE(state, states.end()) << ::testing::PrintToString(stored);
+    if (state != states.end()) seen.insert(static_cast<std::size_t>(state - states.begin()));
+  });
+  EXPECT_EQ(seen, (std::set<std::size_t>{0, 1, 2}));
 }
 
 }  // namespace

@@ -14,6 +14,16 @@
 // window answers the user between events however fast the files are. With
 // kCopyWholeSlice only the time ends an event.
 //
+// A copy made with a batch time (`CopyTiming::batch`) keeps one batch open
+// across events and commits it at the end of the event in which the
+// batch's age and the commit it will need reach that time: every commit
+// rewrites the pages its adds touched, and adds at random places in a
+// large file touch nearly every page, so a commit per event writes the
+// file over and over. The batch time stays well under the two seconds
+// that other windows and stations wait for the target's lock, which is
+// given up between batches; an event that commits takes its commit's time
+// besides its own. Without a batch time every event commits its own adds.
+//
 //  - An item the target already holds (a duplicate key) counts as copied
 //    before and is silent: a second run after a cancel meets every item
 //    the first run copied.
@@ -21,11 +31,15 @@
 //    and counted; the walk goes on when the report returns.
 //  - A failed read ends the walk (kFailed) after the source has reported
 //    it.
-// The target's adds of one timer event form a batch, committed before any
-// report is shown and at the event's end, so no lock is held while the
-// user decides.
+// A batch is committed before any report is shown, before the closing
+// work ends the run (a cancel, the window's close, the end, a failure) and
+// when the walk ends, so no lock is held while the user decides, and a
+// cancel keeps every item added. A crash loses at most the open batch;
+// since items already stored count as copied, a second run copies it.
 //
-// REQUIRES: one thread at a time; source and target outlive the copy.
+// REQUIRES: one thread at a time; source and target outlive the copy; a
+// run with a batch time asks the user nothing between events (no
+// question on Cancel), since the batch holds the target meanwhile.
 
 #include <chrono>
 #include <cstdint>
@@ -42,11 +56,23 @@ namespace sitlog {
 // that the window answers the user at once, long enough that few events
 // are spent waiting for the timer.
 inline constexpr std::chrono::milliseconds kCopyEventTime{80};
+// How long one batch may hold the target, from its start to the end of
+// its (guessed) commit, when the copy keeps batches open across events:
+// far below the two seconds others wait for the lock, and long enough
+// that a merge or an upgrade of tens of thousands of records commits a
+// dozen times, not at every event.
+inline constexpr std::chrono::milliseconds kCopyBatchTime{300};
 // A byte budget that leaves the end of every event to its time.
 inline constexpr std::int64_t kCopyWholeSlice = std::numeric_limits<std::int64_t>::max();
 
 // The clock a copy measures its slices with; tests give their own.
 using CopyClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The times a copy keeps to. `batch` zero: every event commits its adds.
+struct CopyTiming {
+  std::chrono::milliseconds event = kCopyEventTime;
+  std::chrono::milliseconds batch{0};
+};
 
 template <class Item>
 class CopySource {
@@ -118,12 +144,13 @@ class RecordCopy : public ProcessWork {
   using Clock = std::chrono::steady_clock;
 
   RecordCopy(CopySource<From>& source, CopyTarget<To>& target, Map map, Report report,
-             CopyClock clock = {})
+             CopyClock clock = {}, CopyTiming timing = {})
       : source_(source),
         target_(target),
         map_(std::move(map)),
         report_(std::move(report)),
-        clock_(clock ? std::move(clock) : CopyClock(&Clock::now)) {}
+        clock_(clock ? std::move(clock) : CopyClock(&Clock::now)),
+        timing_(timing) {}
   RecordCopy(const RecordCopy&) = delete;
   RecordCopy& operator=(const RecordCopy&) = delete;
 
@@ -144,7 +171,7 @@ class RecordCopy : public ProcessWork {
       r = ReadNext();
       this_cycle += done_ - before;
     } while (r == StepResult::kMore && this_cycle < budget && !TimeIsUp(start));
-    EndBatch();
+    if (r != StepResult::kMore || !HoldsBatches() || BatchIsDue()) EndBatch();
     const std::int64_t ns = Nanoseconds(clock_() - start);
     ++counts_.timer_events;
     if (ns > counts_.longest_event_ns) counts_.longest_event_ns = ns;
@@ -186,14 +213,20 @@ class RecordCopy : public ProcessWork {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
   }
 
+  bool HoldsBatches() const { return timing_.batch.count() > 0; }
+
   void BeginBatch() {
+    if (batch_open_) return;
     target_.BeginBatch();
+    batch_open_ = true;
+    batch_start_ = clock_();
     batch_items_ = 0;
   }
 
   // Commits the batch and learns what a commit costs per item added.
   void EndBatch() {
     const Clock::time_point start = clock_();
+    batch_open_ = false;
     if (!target_.EndBatch()) counts_.commit_failed = true;
     if (batch_items_ == 0) return;
     const std::int64_t ns = Nanoseconds(clock_() - start);
@@ -205,14 +238,26 @@ class RecordCopy : public ProcessWork {
     batch_items_ = 0;
   }
 
-  // Whether the event's adds so far and the commit they will need fill
-  // its time. Before any commit was measured the commit is guessed to
-  // take as long as the adds.
+  // The commit the open batch will need. Before any commit was measured
+  // it is guessed to take as long as the adds since `since`.
+  std::int64_t GuessedCommit(Clock::time_point since) const {
+    return commit_ns_per_item_ < 0 ? Nanoseconds(clock_() - since)
+                                   : commit_ns_per_item_ * batch_items_;
+  }
+
+  // Whether the open batch's age and its commit reach the batch time.
+  bool BatchIsDue() const {
+    return Nanoseconds(clock_() - batch_start_) + GuessedCommit(batch_start_) >=
+           Nanoseconds(timing_.batch);
+  }
+
+  // Whether the event's time is up: its adds so far and, when the event
+  // ends with a commit, the commit they will need fill it. A held batch
+  // that falls due ends the event at once.
   bool TimeIsUp(Clock::time_point start) const {
     const std::int64_t spent = Nanoseconds(clock_() - start);
-    const std::int64_t commit =
-        commit_ns_per_item_ < 0 ? spent : commit_ns_per_item_ * batch_items_;
-    return spent + commit >= Nanoseconds(kCopyEventTime);
+    if (HoldsBatches()) return spent >= Nanoseconds(timing_.event) || BatchIsDue();
+    return spent + GuessedCommit(start) >= Nanoseconds(timing_.event);
   }
 
   StepResult ReadNext() {
@@ -238,6 +283,9 @@ class RecordCopy : public ProcessWork {
   Map map_;
   Report report_;
   CopyClock clock_;
+  CopyTiming timing_;
+  bool batch_open_ = false;
+  Clock::time_point batch_start_{};
   std::int64_t batch_items_ = 0;          // added since the batch began
   std::int64_t commit_ns_per_item_ = -1;  // not measured yet
   From item_{};

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -103,8 +105,12 @@ struct CopyRun {
   CopyCounts counts;
 };
 
+// Runs the copy to its end, or ends it (as a cancel does) after `steps`
+// timer events when that is not negative; `before_finish` sees the target
+// just before the closing work.
 CopyRun CopyAll(MemorySource& source, MemoryTarget& target, std::int64_t budget,
-                std::vector<std::string>& log, FakeClock* clock = nullptr) {
+                std::vector<std::string>& log, FakeClock* clock = nullptr, CopyTiming timing = {},
+                int steps = -1, const std::function<void()>& before_finish = {}) {
   source.log = &log;
   target.log = &log;
   source.clock = clock;
@@ -113,14 +119,15 @@ CopyRun CopyAll(MemorySource& source, MemoryTarget& target, std::int64_t budget,
   if (clock != nullptr) now = [clock] { return clock->now; };
   RecordCopy<std::string, std::string> copy(
       source, target, Upper, [&](const std::string& text) { log.push_back("report: " + text); },
-      now);
+      now, timing);
   CopyRun run;
   StepResult r = copy.Begin();
   run.steps.push_back(r);
-  while (r == StepResult::kMore) {
+  while (r == StepResult::kMore && steps-- != 0) {
     r = copy.Step(budget);
     run.steps.push_back(r);
   }
+  if (before_finish) before_finish();
   copy.Finish();
   run.counts = copy.counts();
   return run;
@@ -219,6 +226,71 @@ TEST(RecordCopyTest, EmptySourceCompletesAndSourceThatCannotOpenDoesNot) {
     EXPECT_FALSE(run.counts.Complete());
     EXPECT_EQ(log, std::vector<std::string>{"close"});
     EXPECT_TRUE(target.stored.empty());
+  }
+}
+
+// Batches held across events: events of two items (budget 20), each read
+// 10 ms, a batch time of 100 ms. The first batch's commit is guessed to
+// take as long as its age, so it falls due after five items (50 + 50 ms)
+// and ends that event at once; later batches add k items while 10k ms of
+// age and k times the commit's measured cost per item stay below 100 ms.
+// The walk's end commits the rest.
+TEST(RecordCopyTest, HeldBatchIsCommittedWhenItsAgeAndItsGuessedCommitReachTheBatchTime) {
+  struct Case {
+    milliseconds per_committed_item;
+    std::vector<int> batches;
+  };
+  const Case cases[] = {
+      {milliseconds(0), {5, 9}},
+      {milliseconds(10), {5, 5, 4}},
+  };
+  const std::vector<std::string> items = {"a", "b", "c", "d", "e", "f", "g",
+                                          "h", "i", "j", "k", "l", "m", "n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.per_committed_item.count());
+    MemorySource source(items, 10);
+    MemoryTarget target;
+    FakeClock clock{.per_read = milliseconds(10), .per_committed_item = c.per_committed_item};
+    std::vector<std::string> log;
+    const CopyRun run = CopyAll(source, target, 20, log, &clock,
+                                CopyTiming{.event = milliseconds(80), .batch = milliseconds(100)});
+    EXPECT_EQ(target.batches, c.batches);
+    EXPECT_EQ(run.counts.copied, 14);
+    EXPECT_TRUE(run.counts.Complete());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "begin"),
+              static_cast<std::ptrdiff_t>(c.batches.size()));
+  }
+}
+
+// A held batch reaches the target before the closing work ends a run that
+// was cancelled, and before a failed add is reported; nothing of it was
+// committed before.
+TEST(RecordCopyTest, HeldBatchIsCommittedByACancelAndBeforeAReport) {
+  const CopyTiming held{.event = milliseconds(80), .batch = milliseconds(1000)};
+  {
+    MemorySource source({"a", "b", "c", "d", "e", "f"}, 10);
+    MemoryTarget target;
+    std::vector<std::string> log;
+    std::vector<int> committed_before_finish;
+    const CopyRun run = CopyAll(source, target, 20, log, nullptr, held, 2,
+                                [&] { committed_before_finish = target.batches; });
+    EXPECT_TRUE(committed_before_finish.empty());
+    EXPECT_EQ(target.batches, std::vector<int>{4});
+    EXPECT_EQ(target.stored, (std::set<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "close"}));
+    EXPECT_EQ(run.counts.copied, 4);
+    EXPECT_FALSE(run.counts.Complete());
+  }
+  {
+    MemorySource source({"a", "b", "c", "d", "e", "f"}, 10);
+    MemoryTarget target;
+    target.refuse = {"D"};
+    std::vector<std::string> log;
+    const CopyRun run = CopyAll(source, target, 20, log, nullptr, held);
+    EXPECT_EQ(target.batches, (std::vector<int>{3, 2}));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "report: cannot add D", "begin",
+                                             "commit", "close"}));
+    EXPECT_EQ(run.counts.copied, 5);
   }
 }
 
