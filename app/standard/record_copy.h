@@ -15,14 +15,14 @@
 // kCopyWholeSlice only the time ends an event.
 //
 // A copy made with a batch time (`CopyTiming::batch`) keeps one batch open
-// across events and commits it at the end of the event in which the
-// batch's age and the commit it will need reach that time: every commit
+// across events and commits it, in an event of its own, once the batch's
+// age and the commit it will need reach that time: every commit
 // rewrites the pages its adds touched, and adds at random places in a
 // large file touch nearly every page, so a commit per event writes the
 // file over and over. The batch time stays well under the two seconds
 // that other windows and stations wait for the target's lock, which is
-// given up between batches; an event that commits takes its commit's time
-// besides its own. Without a batch time every event commits its own adds.
+// given up between batches; the longest events are those commits. Without
+// a batch time every event commits its own adds.
 //
 //  - An item the target already holds (a duplicate key) counts as copied
 //    before and is silent: a second run after a cancel meets every item
@@ -57,11 +57,12 @@ namespace sitlog {
 // are spent waiting for the timer.
 inline constexpr std::chrono::milliseconds kCopyEventTime{80};
 // How long one batch may hold the target, from its start to the end of
-// its (guessed) commit, when the copy keeps batches open across events:
-// far below the two seconds others wait for the lock, and long enough
-// that a merge or an upgrade of tens of thousands of records commits a
-// dozen times, not at every event.
-inline constexpr std::chrono::milliseconds kCopyBatchTime{300};
+// its (guessed) commit, when the copy keeps batches open across events: a
+// tenth of the two seconds others wait for the lock, so that its commit,
+// an event of its own, stays short; long enough that a merge or an
+// upgrade of tens of thousands of records commits a few dozen times, not
+// at every event.
+inline constexpr std::chrono::milliseconds kCopyBatchTime{200};
 // A byte budget that leaves the end of every event to its time.
 inline constexpr std::int64_t kCopyWholeSlice = std::numeric_limits<std::int64_t>::max();
 
@@ -162,20 +163,23 @@ class RecordCopy : public ProcessWork {
 
   StepResult Step(std::int64_t budget) override {
     const Clock::time_point start = clock_();
-    BeginBatch();
-    std::int64_t this_cycle = 0;
     StepResult r = StepResult::kMore;
-    do {
-      AddOne();
-      const std::int64_t before = done_;
-      r = ReadNext();
-      this_cycle += done_ - before;
-    } while (r == StepResult::kMore && this_cycle < budget && !TimeIsUp(start));
-    if (r != StepResult::kMore || !HoldsBatches() || BatchIsDue()) EndBatch();
-    const std::int64_t ns = Nanoseconds(clock_() - start);
-    ++counts_.timer_events;
-    if (ns > counts_.longest_event_ns) counts_.longest_event_ns = ns;
-    if (ns > 100'000'000) ++counts_.events_over_100ms;
+    if (batch_open_ && HoldsBatches() && BatchIsDue()) {
+      // A held batch's commit is an event of its own: after an event's
+      // adds it would make that event longer still.
+      EndBatch();
+    } else {
+      BeginBatch();
+      std::int64_t this_cycle = 0;
+      do {
+        AddOne();
+        const std::int64_t before = done_;
+        r = ReadNext();
+        this_cycle += done_ - before;
+      } while (r == StepResult::kMore && this_cycle < budget && !TimeIsUp(start));
+      if (r != StepResult::kMore || !HoldsBatches()) EndBatch();
+    }
+    NoteEvent(start);
     return r;
   }
 
@@ -215,6 +219,13 @@ class RecordCopy : public ProcessWork {
 
   bool HoldsBatches() const { return timing_.batch.count() > 0; }
 
+  void NoteEvent(Clock::time_point start) {
+    const std::int64_t ns = Nanoseconds(clock_() - start);
+    ++counts_.timer_events;
+    if (ns > counts_.longest_event_ns) counts_.longest_event_ns = ns;
+    if (ns > 100'000'000) ++counts_.events_over_100ms;
+  }
+
   void BeginBatch() {
     if (batch_open_) return;
     target_.BeginBatch();
@@ -253,7 +264,7 @@ class RecordCopy : public ProcessWork {
 
   // Whether the event's time is up: its adds so far and, when the event
   // ends with a commit, the commit they will need fill it. A held batch
-  // that falls due ends the event at once.
+  // that falls due ends the event at once; the next event commits it.
   bool TimeIsUp(Clock::time_point start) const {
     const std::int64_t spent = Nanoseconds(clock_() - start);
     if (HoldsBatches()) return spent >= Nanoseconds(timing_.event) || BatchIsDue();

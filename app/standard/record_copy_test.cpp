@@ -231,8 +231,8 @@ TEST(RecordCopyTest, EmptySourceCompletesAndSourceThatCannotOpenDoesNot) {
 
 // Batches held across events: events of two items (budget 20), each read
 // 10 ms, a batch time of 100 ms. The first batch's commit is guessed to
-// take as long as its age, so it falls due after five items (50 + 50 ms)
-// and ends that event at once; later batches add k items while 10k ms of
+// take as long as its age, so it falls due after five items (50 + 50 ms),
+// ends that event at once and is committed by the next; later batches add k items while 10k ms of
 // age and k times the commit's measured cost per item stay below 100 ms.
 // The walk's end commits the rest.
 TEST(RecordCopyTest, HeldBatchIsCommittedWhenItsAgeAndItsGuessedCommitReachTheBatchTime) {
