@@ -250,6 +250,25 @@ int LgrInsertItem(LgrBTreeFile& file, LgrItemPtr record) {
   return Fail(file, LgrInsertAtLevel(file, std::move(record), 0));
 }
 
+int LgrInsertIfAbsent(LgrBTreeFile& file, LgrItemPtr record, bool* present) {
+  *present = false;
+  LgrPageObject* leaf = nullptr;
+  if (const int err = LgrDescend(file, record->key(), 0, &leaf); err != 0) return err;
+  // No root in read access: the insert reports what it must.
+  if (leaf == nullptr) return LgrInsertItem(file, std::move(record));
+  const LgrItem* r = leaf->tree.FindLessOrEqual(record->key());
+  if (r != nullptr && LgrItemOrder(r->key(), record->key()) == 0) {
+    *present = true;
+    return 0;
+  }
+  if (const int err = LgrCheckRecordSize(*record); err != 0) return err;
+  if (file.read_mode) file.internal_errors.Report(1194);
+  // The leaf the descent reached is where the insert's own descent ends.
+  if (!LgrInsertIntoPage(leaf, record.get())) file.internal_errors.Report(706);
+  record.release();
+  return Fail(file, LgrSplitCheck(file, leaf));
+}
+
 int LgrSplitCheck(LgrBTreeFile& file, LgrPageObject* p) {
   const std::uint32_t account = p->accounted_size;
   if (!(account > kSplitAccount ||

@@ -41,6 +41,10 @@ int LgrNextItemAfter(LgrBTreeFile& file, const LgrItem* record, LgrItem** out);
 // kMaxRecordLength bytes or a key of more than kMaxKeyLength bytes. A record
 // whose key is already present is a defect (internal error 706).
 int LgrInsertItem(LgrBTreeFile& file, LgrItemPtr record);
+// The same for a key that must stay unique, in one descent: when a record
+// with the key is present, *present is set and nothing changes (the
+// record is freed). Fails as LgrFindExact and then LgrInsertItem would.
+int LgrInsertIfAbsent(LgrBTreeFile& file, LgrItemPtr record, bool* present);
 // Removes the record with the key of `record` (as found by a search) and
 // frees it. The pointer is not used after its key has been copied.
 int LgrDeleteItem(LgrBTreeFile& file, const LgrItem* record);

@@ -251,6 +251,53 @@ TEST(BTreeTest, RecordAboveTheLimitIsRefusedBeforeAnyChange) {
   ExpectClean(disk);
 }
 
+// The unique-key insert in one descent: the same file bytes as inserts
+// through LgrInsertItem, through splits; a key already present changes
+// nothing, even when its record would be too large (the presence is
+// answered first, as a search before the insert answered it); an absent
+// record above the limit is refused before any change.
+TEST(BTreeTest, InsertIfAbsentMakesTheFileInsertItemMakesAndLeavesPresentKeysAlone) {
+  testing::MemoryDisk plain_disk;
+  testing::MemoryDisk unique_disk;
+  auto plain = plain_disk.Open();
+  auto unique = unique_disk.Open();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 90; ++i) {
+      const int n = (i * 37) % 90;  // all of 0..89, out of order
+      if (round == 0) {
+        ASSERT_EQ(LgrInsertItem(*plain, Item(Key3(n), std::string(211, 'x'))), 0);
+      }
+      bool present = true;
+      ASSERT_EQ(LgrInsertIfAbsent(*unique, Item(Key3(n), std::string(211, 'x')), &present), 0);
+      EXPECT_EQ(present, round == 1);
+      if (i == 45 && round == 0) {
+        ASSERT_EQ(LgrWriteOutForTest(*plain), 0);
+        ASSERT_EQ(LgrWriteOutForTest(*unique), 0);
+      }
+    }
+    if (round == 1) {
+      EXPECT_EQ(unique->DirtyCount(), 0u);
+    }
+    ASSERT_EQ(LgrWriteOutForTest(*plain), 0);
+    ASSERT_EQ(LgrWriteOutForTest(*unique), 0);
+  }
+  EXPECT_EQ(unique_disk.Contents(), plain_disk.Contents());
+  ExpectClean(unique_disk);
+
+  bool present = false;
+  ASSERT_EQ(LgrInsertIfAbsent(*unique, LgrMakeItem(Bytes(Key3(5)), Bytes(std::string(
+                                                       kMaxRecordLength, 'd'))),
+                              &present),
+            0);
+  EXPECT_TRUE(present);
+  ASSERT_EQ(LgrInsertIfAbsent(*unique, LgrMakeItem(Bytes("zz"), Bytes(std::string(
+                                                       kMaxRecordLength, 'd'))),
+                              &present),
+            kErrRecordTooLarge);
+  EXPECT_FALSE(present);
+  EXPECT_EQ(unique->DirtyCount(), 0u);
+}
+
 TEST(BTreeTest, NumbersStopWithDiskFullBeforeTheLeadingByteReachesFE) {
   testing::MemoryDisk disk;
   auto file = disk.Open();

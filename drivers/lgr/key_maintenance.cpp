@@ -47,15 +47,18 @@ int MaintainOne(LgrTableDesc& table, LgrKeyDesc& key, const char* new_image, con
   LgrBTreeFile& tree = *key.tree;
   std::int64_t change = 0;
   if (new_entry) {
-    if (!key.dup()) {
-      LgrItem* existing = nullptr;
-      if (const int err = LgrFindExact(tree, new_entry->key(), &existing); err != 0) return err;
-      if (existing != nullptr) {
+    if (key.dup()) {
+      if (const int err = LgrInsertItem(tree, std::move(new_entry)); err != 0) return err;
+    } else {
+      bool present = false;
+      if (const int err = LgrInsertIfAbsent(tree, std::move(new_entry), &present); err != 0) {
+        return err;
+      }
+      if (present) {
         *duplicate = true;
         return 0;
       }
     }
-    if (const int err = LgrInsertItem(tree, std::move(new_entry)); err != 0) return err;
     ++change;
   }
   if (old_entry) {
