@@ -384,7 +384,10 @@ bool ButtonTableModel::save(ConfigFile& config) {
         LaunchEntry& e = next.entry(shift, mouse);
         normalizeInPlace(e);
         // The window started last belongs to the command it was started by.
-        if (n < old && e.command != buttons_[n].entry(shift, mouse).command) e.window = 0;
+        // (Most entries started none: their commands need not be compared.)
+        if (e.window != 0 && n < old && e.command != buttons_[n].entry(shift, mouse).command) {
+          e.window = 0;
+        }
       }
     }
     buttons_[n] = std::move(next);

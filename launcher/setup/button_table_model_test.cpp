@@ -152,6 +152,41 @@ TEST_F(ButtonTableModelTest, SaveWritesOnlyWhatChangedInOneWrite) {
   EXPECT_EQ(rig_.bar.buttons().size(), 9u);
 }
 
+// A saved entry keeps the window it started only while its place holds
+// the same command (exactly: a change of case is another program).
+TEST_F(ButtonTableModelTest, SaveKeepsAWindowOnlyWithItsCommand) {
+  const struct {
+    const char* what;
+    std::function<void(ButtonTableModel&)> edit;
+    std::vector<std::uint64_t> windows;  // of each button's Left entry after the save
+  } cases[] = {
+      {"nothing but a name",
+       [](ButtonTableModel& m) { m.entry().name = QStringLiteral("N"); },
+       {11, 22, 33}},
+      {"a new command",
+       [](ButtonTableModel& m) { m.entry().command = QStringLiteral("other"); },
+       {0, 22, 33}},
+      {"a change of case",
+       [](ButtonTableModel& m) { m.entry().command = QStringLiteral("PROG1"); },
+       {0, 22, 33}},
+      {"button 1 deleted", [](ButtonTableModel& m) { m.remove(true); }, {0, 0}},
+      {"buttons 1 and 3 swapped", [](ButtonTableModel& m) { m.swap(3); }, {0, 22, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(3);
+    ButtonTable& bar = rig_.bar.buttons();
+    for (std::size_t n = 1; n < bar.size(); ++n) bar[n].entry(0, 1).window = 11 * n;
+    model_.emplace(rig_.state, bar);
+    model_->select(1);
+    c.edit(*model_);
+    ASSERT_TRUE(model_->save(rig_.config));
+    std::vector<std::uint64_t> windows;
+    for (std::size_t n = 1; n < bar.size(); ++n) windows.push_back(bar[n].entry(0, 1).window);
+    EXPECT_EQ(windows, c.windows);
+  }
+}
+
 TEST_F(ButtonTableModelTest, UntouchedButtonsAreNotRewritten) {
   ButtonTableModel& m = start(3);
   m.select(2);
