@@ -20,6 +20,13 @@ LgrSharedFile* LgrSharedFileList::Find(const os::FileId& id) {
   return nullptr;
 }
 
+bool LgrSharedFileList::HoldsPath(const std::string& path) const {
+  for (const auto& node : nodes_) {
+    if (node->path == path) return true;
+  }
+  return false;
+}
+
 LgrSharedFile* LgrSharedFileList::Add(std::unique_ptr<LgrSharedFile> node) {
   nodes_.push_front(std::move(node));
   return nodes_.front().get();

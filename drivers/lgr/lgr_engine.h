@@ -66,6 +66,8 @@ class LgrSharedFileList {
 
   // The node of the opened file `id`, or null.
   LgrSharedFile* Find(const os::FileId& id);
+  // Whether a node was opened under exactly this path.
+  bool HoldsPath(const std::string& path) const;
   // A new node at the head of the list; the list owns it.
   LgrSharedFile* Add(std::unique_ptr<LgrSharedFile> node);
   // Takes `node` out of the list and hands it back.

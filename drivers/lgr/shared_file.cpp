@@ -40,10 +40,11 @@ int OpenOnce(os::FileLayer& layer, const std::string& path, std::intptr_t mode,
 }
 
 // Opens for `*mode`, waiting out other stations' shares when the mode asks
-// for it. A create that keeps tables falls back to the shared open, and
-// `*mode` then tells which open was made.
+// for it (with `wait`; without, a refusal for sharing is
+// os::kErrSharingViolation at once). A create that keeps tables falls back
+// to the shared open, and `*mode` then tells which open was made.
 int OpenWaiting(os::FileLayer& layer, const std::string& path, std::intptr_t* mode,
-                std::unique_ptr<os::File>* out) {
+                std::unique_ptr<os::File>* out, bool wait = true) {
   const std::uint32_t start = di::GetTickHundredths();
   for (;;) {
     int err = OpenOnce(layer, path, *mode, out);
@@ -54,7 +55,7 @@ int OpenWaiting(os::FileLayer& layer, const std::string& path, std::intptr_t* mo
       // Gone again meanwhile: the next round creates it.
       if (err == os::kErrFileNotFound) err = os::kErrSharingViolation;
     }
-    if (err != os::kErrSharingViolation) return err;
+    if (err != os::kErrSharingViolation || !wait) return err;
     if (!(*mode & kOpenWaitForShare) ||
         static_cast<std::uint32_t>(di::GetTickHundredths() - start) >= kShareWaitHundredths) {
       return di::ErrAccessDenied;
@@ -122,7 +123,25 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
   LgrSharedFileList& list = engine.shared_files();
   os::FileId id;
   LgrSharedFile* node = nullptr;
-  if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
+  std::unique_ptr<os::File> os_file;
+  if (list.HoldsPath(path)) {
+    // The name may name another file by now: the node is found by its id.
+    if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
+  } else {
+    // Most opens name a file this process does not hold: the open itself
+    // tells the id (below). An open refused for sharing may have met this
+    // process's own open of the file under another name, which it shares.
+    const int err = OpenWaiting(engine.layer(), path, &mode, &os_file, false);
+    if (err == 0) {
+      id = os_file->Id();
+      node = list.Find(id);
+      if (node != nullptr) os_file.reset();  // the node's open serves
+    } else if (err == os::kErrSharingViolation) {
+      if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
+    } else {
+      return err;
+    }
+  }
   // A file of another thread's transaction is that thread's until its
   // COMMIT or ROLLBACK; the node may go meanwhile, so look again after.
   while (node != nullptr && !LgrOwnsTransaction(engine) &&
@@ -131,8 +150,9 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
     node = list.Find(id);
   }
   if (node == nullptr) {
-    std::unique_ptr<os::File> os_file;
-    if (const int err = OpenWaiting(engine.layer(), path, &mode, &os_file); err != 0) return err;
+    if (os_file == nullptr) {
+      if (const int err = OpenWaiting(engine.layer(), path, &mode, &os_file); err != 0) return err;
+    }
     id = os_file->Id();
     node = list.Find(id);  // a layer that cannot identify by path
     if (node == nullptr) {
