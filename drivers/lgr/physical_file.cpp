@@ -1,5 +1,8 @@
 #include "drivers/lgr/physical_file.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "drivers/lgr/format.h"
 
 namespace lgr {
@@ -17,6 +20,15 @@ int LgrPhysicalFile::Read(std::uint64_t offset, void* buf, std::size_t n, std::s
   *got = 0;
   if (n % 64 != 0) errors_->Report(2269);
   if (file_ == nullptr) return 0;
+  // The header, while the layer shows it in a view of the file: the same
+  // bytes a read would give (the view shares the file's pages), without a
+  // system call.
+  if (offset == 0 && n == kHeaderBytes && SharedHeaderAtHand()) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(buf, file_->SharedHead(n), n);
+    *got = n;
+    return 0;
+  }
   const int err = file_->ReadAt(offset, buf, n, got);
   if (err == 0 && cipher_ != nullptr) cipher_->Decipher(static_cast<std::uint8_t*>(buf), *got);
   return err;
