@@ -365,7 +365,9 @@ void WindowModel::Display(int field) {
   auto show = [&](ControlModel& c) {
     if (c.from) RefreshRows(c);
     if (c.use.bound()) ShowFromVariable(c);
-    c.dirty = true;
+    // A control with neither a variable nor rows has nothing new to show:
+    // each change of its properties reached the backend as it was made.
+    if (c.from || c.use.bound()) c.dirty = true;
   };
   if (field == 0) {
     for (auto& [f, c] : controls_) show(c);
@@ -373,6 +375,19 @@ void WindowModel::Display(int field) {
     show(*c);
   }
   Flush();
+}
+
+void WindowModel::MarkControlsWithin(int field) {
+  for (auto& [f, c] : controls_) {
+    const ControlModel* at = &c;
+    for (int depth = 0; depth < 16 && at != nullptr && at->decl.parent != 0; ++depth) {
+      if (at->decl.parent == field) {
+        c.dirty = true;
+        break;
+      }
+      at = Find(at->decl.parent);
+    }
+  }
 }
 
 std::vector<int> WindowModel::TabsOf(int sheet) const {
@@ -499,6 +514,7 @@ std::string WindowModel::StatusText(int zone) const {
 void WindowModel::CreateControl(const ControlDecl& decl) {
   if (Find(decl.field)) RemoveControl(decl.field);
   AddControl(decl);
+  MarkControlsWithin(decl.field);
   Flush();
 }
 

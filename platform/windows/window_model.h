@@ -160,6 +160,9 @@ class WindowModel {
   void AddControl(const ControlDecl& decl);
   void AddMenu(const std::vector<MenuDecl>& menus);
   bool EffectivelyShown(const ControlModel& c) const;
+  // Marks every control inside `field` (its tabs, their controls, ...) to
+  // be sent again: whether they show follows from it.
+  void MarkControlsWithin(int field);
   ControlView ViewOf(const ControlModel& c) const;
   WindowView View() const;
   void ForgetSentRows(ControlModel& c);

@@ -397,7 +397,11 @@ class UpdateNotingBackend final : public Backend {
   void UpdateWindow(WindowId, const WindowView&) override {}
   void UpdateControl(WindowId, ControlView view) override {
     updates.emplace_back(view.field, view.geometry);
+    fields.push_back(view.field);
+    if (!view.shown) hidden.push_back(view.field);
   }
+  std::vector<int> fields;  // in the order sent
+  std::vector<int> hidden;  // those sent as not shown
   void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}
   void RemoveControl(WindowId, int) override {}
   void CloseWindow(WindowId) override {}
@@ -436,6 +440,32 @@ TEST(WindowModelHeldUpdatesTest, ChangesReachTheBackendOnceAsTheHoldEnds) {
     backend.updates.clear();
     w.Set(4, Prop::kXPos, 61);
     EXPECT_EQ(backend.updates.size(), 1u);
+  }
+  InstallBackend(nullptr);
+}
+
+// DISPLAY sends the controls that show a variable or rows; one with
+// neither has nothing new to show. Hiding a control sends at once every
+// control inside it, whose showing follows from it.
+TEST(WindowModelHeldUpdatesTest, DisplaySendsWhatShowsVariablesAndHidingSendsWhatIsInside) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    runtime::Text<10> name{"Ann"};
+    TableSource rows;
+    rows.rows = {{"Alpha", "1"}};
+    WindowModel w(FormDecl());
+    w.SetUse(4, Use::Text(name));
+    w.SetFrom(7, &rows);
+    w.Open();
+    backend.fields.clear();
+    w.Display();
+    EXPECT_EQ(backend.fields, (std::vector<int>{4, 7}));
+    backend.fields.clear();
+    backend.hidden.clear();
+    w.Hide(2);  // the first tab: its prompt, entry and spin box go with it
+    EXPECT_EQ(backend.fields, (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(backend.hidden, (std::vector<int>{2, 3, 4, 5}));
   }
   InstallBackend(nullptr);
 }

@@ -147,7 +147,10 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
   if (!c) return;
   switch (prop) {
     case Prop::kDisable: c->disabled = value != 0; break;
-    case Prop::kHide: c->hidden = value != 0; break;
+    case Prop::kHide:
+      if (c->hidden != (value != 0)) MarkControlsWithin(field);
+      c->hidden = value != 0;
+      break;
     case Prop::kXPos: c->geometry.x = v; break;
     case Prop::kYPos: c->geometry.y = v; break;
     case Prop::kWidth: c->geometry.width = std::max(v, 0); break;
