@@ -51,6 +51,7 @@ BrowseList::BrowseList(Procedure& p, BrowseListSettings settings)
       rows_(*s_.file, s_.columns, s_.memo) {
   DI_CHECK(!s_.sorts.empty());
   text_steps_.resize(s_.sorts.size());
+  folded_text_steps_.resize(s_.sorts.size());
   numeric_steps_.resize(s_.sorts.size());
   if (s_.range) {
     // Before the view's first OPEN, which compiles the filter against the
@@ -544,6 +545,7 @@ void BrowseList::ComputeThumbSteps() {
   const auto i = static_cast<std::size_t>(current_sort_ - 1);
   if (s.steps == BrowseSteps::kText) {
     text_steps_[i] = MakeTextSteps(field.Text(), last_text, field.bytes().size());
+    folded_text_steps_[i] = FoldedTextSteps(text_steps_[i], KeyNoCase(s.key));
   } else {
     numeric_steps_[i] = MakeNumericSteps(field.Number(), last_number);
   }
@@ -554,7 +556,9 @@ int BrowseList::ThumbOfRecord() const {
   const auto i = static_cast<std::size_t>(current_sort_ - 1);
   const RecordField field(*s_.file, s.locator);
   if (s.steps == BrowseSteps::kNumeric) return NumericThumb(numeric_steps_[i], field.Number());
-  return TextThumb(text_steps_[i], field.Text(), KeyNoCase(s.key));
+  const std::span<char> key = field.bytes();
+  return FoldedTextThumb(folded_text_steps_[i], std::string_view(key.data(), key.size()),
+                         KeyNoCase(s.key));
 }
 
 void BrowseList::ShowThumb() { w_.Set(s_.list, Prop::kVScrollPos, thumb_); }
@@ -575,7 +579,10 @@ void BrowseList::ResetSort() {
                                              static_cast<int>(s_.sorts.size()))
                                 : 1;
   const bool ranged = sort().ranged && s_.range;
-  auto source = [this] { return RecordField(*s_.range->source, s_.range->source_field).Text(); };
+  auto source = [this] {
+    const std::span<char> bytes = RecordField(*s_.range->source, s_.range->source_field).bytes();
+    return std::string_view(bytes.data(), bytes.size());
+  };
   if (ranged && current_sort_ == last_sort_ && source() != range_value_.view()) {
     reset_required_ = true;
   }

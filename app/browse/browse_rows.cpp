@@ -5,6 +5,7 @@
 #include "app/browse/record_field.h"
 #include "app/data/files.h"
 #include "platform/records/bound_value.h"
+#include "platform/records/thread_files.h"
 #include "platform/runtime/text.h"
 
 namespace sitlog {
@@ -46,10 +47,13 @@ void BrowseRows::CellInto(std::size_t row, std::size_t column, std::string& out)
 }
 
 void BrowseRows::FillFromRecord(BrowseRow& row) const {
+  // The thread's instance is looked up once for every field of the row.
+  records::FileInstance& instance = records::ThisThreadFiles().For(file_);
+  const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
   row.fields.resize(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::span<char> bytes = RecordField(file_, columns_[i]).bytes();
-    row.fields[i].assign(bytes.data(), bytes.size());
+    const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
+    row.fields[i].assign(instance.record() + e.offset, e.element_size);
   }
   if (memo_) {
     row.memo = MemoText(file_);

@@ -116,18 +116,22 @@ int Shown(int i) {
 }  // namespace
 
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
+  return FoldedTextThumb(FoldedTextSteps(steps, no_case), key, no_case);
+}
+
+TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case) {
+  TextStepValues folded = steps;
+  if (no_case) {
+    for (std::string& step : folded) os::LowerInPlace(step.data(), step.size());
+  }
+  return folded;
+}
+
+int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case) {
   const std::string folded_key = no_case ? os::Lower(key) : std::string(key);
-  std::string folded_step;  // one buffer for every step
   int i = 1;
   for (; i <= kThumbSteps; ++i) {
-    const std::string& step = steps[static_cast<std::size_t>(i - 1)];
-    std::string_view compared = step;
-    if (no_case) {
-      folded_step.assign(step);
-      os::LowerInPlace(folded_step.data(), folded_step.size());
-      compared = folded_step;
-    }
-    if (os::CompareBlankPadded(compared, folded_key) >= 0) break;
+    if (os::CompareBlankPadded(folded[static_cast<std::size_t>(i - 1)], folded_key) >= 0) break;
   }
   return Shown(i);
 }

@@ -69,6 +69,11 @@ NumericStepValues MakeNumericSteps(double low, double high);
 // case), which keeps "_" and the other characters between "Z" and "a" in
 // the key's order.
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
+// The steps as TextThumb compares them (lower-cased for a key that folds
+// case), and TextThumb over steps folded so: a list folds its steps once
+// when it makes them, not at every row it shows the thumb of.
+TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case);
+int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case);
 // The thumb of a record whose numeric key field is `value`: counting down
 // from 100, the first step not below it; i = 1 shown as 0.
 int NumericThumb(const NumericStepValues& steps, double value);
