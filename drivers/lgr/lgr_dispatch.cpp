@@ -1,5 +1,6 @@
 #include "drivers/lgr/lgr_dispatch.h"
 
+#include <array>
 #include <climits>
 #include <set>
 #include <string>
@@ -50,6 +51,13 @@ constexpr std::uint8_t kFieldTypes[] = {di::TypeByte,
                                         24};
 
 const di::OperationList kOperationList{"REGISTER", kOperations, kFieldTypes};
+
+// The operations listed, by code: every statement asks.
+constexpr std::array<bool, 256> kListedOperation = [] {
+  std::array<bool, 256> listed{};
+  for (const std::uint8_t code : kOperations) listed[code] = true;
+  return listed;
+}();
 
 const di::DriverRegistration kRegistration{"LEDGERLY",
                                            "LGRDRV",
@@ -235,11 +243,14 @@ std::int32_t RunLgrOperation(di::OperationCall& call, LgrTableDesc& t) {
   if (call.key != nullptr && (key == nullptr || key->table != &t)) {
     return di::ErrUnsupportedFileDriverFunction;  // a key of another table state
   }
-  const bool answered = di::ListsOperation(kOperationList, call.code) ||
-                        (call.code >= di::OpSetProperty && call.code <= di::OpViewHandler);
+  const bool listed = call.code >= 0 &&
+                      call.code < static_cast<std::int32_t>(kListedOperation.size()) &&
+                      kListedOperation[static_cast<std::size_t>(call.code)];
+  const bool answered =
+      listed || (call.code >= di::OpSetProperty && call.code <= di::OpViewHandler);
   if (!answered) return di::ErrUnsupportedFileDriverFunction;
   if (NeedsFile(call.code) && t.btree_file == nullptr) return di::ErrFileNotOpen;
-  const bool found_no_table = t_found_no_table.erase(&block) != 0;
+  const bool found_no_table = !t_found_no_table.empty() && t_found_no_table.erase(&block) != 0;
   const auto read = [&](const std::function<int()>& attempt) { return LgrHoldWait(t, attempt); };
   switch (call.code) {
     case di::OpAdd:
