@@ -1,7 +1,10 @@
 // The locations of one category (BrowseURL:K_Category) opened on a
 // category of 50 locations, as "Locations for this Category" opens it: the
 // same time among the big file's locations as among the small one's; and a
-// PageDown in it against the raw page of that category.
+// PageDown in it against the raw page of that category, with a Down that
+// reads nothing beside it: what any key costs the window's thread (its
+// wake-up, the selection's redisplay, its sleep), which the raw page does
+// not pay.
 
 #include <vector>
 
@@ -42,6 +45,9 @@ void MeasureLocationsOfCategory(BenchSession& s, const BrowseDatabase& db, const
   out["by category PageDown"] =
       s.Measure(o.samples, {.prepare = [&] { w.Key(f::kList, windows::key::CtrlHome); },
                             .act = [&] { w.Key(f::kList, windows::key::PgDn); }});
+  out["by category Down"] =
+      s.Measure(o.samples, {.prepare = [&] { w.Key(f::kList, windows::key::CtrlHome); },
+                            .act = [&] { w.Key(f::kList, windows::key::Down); }});
   s.Do([&] { w.CloseBox(); });
 }
 
@@ -52,6 +58,7 @@ void ReportLocationsOfCategory(const Figures& big, const Figures& small, Report&
   r.BetweenSizes("opening", big.at("by category opening"), small.at("by category opening"), 1.2);
   r.AgainstPage("PageDown", big.at("by category PageDown"), big.at("by category raw"), 1.5);
   r.Plain("PageDown (small)", small.at("by category PageDown"));
+  r.Plain("Down within the page (no read)", big.at("by category Down"));
   r.SizesForComparison("opening beside another browse", big.at("by category opening beside"),
                        small.at("by category opening beside"));
 
@@ -60,6 +67,7 @@ void ReportLocationsOfCategory(const Figures& big, const Figures& small, Report&
   r.ExpectReads("locations of one category PageDown", big.at("by category PageDown"), rows + 1);
   r.ExpectReads("locations of one category PageDown (small)", small.at("by category PageDown"),
                 rows + 1);
+  r.ExpectReads("locations of one category Down", big.at("by category Down"), 0);
 }
 
 }  // namespace bench
