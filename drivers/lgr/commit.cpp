@@ -204,7 +204,8 @@ int Phase1(LgrBTreeFile& file) {
   if (err == 0) err = LgrClearJournal(file.physical, bytes);
   if (err != 0) return FailAfterCommitPoint(file, err, new_count, marked);
 
-  for (LgrPageObject* p : LgrDirtyPages(file)) LgrMarkPageClean(p);
+  // Oldest change first, as they were listed.
+  while (LgrPageObject* p = file.cache.dirty_head) LgrMarkPageClean(p);
   LgrFileHeader h;
   if (LgrDecodeDiskHeader(bytes, &h) != 0) {
     return FailAfterCommitPoint(file, di::ErrInvalidDataFile, new_count, marked);

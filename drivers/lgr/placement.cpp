@@ -194,11 +194,15 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
+  // The ring as it stands; pages that placement makes dirty are appended
+  // behind it and taken from there, so the ring is walked once in all.
+  std::vector<LgrPageObject*> pages = LgrDirtyPages(file);
+  const std::size_t changed = pages.size();
   // Room for every image at once (none is longer than its page's
   // account), so that the buffer does not move while it fills: only the
   // part the images take is ever touched.
   std::size_t room = 0;
-  for (LgrPageObject* p : LgrDirtyPages(file)) {
+  for (LgrPageObject* p : pages) {
     p->serialised = false;
     room += std::min<std::size_t>(LgrSizeClass(p->accounted_size) * std::size_t{kPageUnit},
                                   kMaxPageBytes);
@@ -206,32 +210,40 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   LgrTakeScratch(&file.cache.images);
   file.cache.images.clear();
   LgrReserveScratch(&file.cache.images, room);
-  for (LgrPageObject* p : LgrDirtyPages(file)) {
+  for (std::size_t i = 0; i < changed; ++i) {
+    LgrPageObject* p = pages[i];
     const int cls = Serialise(file, p);
     if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
   }
   // Pages dirtied by shifts keep their new address when their image fits
   // their block; one that serialises to another class is placed again.
+  // They join the ring at its end, behind every page serialised so far,
+  // in the order they were dirtied, and are handled in that order; pages
+  // they dirty join behind them. next_new: the next page of the ring not
+  // yet taken into `pages`, or null.
+  auto next_new = [&file, &pages]() -> LgrPageObject* {
+    LgrPageObject* head = file.cache.dirty_head;
+    if (head == nullptr || pages.empty()) return head;
+    LgrPageObject* n = pages.back()->next;
+    return n == head ? nullptr : n;
+  };
   for (;;) {
-    bool more = true;
-    while (more) {
-      more = false;
-      for (LgrPageObject* p : LgrDirtyPages(file)) {
-        if (p->serialised) continue;
-        more = true;
-        const int cls = Serialise(file, p);
-        if (cls != ClassOfAddress(file, p->address)) {
-          if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
-        }
+    while (LgrPageObject* p = next_new()) {
+      pages.push_back(p);
+      if (p->serialised) continue;
+      const int cls = Serialise(file, p);
+      if (cls != ClassOfAddress(file, p->address)) {
+        if (const int err = LgrPlacePage(file, p, cls); err != 0) return err;
       }
     }
     const std::uint32_t dirty_before = file.cache.dirty_count;
     if (const int err = LgrCompactBlocks(file); err != 0) return err;
     if (file.cache.dirty_count == dirty_before) break;
   }
+  // Every page of the ring, each once.
+  if (pages.size() != file.cache.dirty_count) file.internal_errors.Report(1891);
   // The images in address order, one after another: neighbouring slots
   // are then one run of bytes for the writes.
-  std::vector<LgrPageObject*> pages = LgrDirtyPages(file);
   std::sort(pages.begin(), pages.end(),
             [](const LgrPageObject* a, const LgrPageObject* b) { return a->address < b->address; });
   out->pages.clear();
