@@ -128,6 +128,10 @@ bool LgrPageTree::Unlink(LgrItem* d) {
 LgrItem* LgrPageTree::FindLessOrEqual(std::span<const std::uint8_t> key) const {
   LgrItem* best = nullptr;
   for (LgrItem* node = root_; node != nil_;) {
+    // Both children are fetched while this key is compared: the records
+    // lie apart in memory, and each step of a search waited for the next.
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
     const int c = LgrItemOrder(node->key(), key);
     if (c == 0) return node;
     if (c < 0) {
