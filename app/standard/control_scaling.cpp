@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/data/settings.h"
 #include "app/standard/window_position.h"
@@ -45,10 +46,12 @@ ControlScaling::ControlScaling(std::string stamp, int count)
 void ControlScaling::SetUp(Procedure& procedure) {
   const std::string& section = procedure.name();
   windows::WindowModel& w = procedure.window();
-  // The stamp and every control's entry, from one look at the file.
+  // The stamp, every control's entry and the window's position (last),
+  // from one look at the file.
   std::vector<std::pair<std::string, std::string>> wanted = {
       {std::string(settings::kWindowScaled), "0"}};
   for (int n = 1; n <= count_; ++n) wanted.emplace_back(settings::ControlSizeKey(n), "000000000000");
+  for (auto& key : WindowPositionKeys()) wanted.push_back(std::move(key));
   const std::vector<std::string> entries = settings::ReadEach(section, wanted);
   if (entries[0] != stamp_) {
     Record(procedure);
@@ -64,7 +67,7 @@ void ControlScaling::SetUp(Procedure& procedure) {
       return;
     }
   }
-  RestoreWindowPosition(section, w);
+  ApplyWindowPosition(&entries[static_cast<std::size_t>(count_) + 1], w);
   fractions_ = std::move(stored);
   Layout(procedure);
 }

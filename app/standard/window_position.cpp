@@ -47,15 +47,22 @@ bool KeepsWindowSection(std::string_view procedure) {
          kWindowSections.end();
 }
 
+std::vector<std::pair<std::string, std::string>> WindowPositionKeys() {
+  return {{std::string(settings::kXPosit), ""},
+          {std::string(settings::kYPosit), ""},
+          {std::string(settings::kWidth), ""},
+          {std::string(settings::kHeight), ""},
+          {std::string(settings::kMaximize), ""}};
+}
+
 void RestoreWindowPosition(std::string_view section, windows::WindowModel& window) {
-  using windows::Prop;
   // The section's entries, from one look at the file.
-  const std::vector<std::string> stored = settings::ReadEach(
-      section, {{std::string(settings::kXPosit), ""},
-                {std::string(settings::kYPosit), ""},
-                {std::string(settings::kWidth), ""},
-                {std::string(settings::kHeight), ""},
-                {std::string(settings::kMaximize), ""}});
+  const std::vector<std::string> stored = settings::ReadEach(section, WindowPositionKeys());
+  ApplyWindowPosition(stored.data(), window);
+}
+
+void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window) {
+  using windows::Prop;
   if (!StoredValue(stored[0])) return;  // designed place and state
   if (window.Get(0, Prop::kMaximize) == 0) {
     [&] {
@@ -81,12 +88,20 @@ void RestoreWindowPosition(std::string_view section, windows::WindowModel& windo
       if (*height < min_height || *height > kLargestDesktopExtent) return;
       if (*x < -kLargestDesktopExtent || *x > kLargestDesktopExtent) return;
       if (*y < -kLargestDesktopExtent || *y > kLargestDesktopExtent) return;
-      window.SetPosition(windows::Geometry{static_cast<int>(*x), static_cast<int>(*y),
-                                           static_cast<int>(*width), static_cast<int>(*height)});
+      const windows::Geometry g{static_cast<int>(*x), static_cast<int>(*y),
+                                static_cast<int>(*width), static_cast<int>(*height)};
+      // A placed window already there (restored a moment ago) is left
+      // alone: setting it again would only send the backend what it has.
+      const bool already = window.placed() && window.state() == windows::WindowState::kNormal &&
+                           window.Get(0, Prop::kXPos) == g.x && window.Get(0, Prop::kYPos) == g.y &&
+                           window.Get(0, Prop::kWidth) == g.width &&
+                           window.Get(0, Prop::kHeight) == g.height &&
+                           window.RestoredGeometry() == g;
+      if (!already) window.SetPosition(g);
     }();
   }
-  const bool maximize = settings::YesNoOf(stored[4]);
-  window.Set(0, Prop::kMaximize, maximize ? 1 : 0);
+  const int maximize = settings::YesNoOf(stored[4]) ? 1 : 0;
+  if (window.Get(0, Prop::kMaximize) != maximize) window.Set(0, Prop::kMaximize, maximize);
 }
 
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {

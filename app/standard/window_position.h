@@ -14,7 +14,10 @@
 // REQUIRES: called on the window's thread holding the run baton.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/windows/window_model.h"
 
@@ -34,6 +37,14 @@ inline constexpr std::int64_t kLargestDesktopExtent = 16000;
 // missing or not a number: nothing at all), then its maximized state
 // ("Maximize").
 void RestoreWindowPosition(std::string_view section, windows::WindowModel& window);
+
+// The entries RestoreWindowPosition reads, in its order, each with an empty
+// default: for a caller that reads them along with its own.
+std::vector<std::pair<std::string, std::string>> WindowPositionKeys();
+// RestoreWindowPosition over entries already read (`stored`: the values of
+// WindowPositionKeys, in its order). A window already at the stored place
+// and state is not set again.
+void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window);
 
 // Keeps the window's state in `section`: nothing while it is iconized or
 // has not been placed yet (windows::WindowModel::placed); otherwise "Maximize" and the restored geometry (the one it returns to
