@@ -27,6 +27,31 @@ bool HoldsBreakOr(std::string_view text, char sign) {
   return false;
 }
 
+// A name's folded form (blanks around it dropped when `trim`), on the stack
+// when it is short, as names are: a lookup makes no string for it.
+class FoldedView {
+ public:
+  explicit FoldedView(std::string_view name, bool trim = true) {
+    if (trim) name = TrimBlanks(name);
+    if (name.size() <= sizeof(small_)) {
+      std::memcpy(small_, name.data(), name.size());
+      UpperInPlace(small_, name.size());
+      view_ = std::string_view(small_, name.size());
+    } else {
+      large_ = Upper(name);
+      view_ = large_;
+    }
+  }
+  FoldedView(const FoldedView&) = delete;
+  FoldedView& operator=(const FoldedView&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  std::string_view view_;
+};
+
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
@@ -423,9 +448,7 @@ ProfileIndex::ProfileIndex(std::string_view bytes) {
 
 bool ProfileIndex::FoldsTo(std::string_view name, std::string_view folded) {
   if (name.size() != folded.size()) return false;
-  std::string mine(name);  // (a name of a few bytes needs no allocation)
-  UpperInPlace(mine.data(), mine.size());
-  return mine == folded;
+  return FoldedView(name, /*trim=*/false).view() == folded;
 }
 
 std::uint32_t ProfileIndex::HashOf(std::uint32_t section, std::string_view folded) {
@@ -434,7 +457,7 @@ std::uint32_t ProfileIndex::HashOf(std::uint32_t section, std::string_view folde
 }
 
 std::int64_t ProfileIndex::Find(std::string_view section) const {
-  const auto it = by_name_.find(FoldedProfileName(section));
+  const auto it = by_name_.find(FoldedView(section).view());
   return it == by_name_.end() ? -1 : static_cast<std::int64_t>(it->second);
 }
 
@@ -442,7 +465,8 @@ std::optional<std::string> ProfileIndex::Value(std::string_view section,
                                                std::string_view key) const {
   const std::int64_t s = Find(section);
   if (s < 0) return std::nullopt;
-  const std::string folded = FoldedProfileName(key);
+  const FoldedView key_folded(key);
+  const std::string_view folded = key_folded.view();
   const std::uint32_t hash = HashOf(static_cast<std::uint32_t>(s), folded);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {

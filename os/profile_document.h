@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,7 +139,15 @@ class ProfileIndex {
 
   std::vector<std::string> names_;  // as written, file order, each name once
   std::vector<Section> sections_;   // in the order of names_
-  std::unordered_map<std::string, std::uint32_t> by_name_;  // folded name -> section
+  // Looked up by a folded view, without a string made for it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>
+      by_name_;  // folded name -> section
   std::vector<std::string_view> lines_;  // every section's entry lines, trimmed
   std::vector<Key> keys_;
   // Open addressing over keys_: 0 is empty, else the key's place + 1.

@@ -209,9 +209,16 @@ TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
       "[S]", "[s]", " [ Tools ] ", "[tools]", "[T]", "[Ä]", "[ä]", "k=1", "K = 2 ", "k=",
       "j=3", "=empty key", "x", "  x  ", "; k=comment", "# j=comment", "", "  ", "ä=4", "Ä=5",
       "[", "[]", "a = b = c",
+      // Names longer than a lookup folds on the stack.
+      "[Long Section Name That Runs Well Past Sixty-Four Bytes Of Text, Über Alles]",
+      "[long section name that runs well past sixty-four bytes of text, über alles]",
+      "A Key Name That Runs Well Past Sixty-Four Bytes Of Text Before Its Sign = 6",
   };
-  const char* const kNames[] = {"S", "s", "Tools", " tools ", "T", "Ä", "ä", "k", "K", "j", "",
-                                "x", "ä", "a", "missing"};
+  const char* const kNames[] = {
+      "S", "s", "Tools", " tools ", "T", "Ä", "ä", "k", "K", "j", "", "x", "ä", "a", "missing",
+      " long section name that runs well past sixty-four bytes of text, ÜBER ALLES ",
+      "a key name that runs well past sixty-four bytes of text before its sign",
+      "a key name that runs well past sixty-four bytes of text before its sigm"};
   std::uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
