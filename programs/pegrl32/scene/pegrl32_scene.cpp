@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
+  // Without a session bus Qt may try to launch one, forking from a process
+  // that already runs threads (under the sanitizers the child can hang on
+  // their lock): an address that fails at once keeps a bare X server enough.
+  if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pegrl32-scene-bus");
+  }
   QApplication app(argc, argv);
   const QString scene = QString::fromLocal8Bit(argv[1]);
   const QString out = QString::fromLocal8Bit(argv[2]);

@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = QString::fromLocal8Bit(argv[i + 1]);
   }
+  // Without a session bus Qt may try to launch one, forking from a process
+  // that already runs threads (under the sanitizers the child can hang on
+  // their lock): an address that fails at once keeps a bare X server enough.
+  if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/windows-qt-sample-bus");
+  }
   QApplication app(argc, argv);
   windows::qt::QtBackend backend;
   windows::InstallBackend(&backend);
