@@ -51,7 +51,6 @@ BrowseList::BrowseList(Procedure& p, BrowseListSettings settings)
       rows_(*s_.file, s_.columns, s_.memo) {
   DI_CHECK(!s_.sorts.empty());
   text_steps_.resize(s_.sorts.size());
-  folded_text_steps_.resize(s_.sorts.size());
   numeric_steps_.resize(s_.sorts.size());
   if (s_.range) {
     // Before the view's first OPEN, which compiles the filter against the
@@ -267,7 +266,7 @@ void BrowseList::ThumbDrag() {
   const auto i = static_cast<std::size_t>(current_sort_ - 1);
   switch (sort().steps) {
     case BrowseSteps::kText:
-      LocateOn(text_steps_[i][static_cast<std::size_t>(p - 1)], false);
+      LocateOn(text_steps_[i].Step(p), false);
       break;
     case BrowseSteps::kNumeric:
       LocateOn(std::to_string(numeric_steps_[i][static_cast<std::size_t>(p - 1)]), true);
@@ -532,8 +531,9 @@ void BrowseList::ComputeThumbSteps() {
     ReadFailed();
     return;
   }
-  const std::string last_text = field.Text();
-  const double last_number = field.Number();
+  const bool text = s.steps == BrowseSteps::kText;
+  const std::string last_text = text ? field.Text() : std::string();
+  const double last_number = text ? 0 : field.Number();
   ReopenView(true);
   view_.Next();
   error = di::ErrorCode();
@@ -543,9 +543,10 @@ void BrowseList::ComputeThumbSteps() {
     return;
   }
   const auto i = static_cast<std::size_t>(current_sort_ - 1);
-  if (s.steps == BrowseSteps::kText) {
-    text_steps_[i] = MakeTextSteps(field.Text(), last_text, field.bytes().size());
-    folded_text_steps_[i] = FoldedTextSteps(text_steps_[i], KeyNoCase(s.key));
+  if (text) {
+    const std::span<char> first = field.bytes();
+    text_steps_[i].Set(std::string_view(first.data(), first.size()), last_text, first.size(),
+                       KeyNoCase(s.key));
   } else {
     numeric_steps_[i] = MakeNumericSteps(field.Number(), last_number);
   }
@@ -557,8 +558,7 @@ int BrowseList::ThumbOfRecord() const {
   const RecordField field(*s_.file, s.locator);
   if (s.steps == BrowseSteps::kNumeric) return NumericThumb(numeric_steps_[i], field.Number());
   const std::span<char> key = field.bytes();
-  return FoldedTextThumb(folded_text_steps_[i], std::string_view(key.data(), key.size()),
-                         KeyNoCase(s.key));
+  return text_steps_[i].Thumb(std::string_view(key.data(), key.size()), KeyNoCase(s.key));
 }
 
 void BrowseList::ShowThumb() { w_.Set(s_.list, Prop::kVScrollPos, thumb_); }

@@ -196,8 +196,7 @@ class BrowseList {
   int locate_mode_ = 0;
   records::Position saved_position_;
   int thumb_ = 0;
-  std::vector<TextStepValues> text_steps_;        // per sort
-  std::vector<TextStepValues> folded_text_steps_;  // per sort, as its key folds them
+  std::vector<TextThumbSteps> text_steps_;        // per sort
   std::vector<NumericStepValues> numeric_steps_;  // per sort
   runtime::Text<30> range_value_;
   bool new_selection_pending_ = false;

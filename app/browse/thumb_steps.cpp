@@ -29,8 +29,7 @@ std::int64_t ReadDigits(std::string_view text, std::size_t from) {
   return value;
 }
 
-std::string WriteDigits(std::int64_t value) {
-  std::string out(TextSteps::kDigits, TextSteps::kAlphabet.front());
+void WriteDigitsInto(std::int64_t value, char* out) {
   for (int i = TextSteps::kDigits - 1; i >= 0; --i) {
     const std::int64_t digit = value % kBase;
     value /= kBase;
@@ -38,7 +37,6 @@ std::string WriteDigits(std::int64_t value) {
     out[static_cast<std::size_t>(i)] =
         TextSteps::kAlphabet[static_cast<std::size_t>(digit == 0 ? 0 : digit - 1)];
   }
-  return out;
 }
 
 std::string FirstBytes(std::string_view text, std::size_t length) {
@@ -84,9 +82,19 @@ void TextSteps::Set(std::string_view first, std::string_view last, std::size_t l
 std::string TextSteps::Next() {
   if (counter_ == kThumbSteps) counter_ = 0;
   ++counter_;
-  std::int64_t value = low_ + increment_ * (counter_ - 1);
-  if (counter_ == kThumbSteps) value = high_;
-  return prefix_ + WriteDigits(value);
+  return Step(counter_);
+}
+
+std::string TextSteps::Step(int n) const {
+  std::string out(StepLength(), ' ');
+  WriteStep(n, out.data());
+  return out;
+}
+
+void TextSteps::WriteStep(int n, char* out) const {
+  const std::int64_t value = n == kThumbSteps ? high_ : low_ + increment_ * (n - 1);
+  prefix_.copy(out, prefix_.size());
+  WriteDigitsInto(value, out + prefix_.size());
 }
 
 TextStepValues MakeTextSteps(std::string_view first, std::string_view last, std::size_t length) {
@@ -113,6 +121,23 @@ int Shown(int i) {
   return std::min(i, kThumbSteps);
 }
 
+// The first step i (1..100) not below the key, folded as no_case says,
+// as the thumb shows it; 100 when every step is below it. `step(i)` is
+// step i as the comparison takes it.
+template <typename StepAt>
+int ThumbOfKey(const StepAt& step, std::string_view key, bool no_case) {
+  std::string folded_key;
+  if (no_case) {
+    folded_key = os::Lower(key);
+    key = folded_key;
+  }
+  int i = 1;
+  for (; i <= kThumbSteps; ++i) {
+    if (os::CompareBlankPadded(step(i), key) >= 0) break;
+  }
+  return Shown(i);
+}
+
 }  // namespace
 
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
@@ -128,12 +153,33 @@ TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case) {
 }
 
 int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case) {
-  const std::string folded_key = no_case ? os::Lower(key) : std::string(key);
-  int i = 1;
-  for (; i <= kThumbSteps; ++i) {
-    if (os::CompareBlankPadded(folded[static_cast<std::size_t>(i - 1)], folded_key) >= 0) break;
+  return ThumbOfKey(
+      [&folded](int i) -> std::string_view { return folded[static_cast<std::size_t>(i - 1)]; },
+      key, no_case);
+}
+
+void TextThumbSteps::Set(std::string_view first, std::string_view last, std::size_t length,
+                         bool no_case) {
+  set_ = true;
+  rule_.Set(first, last, length);
+  width_ = rule_.StepLength();
+  folded_.resize(width_ * kThumbSteps);
+  for (int n = 1; n <= kThumbSteps; ++n) {
+    // Each step folds alone, as a step of its own would.
+    char* step = folded_.data() + width_ * static_cast<std::size_t>(n - 1);
+    rule_.WriteStep(n, step);
+    if (no_case) os::LowerInPlace(step, width_);
   }
-  return Shown(i);
+}
+
+std::string TextThumbSteps::Step(int n) const { return set_ ? rule_.Step(n) : std::string(); }
+
+int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
+  return ThumbOfKey(
+      [this](int i) {
+        return std::string_view(folded_).substr(width_ * static_cast<std::size_t>(i - 1), width_);
+      },
+      key, no_case);
 }
 
 int NumericThumb(const NumericStepValues& steps, double value) {

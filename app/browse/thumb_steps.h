@@ -46,6 +46,12 @@ class TextSteps {
   // The next value: the prefix and 4 characters, starting over after the
   // 100th.
   std::string Next();
+  // Value n (1..100) of the 100 that Next gives in turn, made alone.
+  std::string Step(int n) const;
+  // The bytes of every value (the prefix and 4 characters), and value n
+  // written there. REQUIRES: `out` has StepLength() bytes.
+  std::size_t StepLength() const { return prefix_.size() + kDigits; }
+  void WriteStep(int n, char* out) const;
 
  private:
   std::string prefix_;
@@ -74,6 +80,26 @@ int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
 // when it makes them, not at every row it shows the thumb of.
 TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case);
 int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case);
+// The text steps of one order as a list keeps them: the rule, from which a
+// thumb drag makes the one step it locates on, and the 100 steps folded as
+// the order's key compares them, in one buffer, for the thumb of every row
+// the list shows. Step and Thumb give what MakeTextSteps and
+// FoldedTextThumb over FoldedTextSteps give for the same values; before
+// Set, the steps are 100 empty texts, as a list's were before it read its
+// order's ends.
+class TextThumbSteps {
+ public:
+  void Set(std::string_view first, std::string_view last, std::size_t length, bool no_case);
+  std::string Step(int n) const;  // 1..100
+  int Thumb(std::string_view key, bool no_case) const;
+
+ private:
+  bool set_ = false;
+  TextSteps rule_;
+  std::size_t width_ = 0;  // bytes of each step
+  std::string folded_;     // the 100 folded steps, one after another
+};
+
 // The thumb of a record whose numeric key field is `value`: counting down
 // from 100, the first step not below it; i = 1 shown as 0.
 int NumericThumb(const NumericStepValues& steps, double value);

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sitlog {
 namespace {
@@ -109,6 +111,46 @@ std::vector<StepCase> Cases() {
          EXPECT_EQ(underscore, 0);
          EXPECT_LT(underscore, alpha);
          EXPECT_EQ(TextThumb(s, "ALPHA", true), alpha);
+       }},
+      {"a list's kept steps are the made steps, and their thumbs the same",
+       [] {
+         const std::vector<std::pair<std::string, std::string>> ends = {
+             {"ALPHA", "BETA"}, {"CAT1", "CAT9"}, {"NEWS", "NEWS"},  {"ABCD", "ABCD"},
+             {"A", "B"},        {"_Before All", "zeta"},             {"\xC3\xA9" "b", "zz"},
+             {"zeta", "alpha"}, {"", ""},         {"Caf\xC3\xA9 A", "Caf\xC3\xA9 Z"}};
+         const std::vector<std::string> keys = {"",      "    ", "A",    "ALPH", "alpha", "ALPHA",
+                                                "AZ",    "BETA", "ZULU", "_x",   "CAT5",  "news",
+                                                "NEWSA", "\xC3\xA9", "caf\xC3\xA9 m", "~"};
+         for (const auto& [first, last] : ends) {
+           for (std::size_t length : {4u, 10u, 30u}) {
+             const TextStepValues made = MakeTextSteps(first, last, length);
+             for (bool no_case : {false, true}) {
+               TextThumbSteps kept;
+               kept.Set(first, last, length, no_case);
+               for (int n = 1; n <= kThumbSteps; ++n) {
+                 EXPECT_EQ(kept.Step(n), made[static_cast<std::size_t>(n - 1)]) << first << n;
+               }
+               for (const std::string& key : keys) {
+                 EXPECT_EQ(kept.Thumb(key, no_case), TextThumb(made, key, no_case))
+                     << first << " " << last << " " << length << " " << key << " " << no_case;
+               }
+             }
+           }
+         }
+       }},
+      {"before its ends are read a list's steps are 100 empty texts",
+       [] {
+         const TextThumbSteps none;
+         const TextStepValues empty{};
+         EXPECT_EQ(none.Step(1), "");
+         EXPECT_EQ(none.Step(50), "");
+         for (const std::string key : {"", "   ", "A", "zz"}) {
+           for (bool no_case : {false, true}) {
+             EXPECT_EQ(none.Thumb(key, no_case), TextThumb(empty, key, no_case)) << key;
+           }
+         }
+         EXPECT_EQ(none.Thumb("   ", false), 0);
+         EXPECT_EQ(none.Thumb("A", false), 100);
        }},
   };
 }
