@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -440,6 +442,62 @@ TEST(WindowModelHeldUpdatesTest, ChangesReachTheBackendOnceAsTheHoldEnds) {
     backend.updates.clear();
     w.Set(4, Prop::kXPos, 61);
     EXPECT_EQ(backend.updates.size(), 1u);
+  }
+  InstallBackend(nullptr);
+}
+
+// A place, size, showing, enabling or default set to what the control has
+// sends nothing (a layout sets every control, most where they stand); a
+// selection or thumb, which the user changes on the screen, is sent again.
+TEST(WindowModelHeldUpdatesTest, APropertySetToWhatItHasSendsNothing) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    WindowModel w(FormDecl());
+    w.Open();
+    const Geometry g = w.control(4)->geometry;
+    struct Case {
+      std::string name;
+      std::function<void()> set;
+      std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"the same place and size",
+         [&] {
+           w.Set(4, Prop::kXPos, g.x);
+           w.Set(4, Prop::kYPos, g.y);
+           w.Set(4, Prop::kWidth, g.width);
+           w.Set(4, Prop::kHeight, g.height);
+         },
+         {}},
+        {"another width, then that width again",
+         [&] {
+           w.Set(4, Prop::kWidth, g.width + 1);
+           w.Set(4, Prop::kWidth, g.width + 1);
+         },
+         {4}},
+        {"a negative width where it is 0 already", [&] { w.Set(13, Prop::kWidth, -5); }, {}},
+        {"disabled twice", [&] { w.Disable(4); w.Disable(4); }, {4}},
+        {"enabled twice", [&] { w.Enable(4); w.Enable(4); }, {4}},
+        {"hidden twice", [&] { w.Hide(2); w.Hide(2); }, {2, 3, 4, 5}},
+        {"shown twice", [&] { w.Unhide(2); w.Unhide(2); }, {2, 3, 4, 5}},
+        {"default twice",
+         [&] {
+           w.Set(4, Prop::kDefault, 1);
+           w.Set(4, Prop::kDefault, 1);
+         },
+         {4}},
+        {"the same selection", [&] { w.Set(7, Prop::kSelected, w.Choice(7)); }, {7}},
+        {"the same thumb",
+         [&] { w.Set(7, Prop::kVScrollPos, w.Get(7, Prop::kVScrollPos)); },
+         {7}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      backend.fields.clear();
+      c.set();
+      EXPECT_EQ(backend.fields, c.sent);
+    }
   }
   InstallBackend(nullptr);
 }

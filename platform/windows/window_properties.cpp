@@ -20,6 +20,28 @@ using internal::Here;
 using internal::TheBackend;
 using internal::TheRegistry;
 
+namespace {
+
+// Whether a control already has `v` for a property that only the program
+// changes (its place, size, showing, enabling, default), so that setting it
+// again leaves both the model and the screen as they are. What the user
+// changes on the screen (selection, thumb, values) is not among them.
+bool HoldsAlready(const ControlModel& c, Prop prop, std::int64_t value) {
+  const int v = static_cast<int>(value);
+  switch (prop) {
+    case Prop::kXPos: return c.geometry.x == v;
+    case Prop::kYPos: return c.geometry.y == v;
+    case Prop::kWidth: return c.geometry.width == std::max(v, 0);
+    case Prop::kHeight: return c.geometry.height == std::max(v, 0);
+    case Prop::kDisable: return c.disabled == (value != 0);
+    case Prop::kHide: return c.hidden == (value != 0);
+    case Prop::kDefault: return c.is_default == (value != 0);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::int64_t WindowModel::Get(int field, Prop prop) const {
   if (field == 0) {
     switch (prop) {
@@ -145,6 +167,11 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
   }
   ControlModel* c = Find(field);
   if (!c) return;
+  if (HoldsAlready(*c, prop, value)) {
+    // The backend has it: nothing of this control to send again.
+    Flush();
+    return;
+  }
   switch (prop) {
     case Prop::kDisable: c->disabled = value != 0; break;
     case Prop::kHide:
