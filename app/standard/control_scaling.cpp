@@ -67,9 +67,11 @@ void ControlScaling::SetUp(Procedure& procedure) {
       return;
     }
   }
-  ApplyWindowPosition(&entries[static_cast<std::size_t>(count_) + 1], w);
+  const std::string* position = &entries[static_cast<std::size_t>(count_) + 1];
+  ApplyWindowPosition(position, w);
   fractions_ = std::move(stored);
-  Layout(procedure);
+  // A window standing where the entries just read say has nothing to save.
+  PlaceControls(procedure, !HoldsWindowPosition(position, w));
 }
 
 void ControlScaling::Record(Procedure& procedure) {
@@ -98,10 +100,14 @@ void ControlScaling::Record(Procedure& procedure) {
   fractions_ = std::move(recorded);
 }
 
-void ControlScaling::Layout(Procedure& procedure) {
+void ControlScaling::Layout(Procedure& procedure) { PlaceControls(procedure, true); }
+
+void ControlScaling::PlaceControls(Procedure& procedure, bool save_position) {
   windows::WindowModel& w = procedure.window();
   if (fractions_.empty() || w.state() == windows::WindowState::kIconized) return;
-  if (w.state() != windows::WindowState::kMaximized) SaveWindowPosition(procedure.name(), w);
+  if (save_position && w.state() != windows::WindowState::kMaximized) {
+    SaveWindowPosition(procedure.name(), w);
+  }
   const std::int64_t width = w.Get(0, Prop::kWidth);
   const std::int64_t height = w.Get(0, Prop::kHeight);
   {

@@ -47,6 +47,9 @@ class ControlScaling {
 
  private:
   void Record(Procedure& procedure);
+  // Layout; `save_position`: false when the settings file is known to hold
+  // the window's position already.
+  void PlaceControls(Procedure& procedure, bool save_position);
 
   std::string stamp_;
   int count_;

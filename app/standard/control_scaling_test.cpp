@@ -196,6 +196,41 @@ TEST(ControlScaling, StoredLayouts) {
   }
 }
 
+// The opening's layout keeps the window's place as the program writes it:
+// entries written another way are written again, while the window is
+// still open; entries already so written stay as they are.
+TEST(ControlScaling, TheOpeningKeepsThePlaceInTheProgramsOwnWriting) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> stored;
+  };
+  const Case cases[] = {
+      {"as written", {{"XPosit", "10"}, {"YPosit", "10"}, {"Maximize", "No"}}},
+      {"leading zeros", {{"XPosit", "0010"}, {"YPosit", "10"}, {"Maximize", "No"}}},
+      {"lower case", {{"XPosit", "10"}, {"YPosit", "10"}, {"Maximize", "no"}}},
+      {"no state", {{"XPosit", "10"}, {"YPosit", "10"}}},
+      {"no height", {{"XPosit", "10"}, {"YPosit", "10"}, {"Maximize", "No"}, {"Height", ""}}},
+  };
+  const std::map<std::string, std::string> kept = {{"XPosit", "10"}, {"YPosit", "10"},
+                                                   {"Width", "200"},  {"Height", "100"},
+                                                   {"Maximize", "No"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestEnvironment env;
+    for (const auto& [key, value] : DesignedEntries()) settings::Write(kSection, key, value);
+    settings::Write(kSection, settings::kWidth, "200");
+    settings::Write(kSection, settings::kHeight, "100");
+    for (const auto& [key, value] : c.stored) settings::Write(kSection, key, value);
+    HeadlessDriver d;
+    d.StartMain("Main", ScaledProcedure);
+    ASSERT_EQ(d.Settle(), "");
+    std::map<std::string, std::string> entries;
+    for (const auto& [key, value] : kept) entries[key] = settings::Read(kSection, key, "<none>");
+    EXPECT_EQ(entries, kept);
+    EXPECT_EQ(ScalingEntries(), DesignedEntries());
+  }
+}
+
 TEST(ControlScaling, EntryTexts) {
   struct Case {
     std::array<int, 4> thousandths;

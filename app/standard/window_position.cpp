@@ -104,11 +104,20 @@ void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window
   if (window.Get(0, Prop::kMaximize) != maximize) window.Set(0, Prop::kMaximize, maximize);
 }
 
-void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {
-  if (window.state() == windows::WindowState::kIconized) return;
+namespace {
+
+// Whether the window keeps a position that a save writes.
+bool HasPositionToKeep(const windows::WindowModel& window) {
+  if (window.state() == windows::WindowState::kIconized) return false;
   // A centred window that the screen has not placed yet has no position
   // to keep; its x and y of 0 would bring it back in the corner.
-  if (!window.placed()) return;
+  return window.placed();
+}
+
+}  // namespace
+
+void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {
+  if (!HasPositionToKeep(window)) return;
   const bool maximized = window.state() == windows::WindowState::kMaximized;
   const windows::Geometry g = window.RestoredGeometry();
   // One change of the file; a window that did not move costs none.
@@ -117,6 +126,17 @@ void SaveWindowPosition(std::string_view section, windows::WindowModel& window) 
                                 {std::string(settings::kYPosit), settings::NumberText(g.y)},
                                 {std::string(settings::kWidth), settings::NumberText(g.width)},
                                 {std::string(settings::kHeight), settings::NumberText(g.height)}});
+}
+
+bool HoldsWindowPosition(const std::string* stored, const windows::WindowModel& window) {
+  if (!HasPositionToKeep(window)) return true;
+  const bool maximized = window.state() == windows::WindowState::kMaximized;
+  const windows::Geometry g = window.RestoredGeometry();
+  // In WindowPositionKeys' order: x, y, width, height, maximized.
+  return stored[0] == settings::NumberText(g.x) && stored[1] == settings::NumberText(g.y) &&
+         stored[2] == settings::NumberText(g.width) &&
+         stored[3] == settings::NumberText(g.height) &&
+         stored[4] == settings::YesNoText(maximized);
 }
 
 }  // namespace sitlog

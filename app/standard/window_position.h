@@ -52,4 +52,10 @@ void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window
 // twice writes the same entries.
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window);
 
+// Whether SaveWindowPosition would leave entries read as `stored` (the
+// values of WindowPositionKeys, in its order) as they are: the window keeps
+// no position yet, or it stands where and as they say. A caller that has
+// just read them need not save again.
+bool HoldsWindowPosition(const std::string* stored, const windows::WindowModel& window);
+
 }  // namespace sitlog
