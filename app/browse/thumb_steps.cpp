@@ -161,25 +161,28 @@ int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_
 void TextThumbSteps::Set(std::string_view first, std::string_view last, std::size_t length,
                          bool no_case) {
   set_ = true;
+  no_case_ = no_case;
   rule_.Set(first, last, length);
   width_ = rule_.StepLength();
   folded_.resize(width_ * kThumbSteps);
-  for (int n = 1; n <= kThumbSteps; ++n) {
+  made_ = 0;
+}
+
+std::string_view TextThumbSteps::Folded(int n) const {
+  if (!set_) return {};
+  for (; made_ < n; ++made_) {
     // Each step folds alone, as a step of its own would.
-    char* step = folded_.data() + width_ * static_cast<std::size_t>(n - 1);
-    rule_.WriteStep(n, step);
-    if (no_case) os::LowerInPlace(step, width_);
+    char* step = folded_.data() + width_ * static_cast<std::size_t>(made_);
+    rule_.WriteStep(made_ + 1, step);
+    if (no_case_) os::LowerInPlace(step, width_);
   }
+  return std::string_view(folded_).substr(width_ * static_cast<std::size_t>(n - 1), width_);
 }
 
 std::string TextThumbSteps::Step(int n) const { return set_ ? rule_.Step(n) : std::string(); }
 
 int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
-  return ThumbOfKey(
-      [this](int i) {
-        return std::string_view(folded_).substr(width_ * static_cast<std::size_t>(i - 1), width_);
-      },
-      key, no_case);
+  return ThumbOfKey([this](int i) { return Folded(i); }, key, no_case);
 }
 
 int NumericThumb(const NumericStepValues& steps, double value) {

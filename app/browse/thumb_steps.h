@@ -81,23 +81,31 @@ int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
 TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case);
 int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case);
 // The text steps of one order as a list keeps them: the rule, from which a
-// thumb drag makes the one step it locates on, and the 100 steps folded as
-// the order's key compares them, in one buffer, for the thumb of every row
-// the list shows. Step and Thumb give what MakeTextSteps and
+// thumb drag makes the one step it locates on, and the steps folded as the
+// order's key compares them, in one buffer, for the thumb of every row the
+// list shows. A thumb makes the folded steps it compares, up to the first
+// not below its key, and keeps them for the next (the first row of an order
+// needs one or two). Step and Thumb give what MakeTextSteps and
 // FoldedTextThumb over FoldedTextSteps give for the same values; before
 // Set, the steps are 100 empty texts, as a list's were before it read its
 // order's ends.
 class TextThumbSteps {
  public:
+  // `no_case`: the order's key folds case; its thumbs then fold their keys.
   void Set(std::string_view first, std::string_view last, std::size_t length, bool no_case);
   std::string Step(int n) const;  // 1..100
   int Thumb(std::string_view key, bool no_case) const;
 
  private:
+  // Folded step n (1..100), made now if it was not yet.
+  std::string_view Folded(int n) const;
+
   bool set_ = false;
+  bool no_case_ = false;
   TextSteps rule_;
-  std::size_t width_ = 0;  // bytes of each step
-  std::string folded_;     // the 100 folded steps, one after another
+  std::size_t width_ = 0;        // bytes of each step
+  mutable std::string folded_;  // room for the 100 folded steps, one after another
+  mutable int made_ = 0;        // the folded steps 1..made_ are there
 };
 
 // The thumb of a record whose numeric key field is `value`: counting down

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -118,21 +119,26 @@ std::vector<StepCase> Cases() {
              {"ALPHA", "BETA"}, {"CAT1", "CAT9"}, {"NEWS", "NEWS"},  {"ABCD", "ABCD"},
              {"A", "B"},        {"_Before All", "zeta"},             {"\xC3\xA9" "b", "zz"},
              {"zeta", "alpha"}, {"", ""},         {"Caf\xC3\xA9 A", "Caf\xC3\xA9 Z"}};
-         const std::vector<std::string> keys = {"",      "    ", "A",    "ALPH", "alpha", "ALPHA",
-                                                "AZ",    "BETA", "ZULU", "_x",   "CAT5",  "news",
-                                                "NEWSA", "\xC3\xA9", "caf\xC3\xA9 m", "~"};
-         for (const auto& [first, last] : ends) {
-           for (std::size_t length : {4u, 10u, 30u}) {
-             const TextStepValues made = MakeTextSteps(first, last, length);
-             for (bool no_case : {false, true}) {
-               TextThumbSteps kept;
+         std::vector<std::string> keys = {"",      "    ", "A",    "ALPH", "alpha", "ALPHA",
+                                          "AZ",    "BETA", "ZULU", "_x",   "CAT5",  "news",
+                                          "NEWSA", "\xC3\xA9", "caf\xC3\xA9 m", "~"};
+         // One list's steps, set again for every order: a thumb makes the
+         // steps it needs, and a new Set forgets those of the old ends.
+         for (bool no_case : {false, true}) {
+           TextThumbSteps kept;
+           for (const auto& [first, last] : ends) {
+             for (std::size_t length : {4u, 10u, 30u}) {
+               const TextStepValues made = MakeTextSteps(first, last, length);
                kept.Set(first, last, length, no_case);
+               for (int pass = 0; pass < 2; ++pass) {
+                 for (const std::string& key : keys) {
+                   EXPECT_EQ(kept.Thumb(key, no_case), TextThumb(made, key, no_case))
+                       << first << " " << last << " " << length << " " << key << " " << no_case;
+                 }
+                 std::reverse(keys.begin(), keys.end());
+               }
                for (int n = 1; n <= kThumbSteps; ++n) {
                  EXPECT_EQ(kept.Step(n), made[static_cast<std::size_t>(n - 1)]) << first << n;
-               }
-               for (const std::string& key : keys) {
-                 EXPECT_EQ(kept.Thumb(key, no_case), TextThumb(made, key, no_case))
-                     << first << " " << last << " " << length << " " << key << " " << no_case;
                }
              }
            }
