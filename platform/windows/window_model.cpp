@@ -46,7 +46,10 @@ WindowModel::WindowModel(WindowDecl decl) : decl_(std::move(decl)) {
 WindowModel::~WindowModel() { Close(); }
 
 void WindowModel::AddControl(const ControlDecl& d) {
-  ControlModel c;
+  // Made in its place in the map (a field declared twice: the later one).
+  auto [at, made] = controls_.try_emplace(d.field);
+  if (!made) at->second = ControlModel();
+  ControlModel& c = at->second;
   c.decl = d;
   c.text = d.text;
   c.geometry = FromRect(d.rect);
@@ -66,7 +69,6 @@ void WindowModel::AddControl(const ControlDecl& d) {
       if (d.rect.height == 0) c.geometry.height = natural->height;
     }
   }
-  controls_[d.field] = std::move(c);
   if (d.kind == ControlKind::kTab) {
     // A new tab of a sheet that had none becomes its current one.
     if (ControlModel* sheet = Find(d.parent); sheet && sheet->selected == 0) sheet->selected = 1;
