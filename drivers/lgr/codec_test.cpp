@@ -258,7 +258,89 @@ TEST(CodecTest, PackMatchesThePlainRuleOnRunsAtEveryAlignment) {
     std::vector<std::uint8_t> out(in.size());
     ASSERT_EQ(LgrUnpack(packed.data(), packed.size(), out.data(), out.size()), 0);
     EXPECT_EQ(out, in) << round;
+    // A limit packs exactly when the packed form fits it, and then to the
+    // same bytes.
+    const std::size_t limits[] = {expected.size(), expected.size() - 1, rng() % expected.size()};
+    for (const std::size_t limit : limits) {
+      std::vector<std::uint8_t> within = {0x55};
+      const bool fits = limit >= expected.size();
+      ASSERT_EQ(LgrPackWithin(in.data(), in.size(), limit, &within), fits) << round;
+      EXPECT_EQ(within, fits ? expected : std::vector<std::uint8_t>()) << round;
+    }
   }
+}
+
+// The image rule written plainly: the head, the child pointers, the record
+// stream, packed only when the packed image takes fewer units, and the pad.
+std::vector<std::uint8_t> ImagePlainly(std::uint8_t level, const std::vector<const LgrItem*>& view,
+                                       std::uint32_t account) {
+  std::vector<std::uint8_t> stream, packed;
+  LgrEncodeRecordStream(view, &stream);
+  const std::size_t start = 13 + (level > 0 ? 4 * view.size() : 0);
+  const std::size_t full = start + stream.size();
+  const bool pack = LgrPack(stream.data(), stream.size(), &packed) &&
+                    (start + packed.size() + 255) / 256 < (full + 255) / 256;
+  const std::vector<std::uint8_t>& body = pack ? packed : stream;
+  std::vector<std::uint8_t> image(13);
+  PutU16(image.data() + 4, static_cast<std::uint16_t>(start + body.size()));
+  PutU16(image.data() + 6, static_cast<std::uint16_t>(full));
+  PutU16(image.data() + 8, static_cast<std::uint16_t>(account));
+  PutU16(image.data() + 10, static_cast<std::uint16_t>(view.size()));
+  image[12] = level;
+  for (std::size_t i = 0; level > 0 && i < view.size(); ++i) {
+    image.resize(image.size() + 4);
+    PutU32(image.data() + image.size() - 4, static_cast<std::uint32_t>(view[i]->child_page));
+  }
+  image.insert(image.end(), body.begin(), body.end());
+  return Padded(image);
+}
+
+// Pages whose packed streams end on every side of a unit boundary, each
+// image appended behind the one before in a buffer that held longer
+// images: every image is as the plain rule builds it, and what lay in the
+// buffer before shows nowhere.
+TEST(CodecTest, AppendedImagesFollowThePlainRuleAtEveryUnitBoundary) {
+  std::mt19937 rng(5);
+  std::vector<std::uint8_t> buffer(40000, 0x5A);
+  buffer.clear();
+  std::size_t packed_pages = 0;
+  // First one record of n literal bytes and a run of 100 at every n up to
+  // 800, so that the packed image ends on, just before and just after the
+  // last unit that would still save one; then pages of random runs.
+  for (int round = 0; round < 2300; ++round) {
+    const auto level = static_cast<std::uint8_t>(round % 3 == 0 ? 1 : 0);
+    std::vector<LgrItemPtr> owned;
+    std::vector<const LgrItem*> view;
+    const std::size_t count = round < 800 ? 1 : 1 + rng() % 12;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string data;
+      const std::size_t size = rng() % 400;
+      if (round < 800) {
+        for (int n = 0; n < round; ++n) data.push_back(static_cast<char>('a' + n % 3));
+        data.append(100, 'z');
+      }
+      while (data.size() < size) {
+        data.append(rng() % 4 == 0 ? 4 + rng() % 40 : 1 + rng() % 3,
+                    static_cast<char>('a' + rng() % 3));
+      }
+      const std::string key = "k" + std::string(1, static_cast<char>('a' + i));
+      owned.push_back(testing::Item(key, data));
+      owned.back()->child_page = static_cast<std::int32_t>(rng() % 5000);
+      view.push_back(owned.back().get());
+    }
+    const std::uint32_t account = LgrAccountOf(level, view);
+    const std::vector<std::uint8_t> expected = ImagePlainly(level, view, account);
+    if (GetU16(expected.data() + 4) < GetU16(expected.data() + 6)) ++packed_pages;
+    if (round % 50 == 0) buffer.clear();
+    const std::size_t at = buffer.size();
+    std::size_t size = 0;
+    ASSERT_EQ(LgrAppendPageImage(level, view, account, &buffer, &size), 0) << round;
+    ASSERT_EQ(size, buffer.size() - at) << round;
+    const std::vector<std::uint8_t> built(buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                                          buffer.end());
+    EXPECT_EQ(built, expected) << round;
+  }
+  EXPECT_GT(packed_pages, 100u);
 }
 
 TEST(CodecTest, LastNumberCarriesAndStopsBeforeFE) {

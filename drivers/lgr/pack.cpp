@@ -70,6 +70,11 @@ std::size_t RunEnd(const std::uint8_t* in, std::size_t i, std::size_t n) {
 }  // namespace
 
 bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* out) {
+  return LgrPackWithin(in, n, SIZE_MAX, out);
+}
+
+bool LgrPackWithin(const std::uint8_t* in, std::size_t n, std::size_t limit,
+                   std::vector<std::uint8_t>* out) {
   // Written into a buffer of the thread's that only grows, with room for
   // every byte as a literal and both counts of every group (a group takes
   // at least 4 input bytes; no count exceeds n); the result is then copied
@@ -79,6 +84,7 @@ bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* o
   const std::size_t room = n + 2 * count_bytes * (n / 4 + 1);
   if (scratch.size() < room) scratch.resize(room);
   std::uint8_t* o = scratch.data();
+  auto too_long = [&] { return static_cast<std::size_t>(o - scratch.data()) > limit; };
   std::size_t group_start = 0;
   bool any_run = false;
   for (std::size_t i = FindRun(in, 0, n); i < n; i = FindRun(in, i, n)) {
@@ -91,14 +97,17 @@ bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* o
     group_start = j;
     any_run = true;
     i = j;
+    if (too_long()) break;  // the output only grows from here
   }
-  if (!any_run) {
+  if (any_run && !too_long()) {
+    o = PutVarint(n - group_start, o);
+    std::memcpy(o, in + group_start, n - group_start);
+    o += n - group_start;
+  }
+  if (!any_run || too_long()) {
     out->clear();
     return false;
   }
-  o = PutVarint(n - group_start, o);
-  std::memcpy(o, in + group_start, n - group_start);
-  o += n - group_start;
   out->assign(scratch.data(), o);
   return true;
 }

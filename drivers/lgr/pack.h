@@ -14,6 +14,11 @@ namespace lgr {
 // Packs `in`. Returns false, leaving *out empty, when `in` holds no run of 4
 // or more equal bytes (such a stream is stored unpacked).
 bool LgrPack(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>* out);
+// The same, but gives up (false, *out empty) as soon as the packed form
+// would be longer than `limit` bytes: a page packs only when that saves a
+// unit, and most streams show early that it will not.
+bool LgrPackWithin(const std::uint8_t* in, std::size_t n, std::size_t limit,
+                   std::vector<std::uint8_t>* out);
 
 // Unpacks from in[0..in_len) exactly out_len bytes into out. Returns 0, or
 // di::ErrInvalidDataFile when a count is malformed, a group would overrun the

@@ -85,33 +85,45 @@ int LgrAppendPageImage(std::uint8_t level, std::span<const LgrItem* const> recor
   *size = 0;
   const std::size_t children = level > 0 ? records.size() : 0;
   const std::size_t stream_start = kPageHeaderBytes + 4 * children;
-  // Scratch of the thread's, so that serialising a page allocates nothing
-  // once the buffers have grown.
-  thread_local std::vector<std::uint8_t> stream;
-  thread_local std::vector<std::uint8_t> packed;
-  stream.clear();
-  stream.reserve(accounted_size);
-  LgrEncodeRecordStream(records, &stream);
-  const std::size_t full = stream_start + stream.size();
-  if (full > accounted_size) return 1659;
-  std::size_t stored = full;
-  const bool pack = LgrPack(stream.data(), stream.size(), &packed) &&
-                    LgrSizeClass(stream_start + packed.size()) < LgrSizeClass(full);
-  if (pack) stored = stream_start + packed.size();
-  if (stored > kMaxPageBytes || full > 0xFFFF) return 1678;
-
+  // The stream is encoded in place behind the head and the child pointers,
+  // and each byte of the image is written once: a commit builds megabytes
+  // of images, and every extra pass over them costs its memory traffic.
   const std::size_t at = out->size();
+  std::uint8_t head[kPageHeaderBytes] = {};
+  out->insert(out->end(), head, head + kPageHeaderBytes);
+  out->resize(at + stream_start);
+  LgrEncodeRecordStream(records, out);
+  const std::size_t full = out->size() - at;
+  if (full > accounted_size) {
+    out->resize(at);
+    return 1659;
+  }
+  // Packed only when that saves a unit: the packed stream must end within
+  // the unit before the one the plain stream ends in.
+  thread_local std::vector<std::uint8_t> packed;
+  const std::size_t units = static_cast<std::size_t>(LgrSizeClass(full));
+  const std::size_t within = (units - 1) * kPageUnit;
+  const bool pack = within > stream_start &&
+                    LgrPackWithin(out->data() + at + stream_start, full - stream_start,
+                                  within - stream_start, &packed);
+  std::size_t stored = full;
+  if (pack) stored = stream_start + packed.size();
+  if (stored > kMaxPageBytes || full > 0xFFFF) {
+    out->resize(at);
+    return 1678;
+  }
+  if (pack) {
+    out->resize(at + stream_start);
+    out->insert(out->end(), packed.begin(), packed.end());
+  }
   *size = static_cast<std::size_t>(LgrSizeClass(stored)) * kPageUnit;
-  out->resize(at + *size, kPadByte);
+  out->insert(out->end(), at + *size - out->size(), kPadByte);
   std::uint8_t* p = out->data() + at;
-  PutU32(p, 0);
   PutU16(p + 4, static_cast<std::uint16_t>(stored));
   PutU16(p + 6, static_cast<std::uint16_t>(full));
   PutU16(p + 8, static_cast<std::uint16_t>(accounted_size));
   PutU16(p + 10, static_cast<std::uint16_t>(records.size()));
   p[12] = level;
-  const std::vector<std::uint8_t>& body = pack ? packed : stream;
-  std::copy(body.begin(), body.end(), p + stream_start);
   for (std::size_t i = 0; i < children; ++i) {
     PutU32(p + kPageHeaderBytes + 4 * i, static_cast<std::uint32_t>(records[i]->child_page));
   }
