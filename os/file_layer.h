@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,12 @@ struct LockHolder {
   long pid = 0;
 };
 
+// One piece of a gathered write (File::WriteGatherAt).
+struct WritePiece {
+  const void* data = nullptr;
+  std::size_t size = 0;
+};
+
 // One open file. Closing is the destructor; it releases the locks and the
 // share held through this open only.
 // REQUIRES: one thread at a time per File; different Files may be used from
@@ -65,6 +72,12 @@ class File {
   // Writes all n bytes at offset, looping over short writes and EINTR. Refused
   // with `kErrAccessDenied` (5) when the open's access does not allow writing.
   virtual OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  // Writes the pieces one after another from offset: the bytes and the
+  // result of one WriteAt of the pieces joined. The default joins them and
+  // makes that one WriteAt, so that a layer that watches or fails writes
+  // sees the same write either way; the real layer hands the pieces to the
+  // system as they lie, without the copy.
+  virtual OsError WriteGatherAt(std::uint64_t offset, std::span<const WritePiece> pieces);
   virtual OsError Size(std::uint64_t* size) = 0;
   // Makes the file end at `size` (cut or extend).
   virtual OsError SetEnd(std::uint64_t size) = 0;

@@ -5,10 +5,13 @@
 #include <stdio.h>  // renameat2
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -241,6 +244,45 @@ class PosixFile : public File {
       }
       if (r == 0) return kErrDiskFull;  // no progress: nothing more fits
       done += static_cast<std::size_t>(r);
+    }
+    return 0;
+  }
+
+  // One pwritev per kPiecesPerCall pieces (and after a short write, from
+  // where it stopped), instead of a copy that joins them. The vector lives
+  // on the stack, and procedures may run on small stacks: a kilobyte.
+  OsError WriteGatherAt(std::uint64_t offset, std::span<const WritePiece> pieces) override {
+    if (!AccessWrites(access_)) return kErrAccessDenied;
+    constexpr std::size_t kPiecesPerCall = std::min(IOV_MAX, 64);
+    iovec vec[kPiecesPerCall];
+    std::size_t next = 0;     // the first piece not yet written whole
+    std::size_t skip = 0;     // the bytes of it written already
+    std::uint64_t at = offset;
+    while (next < pieces.size()) {
+      if (!FitsOffset(at)) return kErrGeneric;
+      std::size_t count = 0;
+      for (std::size_t i = next; i < pieces.size() && count < kPiecesPerCall; ++i) {
+        const std::size_t from = i == next ? skip : 0;
+        if (pieces[i].size == from) continue;
+        vec[count].iov_base = const_cast<char*>(static_cast<const char*>(pieces[i].data) + from);
+        vec[count].iov_len = pieces[i].size - from;
+        ++count;
+      }
+      if (count == 0) break;
+      const ssize_t r = ::pwritev(fd_, vec, static_cast<int>(count), static_cast<off_t>(at));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(path_);
+      }
+      if (r == 0) return kErrDiskFull;  // no progress: nothing more fits
+      at += static_cast<std::uint64_t>(r);
+      auto left = static_cast<std::size_t>(r);
+      while (next < pieces.size() && left >= pieces[next].size - skip) {
+        left -= pieces[next].size - skip;
+        ++next;
+        skip = 0;
+      }
+      skip += left;  // within the piece `next` now
     }
     return 0;
   }

@@ -5,8 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "os/error_numbers.h"
+#include "os/failing_file_layer.h"
 #include "os/test_temp_folder.h"
 
 namespace os {
@@ -76,6 +80,81 @@ TEST_F(PosixFileLayerTest, TheOpensAccessDecidesWhatPasses) {
   // Write locks need a read/write descriptor; the read open still takes one.
   EXPECT_EQ(LockResult::kLocked, reader->Lock(1, 1));
   EXPECT_EQ(LockResult::kConflict, writer->Lock(1, 1));
+}
+
+// Pieces of every size, empty ones among them, more than one system call
+// takes; and the pieces joined, as a wrapping layer is handed them.
+struct GatherCase {
+  std::vector<std::string> pieces;
+  std::vector<WritePiece> view;
+  std::string joined;
+};
+
+GatherCase MakeGatherCase(std::size_t count) {
+  GatherCase c;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t size = i % 7 == 3 ? 0 : (i * 131) % 700;
+    std::string piece(size, '\0');
+    for (std::size_t j = 0; j < size; ++j) piece[j] = static_cast<char>('a' + (i + j) % 26);
+    c.pieces.push_back(piece);
+    c.joined += piece;
+  }
+  for (const std::string& piece : c.pieces) c.view.push_back({piece.data(), piece.size()});
+  return c;
+}
+
+TEST_F(PosixFileLayerTest, AGatheredWriteStoresThePiecesJoined) {
+  const std::string path = folder_ / "gather.dat";
+  const GatherCase c = MakeGatherCase(300);
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::kDenyNone, &f));
+  ASSERT_EQ(0, f->WriteAt(0, "0123456789", 10));
+  ASSERT_EQ(0, f->WriteGatherAt(7, c.view));
+  f.reset();
+  EXPECT_EQ("0123456" + c.joined, ReadWholeFile(path));
+
+  std::unique_ptr<File> reader;
+  ASSERT_EQ(0, layer()->Open(path, Access::kRead, Share::kDenyNone, &reader));
+  EXPECT_EQ(kErrAccessDenied, reader->WriteGatherAt(0, c.view));
+  reader.reset();
+
+  // A wrapping layer sees one write of the joined bytes, and fails it as
+  // it would fail that write: a short write stores its first bytes.
+  FailingFileLayer failing;
+  std::unique_ptr<File> wrapped;
+  ASSERT_EQ(0, failing.CreateOrEmpty(path, Share::kDenyNone, &wrapped));
+  failing.ShortWriteNth(2, 1000);
+  ASSERT_EQ(0, wrapped->WriteGatherAt(0, c.view));
+  EXPECT_EQ(1, failing.CallCount(FailingFileLayer::Call::kWrite));
+  EXPECT_EQ(kErrDiskFull, wrapped->WriteGatherAt(0, std::vector<WritePiece>(c.view.rbegin(),
+                                                                            c.view.rend())));
+  wrapped.reset();
+  std::string reversed;
+  for (auto it = c.pieces.rbegin(); it != c.pieces.rend(); ++it) reversed += *it;
+  EXPECT_EQ(reversed.substr(0, 1000) + c.joined.substr(1000), ReadWholeFile(path));
+}
+
+// The system stores part of a gathered write when the file reaches the
+// size limit inside a piece: the write goes on from that byte, meets the
+// limit again and fails, with every byte before the limit in place.
+TEST_F(PosixFileLayerTest, AGatheredWriteCutShortByTheSystemFailsAfterItsFirstBytes) {
+  const std::string path = folder_ / "limit.dat";
+  const GatherCase c = MakeGatherCase(200);
+  ASSERT_GT(c.joined.size(), 30000u);
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, layer()->CreateOrEmpty(path, Share::kDenyNone, &f));
+  rlimit old_limit{};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &old_limit));
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 20000 + 333;  // inside a piece, past the first call's pieces
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+  const OsError err = f->WriteGatherAt(0, c.view);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(0, err);
+  f.reset();
+  EXPECT_EQ(c.joined.substr(0, 20333), ReadWholeFile(path));
 }
 
 TEST_F(PosixFileLayerTest, OpensOfOneFileShareItsIdentity) {

@@ -45,24 +45,35 @@ class CommitWriterHold {
   bool held_ = false;
 };
 
-// Writes pages whose images lie one after another in `bytes`, in home
-// order, with one write per run of neighbouring homes. Returns the sticky
-// error after the writes.
+// Writes pages, in home order, whose images lie anywhere in `bytes`: one
+// gathered write per run of neighbouring homes. Returns the sticky error
+// after the writes.
 int WriteRuns(LgrPhysicalFile& physical, std::span<const LgrJournaledPage> pages,
               const std::uint8_t* bytes) {
+  thread_local std::vector<os::WritePiece> pieces;
   std::size_t first = 0;
   while (first < pages.size()) {
-    std::size_t end = first + 1;
-    std::uint64_t next = pages[first].home + pages[first].size;
-    while (end < pages.size() && pages[end].home == next &&
-           pages[end].at == pages[end - 1].at + pages[end - 1].size) {
+    pieces.clear();
+    std::uint64_t next = pages[first].home;
+    std::size_t end = first;
+    while (end < pages.size() && pages[end].home == next) {
+      pieces.push_back({bytes + pages[end].at, pages[end].size});
       next += pages[end].size;
       ++end;
     }
-    physical.Write(pages[first].home, bytes + pages[first].at, next - pages[first].home);
+    physical.WriteGather(pages[first].home, pieces);
     first = end;
   }
   return physical.sticky_error();
+}
+
+// Writes the images of `pages` one after another from `offset`.
+void WriteJoined(LgrPhysicalFile& physical, std::uint64_t offset,
+                 std::span<const LgrJournaledPage> pages, const std::uint8_t* bytes) {
+  thread_local std::vector<os::WritePiece> pieces;
+  pieces.clear();
+  for (const LgrJournaledPage& page : pages) pieces.push_back({bytes + page.at, page.size});
+  physical.WriteGather(offset, pieces);
 }
 
 int FailBeforeCommitPoint(LgrBTreeFile& file, int err) {
@@ -128,7 +139,8 @@ int Phase0(LgrBTreeFile& file) {
   const std::vector<std::uint8_t>& bytes = a.journal_bytes;
   // The pages are in address order: those that overwrite the old state
   // come first and go through the journal, in that order; the others are
-  // written home at once.
+  // written home at once. Phase 1 writes the journaled pages home from the
+  // same images.
   a.journaled.clear();
   std::vector<LgrJournaledPage> home_pages;
   std::uint64_t journal_bytes = 0;
@@ -149,8 +161,7 @@ int Phase0(LgrBTreeFile& file) {
   w.header.journal_start = static_cast<std::uint32_t>(journal_start);
   w.header.journal_end = static_cast<std::uint32_t>(journal_end);
   file.physical.ClearStickyError();
-  // The journaled images lie one after another from the start of `bytes`.
-  if (journal_bytes != 0) file.physical.Write(journal_start, bytes.data(), journal_bytes);
+  if (journal_bytes != 0) WriteJoined(file.physical, journal_start, a.journaled, bytes.data());
   WriteRuns(file.physical, home_pages, bytes.data());
   std::uint8_t new_bytes[kHeaderBytes];
   LgrEncodeHeader(w.header, new_bytes);

@@ -16,6 +16,7 @@
 #include "drivers/lgr/lock_area.h"
 #include "os/failing_file_layer.h"
 #include "os/recording_file_layer.h"
+#include "os/test_temp_folder.h"
 
 namespace lgr {
 namespace {
@@ -139,6 +140,36 @@ TEST(LgrCommitTest, NeighbouringPagesAreWrittenInRuns) {
     return m;
   }());
   EXPECT_TRUE(testing::CheckBytes(Contents(mem)).empty());
+}
+
+// The real layer hands each run of neighbouring pages to the system as the
+// images lie, in the order they were built, where a wrapping layer is
+// handed the run joined: over commits that grow, shrink, split and move
+// pages (and so reuse the images' buffer), both files end byte for byte
+// the same.
+TEST(LgrCommitTest, GatheredWritesLeaveTheBytesOfJoinedWrites) {
+  os::TestTempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const auto run = [](os::FileLayer& layer, const std::string& path) {
+    auto f = OpenTree(layer, path, false);
+    for (int round = 0; round < 5; ++round) {
+      for (int i = 0; i < 300; ++i) {
+        const std::size_t size = 10 + static_cast<std::size_t>(i * (round + 3)) % 240;
+        ASSERT_EQ(Put(*f, Rec((i * 37 + round * 11) % 500),
+                      std::string(size, static_cast<char>('a' + round))),
+                  0);
+      }
+      for (int i = round; i < 500; i += 7) testing::Erase(*f, Rec(i));
+      ASSERT_EQ(LgrEndWriteAccess(*f), 0);
+    }
+  };
+  os::MemoryFileLayer mem;
+  run(mem, kPath);
+  run(*os::FileLayer::Default(), folder / kPath);
+  const std::string real = os::ReadWholeFile(folder / kPath);
+  EXPECT_EQ(real.size(), Contents(mem).size());
+  EXPECT_TRUE(real == Contents(mem));
+  EXPECT_TRUE(testing::CheckBytes(real).empty());
 }
 
 TEST(LgrCommitTest, AfterCommitPointReadSeesNewStateWriteReplays) {

@@ -48,6 +48,25 @@ int LgrPhysicalFile::Write(std::uint64_t offset, const void* buf, std::size_t n)
   return sticky_error_;
 }
 
+int LgrPhysicalFile::WriteGather(std::uint64_t offset, std::span<const os::WritePiece> pieces) {
+  for (const os::WritePiece& piece : pieces) {
+    if (piece.size % 64 != 0) errors_->Report(2283);
+  }
+  if (file_ == nullptr || sticky_error_ != 0) return sticky_error_;
+  if (cipher_ != nullptr) {
+    scratch_.clear();
+    for (const os::WritePiece& piece : pieces) {
+      const auto* plain = static_cast<const std::uint8_t*>(piece.data);
+      scratch_.insert(scratch_.end(), plain, plain + piece.size);
+    }
+    cipher_->Encipher(scratch_.data(), scratch_.size());
+    sticky_error_ = file_->WriteAt(offset, scratch_.data(), scratch_.size());
+  } else {
+    sticky_error_ = file_->WriteGatherAt(offset, pieces);
+  }
+  return sticky_error_;
+}
+
 int LgrPhysicalFile::Flush() { return file_ ? file_->Flush() : 0; }
 
 const std::uint8_t* LgrPhysicalFile::SharedHeader() const {

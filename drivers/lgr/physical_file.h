@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "drivers/lgr/internal_error.h"
@@ -43,6 +44,10 @@ class LgrPhysicalFile {
   // Writes n bytes at offset unless the sticky error is set. Returns the
   // sticky error after the write (0 when it succeeded or there is no file).
   int Write(std::uint64_t offset, const void* buf, std::size_t n);
+  // Writes the pieces one after another from offset, as Write of their
+  // bytes joined would (the file layer gathers them; a cipher enciphers a
+  // joined copy). Each piece is a multiple of 64 bytes long.
+  int WriteGather(std::uint64_t offset, std::span<const os::WritePiece> pieces);
   // Flush, cut or extend, and size. Each returns 0 or the layer's error
   // number (0 without a disk file).
   int Flush();

@@ -248,34 +248,27 @@ int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
             [](const LgrPageObject* a, const LgrPageObject* b) { return a->address < b->address; });
   out->pages.clear();
   out->pages.reserve(pages.size());
-  // Taken after the images' buffer, which takes the largest spare: the
-  // images of a commit that moved pages outgrow the bytes written.
-  LgrTakeScratch(&out->bytes);
-  out->bytes.clear();
-  std::size_t total = 0;
-  for (const LgrPageObject* p : pages) total += p->image_size;
-  LgrReserveScratch(&out->bytes, total);
   for (LgrPageObject* p : pages) {
     if (p->address < 0 || LgrSizeClass(p->image_size) != ClassOfAddress(file, p->address)) {
       file.internal_errors.Report(1477);
     }
-    const std::size_t at = out->bytes.size();
-    const std::uint8_t* image = file.cache.images.data() + p->image_at;
-    out->bytes.insert(out->bytes.end(), image, image + p->image_size);
     // Only an index page's image takes its records' child addresses.
     const std::span<const LgrItem* const> records =
         p->level > 0 ? RecordsOf(p) : std::span<const LgrItem* const>();
-    LgrFillPageImage(static_cast<std::uint32_t>(p->address), records, out->bytes.data() + at);
-    out->pages.push_back({static_cast<std::uint32_t>(p->address), at, p->image_size});
+    LgrFillPageImage(static_cast<std::uint32_t>(p->address), records,
+                     file.cache.images.data() + p->image_at);
+    out->pages.push_back({static_cast<std::uint32_t>(p->address), p->image_at, p->image_size});
   }
-  LgrReturnScratch(&file.cache.images, file.cache.images.size());
+  // The images stay where they were built; the writes gather them.
+  out->bytes.swap(file.cache.images);
+  LgrReturnScratch(&file.cache.images, file.cache.images.capacity());
   out->header = file.header;
   return 0;
 }
 
 namespace {
 
-// The thread's spare buffers, largest first; two serve a commit.
+// The thread's spare buffers, largest first.
 std::vector<std::vector<std::uint8_t>>& SpareBuffers() {
   thread_local std::vector<std::vector<std::uint8_t>> spares;
   return spares;

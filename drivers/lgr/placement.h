@@ -41,9 +41,9 @@ int LgrCompactBlocks(LgrBTreeFile& file);
 // The result of preparing a write-out: the new header image and the image
 // of every dirty page with its final address, `PageOffset` and child
 // pointers filled in. Each image is exactly its block's class long. The
-// pages are in address order and their images follow one another in
-// `bytes` in that order, so pages of neighbouring slots are one run of
-// bytes.
+// pages are in address order; their images lie in `bytes` in the order
+// they were built (a write gathers them), so that no image is copied
+// again before it goes to the disk.
 struct LgrPageWrite {
   std::uint32_t address = 0;
   std::size_t at = 0;  // where the image starts in `bytes`
@@ -56,8 +56,8 @@ struct LgrWriteOut {
 };
 
 // Serialises and places every page of the dirty ring, oldest change first,
-// then compacts the blocks. `out->bytes` is cleared and refilled (its
-// storage is reused). A page that a shift made dirty is placed again
+// then compacts the blocks. `out->bytes` is replaced (its storage goes
+// back to the thread's store). A page that a shift made dirty is placed again
 // when its image is not of its block's class (a page written by another
 // writer may pack to another size). The pages stay in the dirty ring; where
 // the images go is the caller's. On error the caller discards the changes.
