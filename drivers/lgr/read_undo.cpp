@@ -36,6 +36,9 @@ void LgrReadUndo::SaveBuffers() {
   SavedBuffers& s = t_saved;
   s.record.assign(table_.record, table_.record + table_.record_size);
   s.read_image = table_.read_image;
+  // A read without its memos leaves the memo buffers alone.
+  memos_saved_ = (table_.table_flags & kNoMemoNext) == 0;
+  if (!memos_saved_) return;
   s.memos.resize(table_.memos.size());
   for (std::size_t m = 0; m < table_.memos.size(); ++m) {
     const LgrMemoDesc& memo = *table_.memos[m];
@@ -66,7 +69,7 @@ int LgrReadUndo::Finish(int err) {
     const SavedBuffers& s = t_saved;
     std::memcpy(table_.record, s.record.data(), table_.record_size);
     table_.read_image = s.read_image;
-    for (std::size_t m = 0; m < table_.memos.size(); ++m) {
+    for (std::size_t m = 0; memos_saved_ && m < table_.memos.size(); ++m) {
       LgrMemoDesc& memo = *table_.memos[m];
       if (memo.binary()) {
         memo.blob = s.memos[m];

@@ -35,6 +35,7 @@ class LgrReadUndo {
   LgrItemPtr position_;
   bool position_moved_ = false;
   bool buffers_saved_ = false;
+  bool memos_saved_ = false;
 };
 
 }  // namespace lgr

@@ -203,5 +203,42 @@ TEST_F(UnlockedReadTest, ARecordAndItsMemoComeFromOneState) {
   EXPECT_EQ(new_memo, Memo(*one_, 0));
 }
 
+// A read without its memo leaves the memo buffer alone, also when it must
+// start again after the record was copied (WATCH hashes the memo's chunks,
+// in a leaf of their own, and the other station commits after that fetch):
+// it put nothing aside for the memo and puts nothing back, where an earlier
+// read's leftovers would otherwise land.
+TEST_F(UnlockedReadTest, AReadWithoutItsMemoThatStartsAgainLeavesTheMemoBuffer) {
+  Start(true);
+  if (!views_) GTEST_SKIP() << "no shared view on this filesystem";
+  std::intptr_t middle = 0;
+  for (int i = 0; i < 40; ++i) {
+    SetMemo(*one_, 0, std::string(900, static_cast<char>('a' + i % 26)));
+    const std::intptr_t at = AddSmall(*one_, "R" + std::to_string(i), i);
+    if (i == 20) middle = at;
+  }
+  for (int i = 0; i < 8; ++i) Ok(*one_, di::OpGet, {a_});
+  SetMemo(*one_, 0, "the caller's");
+  Ok(*one_, di::OpWatch);
+  Ok(*one_, di::OpNoMemo);
+  // The commit comes after the read's second fetch: the record's leaf,
+  // then the memo's.
+  layer_.after_next_page_read = [&] {
+    layer_.after_next_page_read = [&] {
+      std::thread([&] {
+        Ok(*two_, di::OpGet, {middle});
+        SetSmall(*two_, "R20", 77);
+        Ok(*two_, di::OpPut);
+      }).join();
+    };
+  };
+  const int locks = layer_.slot_locks;
+  Ok(*one_, di::OpGet, {middle});
+  ASSERT_EQ(nullptr, layer_.after_next_page_read);  // both hooks ran
+  EXPECT_EQ(locks + 1, layer_.slot_locks);           // the read again
+  EXPECT_EQ(77, Num(*one_));
+  EXPECT_EQ("the caller's", Memo(*one_, 0));
+}
+
 }  // namespace
 }  // namespace lgr::testing
