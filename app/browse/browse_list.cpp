@@ -160,7 +160,7 @@ void BrowseList::AddRow(bool forward) {
     forward ? rows.pop_front() : rows.pop_back();
   }
   rows_.FillFromRecord(row);
-  view_.GetPosition(row.position);
+  row.position.swap(read_position_);
   forward ? rows.push_back(std::move(row)) : rows.push_front(std::move(row));
   --items_to_fill_;
 }
@@ -168,23 +168,24 @@ void BrowseList::AddRow(bool forward) {
 bool BrowseList::FillRows(bool forward) {
   if (!rows_.empty()) {
     // Continue from the edge row's record: RESET to it and read it again.
-    const records::Position edge =
+    // (The edge row stays in place until a row is added.)
+    const records::Position& edge =
         forward ? rows_.row(rows_.count()).position : rows_.row(1).position;
     view_.Reset(edge);
-    if (di::ErrorCode() == 0) view_.Next();
+    if (di::ErrorCode() == 0) view_.Next(read_position_);
     const std::int32_t error = di::ErrorCode();
     if (error == di::ErrRecordNotAvailable) {
       EndOfRange();
     } else if (error != 0) {
       return ReadFailed();
-    } else if (forward && items_to_fill_ > 0 && view_.GetPosition() != edge) {
+    } else if (forward && items_to_fill_ > 0 && read_position_ != edge) {
       // The edge row's record is gone and RESET found the next entry: that
       // record is the first new row, or the fill would skip it.
       AddRow(forward);
     }
   }
   while (items_to_fill_ > 0) {
-    forward ? view_.Next() : view_.Previous();
+    forward ? view_.Next(read_position_) : view_.Previous(read_position_);
     const std::int32_t error = di::ErrorCode();
     if (error == di::ErrRecordNotAvailable) {
       EndOfRange();

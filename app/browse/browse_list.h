@@ -195,6 +195,9 @@ class BrowseList {
   int refresh_mode_ = 0;
   int locate_mode_ = 0;
   records::Position saved_position_;
+  // The position of the record the page fill read last; a row added takes
+  // it (and leaves its old storage here).
+  records::Position read_position_;
   int thumb_ = 0;
   std::vector<TextThumbSteps> text_steps_;        // per sort
   std::vector<NumericStepValues> numeric_steps_;  // per sort

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "drivers/driver_interface/blocks.h"
 #include "drivers/driver_interface/operation_rules.h"
@@ -59,6 +60,14 @@ struct DriverFileState {
   std::int32_t last_error = 0;  // 0 when the last operation succeeded or was skipped
   FileBlock* file = nullptr;
   KeyDescriptorHead* sequence_key = nullptr;  // null for record order
+  // A reader that keeps the position of every record it reads (the view
+  // engine) may have it written with the read instead of asking POSITION
+  // after it: while `read_position` is set, a NEXT or PREVIOUS that reads a
+  // record also writes there what POSITION on `read_position_key` (POSITION
+  // on the file when that is null) would answer right after the read. A
+  // driver that cannot leaves the text as it was; the reader then asks.
+  std::string* read_position = nullptr;
+  KeyDescriptorHead* read_position_key = nullptr;
 };
 
 // The state's attribute bits for FileBlock.Attributes.

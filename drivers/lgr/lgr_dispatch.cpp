@@ -490,18 +490,38 @@ std::int32_t RunWithReadAgain(di::OperationCall& call, LgrTableDesc& t) {
   return RunLgrOperation(call, t);
 }
 
+// The position a reader asked to have with its read (driver_state.h):
+// what POSITION would answer now. Left unwritten where POSITION would
+// refuse: a key of another table state, or a dynamic index not built.
+void AnswerReadPosition(LgrTableDesc& t) {
+  if (t.read_position_key == nullptr) {
+    LgrFilePosition(t, *t.read_position);
+    return;
+  }
+  const auto* key = static_cast<const LgrKeyDesc*>(t.read_position_key);
+  const bool unbuilt = (key->flags & di::KeyDescDynamicIndex) != 0 &&
+                       (key->index_status & di::StIndexBuilt) == 0;
+  if (key->table != &t || unbuilt) return;
+  LgrKeyPosition(t, *key, *t.read_position);
+}
+
 class LgrDriver : public di::DriverOperations {
  public:
   std::int32_t BuildState(di::FileBlock& block) override { return LgrBuildTableDesc(block); }
 
   std::int32_t RunOperation(di::OperationCall& call) override {
-    LgrTableDesc& t = *LgrTableDescOf(*call.block);
+    // The skeleton built the state through BuildState above, so it is ours.
+    LgrTableDesc& t = static_cast<LgrTableDesc&>(*call.block->State);
     // Another thread's transaction keeps its files, and its set, until its
     // COMMIT or ROLLBACK (opens wait in the shared-file list).
     if (t.engine != nullptr) {
       LgrAwaitTransactionOfOtherThread(*t.engine, t.btree_file, call.code == di::OpLogout);
     }
     const std::int32_t outcome = RunWithReadAgain(call, t);
+    if (outcome == 0 && t.read_position != nullptr &&
+        (call.code == di::OpNext || call.code == di::OpPrevious)) {
+      AnswerReadPosition(t);
+    }
     const int end = LgrEndOperation(t);
     return outcome != 0 ? outcome : end;
   }

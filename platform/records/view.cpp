@@ -80,7 +80,7 @@ bool View::RefuseClosed() {
   return true;
 }
 
-void View::Read(std::int32_t code) {
+void View::Read(std::int32_t code, Position* position) {
   runtime::AssertBatonHeld();
   di::ClearError();
   if (RefuseClosed()) return;
@@ -94,8 +94,9 @@ void View::Read(std::int32_t code) {
   const bool keep_memo = !decl_.memo && block->MemoCount > 0;
   if (inside_) {
     record_before_.assign(block->Record, block->RecordSize);
-    memos_before_.resize(block->MemoCount);
-    for (std::size_t i = 0; i < block->MemoCount; ++i) {
+    // A read without the memo leaves the memo buffers alone.
+    memos_before_.resize(keep_memo ? 0 : block->MemoCount);
+    for (std::size_t i = 0; i < memos_before_.size(); ++i) {
       memos_before_[i].assign(block->Memos[i]->Buffer, block->Memos[i]->MaxSize);
     }
   }
@@ -109,6 +110,8 @@ void View::Read(std::int32_t code) {
     if (code == di::OpNext && block->State != nullptr) {
       block->State->status_bits &= ~di::StFreshSet;
     }
+    // A record the filter passed over must not leave its position behind.
+    if (position != nullptr) position->clear();
     Dispatch(code, block);
     if (di::ErrorCode() != 0) return;
     if (inside_ && !inside_()) {
@@ -126,6 +129,30 @@ void View::Read(std::int32_t code) {
 
 void View::Next() { Read(di::OpNext); }
 void View::Previous() { Read(di::OpPrevious); }
+void View::Next(Position& position) { ReadWithPosition(di::OpNext, position); }
+void View::Previous(Position& position) { ReadWithPosition(di::OpPrevious, position); }
+
+void View::ReadWithPosition(std::int32_t code, Position& position) {
+  position.clear();
+  if (!open_) {
+    Read(code);  // refused
+    return;
+  }
+  FileInstance& file = Primary();
+  di::FileBlock* block = &file.block();
+  if (di::DriverFileState* state = block->State) {
+    state->read_position = &position;
+    state->read_position_key = order_key_ >= 0 ? file.key(order_key_).Handle : nullptr;
+  }
+  Read(code, &position);
+  // The state may have gone with the read (a failure that frees it).
+  if (block->State != nullptr) block->State->read_position = nullptr;
+  if (di::ErrorCode() != 0) {
+    position.clear();
+    return;
+  }
+  if (position.empty()) GetPosition(position);
+}
 
 Position View::GetPosition() {
   Position position;

@@ -66,6 +66,12 @@ class View {
 
   void Next();
   void Previous();
+  // The same, and the position of the record read into `position` (its
+  // storage reused), as GetPosition would answer right after the read; the
+  // driver writes it with the read when it can, saving a POSITION for each
+  // record. Empty after an error.
+  void Next(Position& position);
+  void Previous(Position& position);
   Position GetPosition();
   // The same into `out`, whose storage is reused (a page of rows read
   // again and again allocates nothing for its positions).
@@ -82,7 +88,9 @@ class View {
  private:
   FileInstance& Primary() const { return primary_.Resolve(); }
   bool RefuseClosed();
-  void Read(std::int32_t code);
+  // `position`, when given, is emptied before each record is read.
+  void Read(std::int32_t code, Position* position = nullptr);
+  void ReadWithPosition(std::int32_t code, Position& position);
   void ToPosition(std::string_view position, std::int32_t key_op, std::int32_t file_op);
   bool CompileFilter();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "drivers/driver_interface/driver_state.h"
@@ -255,6 +256,77 @@ TEST_F(ViewTest, FailedRegetPassesTheDriverErrorThrough) {
   EXPECT_EQ(Field(Locations(), "Description"), "as it was");
 }
 
+// A read that gives its position gives what POSITION gives right after it,
+// in key order under the range and in record order, either way, while
+// another instance of this process (as another thread's) and another
+// station change the file between the reads; and the file's own reads
+// later write nothing into the view's text.
+TEST_F(ViewTest, AReadGivesThePositionPositionWouldGive) {
+  const auto change_elsewhere = [](int step) {
+    std::unique_ptr<FileInstance> other = Locations().NewInstance();
+    auto change = [&] {
+      FileOpen(*other, 0x42);
+      ASSERT_EQ(di::ErrorCode(), 0);
+      ClearRecord(*other);
+      SetField(*other, "Location", "x" + std::to_string(step));
+      SetField(*other, "Description", step % 2 == 0 ? "Bravo" : "Zulu");
+      SetField(*other, "Category", step % 2 == 0 ? "NEWS" : "news");
+      FileAdd(*other);
+      ASSERT_EQ(di::ErrorCode(), 0);
+      FileClose(*other);
+    };
+    if (step % 2 == 0) {
+      change();
+    } else {
+      lgr::LgrEngine station;
+      lgr::LgrScopedEngine on_station(station);
+      change();
+    }
+  };
+  const struct {
+    const char* name;
+    bool key_order;
+    bool forward;
+  } cases[] = {{"key order, NEXT", true, true},
+               {"key order, PREVIOUS", true, false},
+               {"record order, NEXT", false, true},
+               {"record order, PREVIOUS", false, false}};
+  int step = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    View view(list_decl_);
+    if (c.key_order) {
+      ReopenByCategory(view, "News");
+    } else {
+      FileSet(Locations());
+      view.Open(0x22);
+      ASSERT_EQ(di::ErrorCode(), 0);
+    }
+    Position with_read = "left over";
+    int read = 0;
+    for (; read < 40; ++read) {
+      c.forward ? view.Next(with_read) : view.Previous(with_read);
+      if (di::ErrorCode() != 0) break;
+      const std::string description = Field(Locations(), "Description");
+      EXPECT_EQ(with_read, view.GetPosition()) << description;
+      if (read % 2 == 1) change_elsewhere(step++);
+    }
+    EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotAvailable);
+    EXPECT_EQ(with_read, "");
+    EXPECT_GT(read, 3);
+
+    // Statements on the file itself leave the view's text alone.
+    view.Close();
+    FileSet(Locations());
+    view.Open(0x22);
+    view.Next(with_read);
+    const Position kept = with_read;
+    FileNext(Locations());
+    ASSERT_EQ(di::ErrorCode(), 0);
+    EXPECT_EQ(with_read, kept);
+  }
+}
+
 // A key range stops a read at the first record outside it, where the filter
 // alone would read on to the end of the file: each edge is reached by
 // SET(key, key) with the rest of the key lowest or highest, and the read
@@ -352,6 +424,17 @@ TEST_F(TextViewTest, RecordOrderViewReadsEveryLine) {
   }
   EXPECT_EQ(di::ErrorCode(), di::ErrRecordNotAvailable);
   EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second", "", "last, no end of line"}));
+
+  // A driver that does not write the position with the read: the view asks.
+  FileSet(AsciiFile());
+  view.Open(0x22);
+  for (int n = 0; n < 4; ++n) {
+    Position with_read;
+    view.Next(with_read);
+    ASSERT_EQ(di::ErrorCode(), 0);
+    EXPECT_FALSE(with_read.empty());
+    EXPECT_EQ(with_read, view.GetPosition());
+  }
 
   // POSITION and RESET in record order use the file forms.
   FileSet(AsciiFile());
