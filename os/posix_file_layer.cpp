@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "os/error_numbers.h"
+#include "os/idle_descriptors.h"
+#include "os/kept_heads.h"
 #include "os/lock_table.h"
 #include "os/share_lock.h"
 #include "os/share_rule.h"
@@ -122,85 +124,43 @@ bool MapsCoherently(int fd) {
   }
 }
 
-// The head views of files closed lately, so that the next open of the same
-// file takes its view over instead of mapping the head again: a mapping
-// and the first look at it cost more than the few reads of a short open.
-// A kept view was made from an open of its own that holds no lock or
-// share, so it keeps no closed open's locks. It keeps its file's inode
-// alive, so a file id found here names the same file, and the view shows
-// the head as it is now. It is looked at
-// again only after an open found the file at least as long as the view,
-// as a new view would require. At most kKept views stay, the oldest
-// unmapped first; removing or replacing the file through this layer
-// unmaps its view at once, so that no removed file is kept on the disk.
-class KeptHeads {
- public:
-  static KeptHeads& Process() {
-    static KeptHeads* heads = new KeptHeads;  // never destroyed: files may close at exit
-    return *heads;
-  }
+FileId IdOf(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
-  void Keep(const FileId& id, void* view, std::size_t bytes) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    DropLocked(id);
-    if (kept_.size() == kKept) {
-      ::munmap(kept_.front().view, kept_.front().bytes);
-      kept_.erase(kept_.begin());
-    }
-    kept_.push_back({id, view, bytes});
-  }
+// Lets go of what closed opens keep of the file `id` (its view, its idle
+// descriptor), so that a file removed or replaced is not kept on the disk.
+void DropKept(const FileId& id) {
+  KeptHeads::Process().Drop(id);
+  IdleDescriptors::Process().Drop(id);
+}
 
-  // The view kept for `id`, now the caller's; null when there is none.
-  void* Take(const FileId& id, std::size_t* bytes) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->id != id) continue;
-      void* view = it->view;
-      *bytes = it->bytes;
-      kept_.erase(it);
-      return view;
-    }
-    return nullptr;
-  }
-
-  void Drop(const FileId& id) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    DropLocked(id);
-  }
-
- private:
-  static constexpr std::size_t kKept = 4;
-  struct Kept {
-    FileId id;
-    void* view;
-    std::size_t bytes;
-  };
-  void DropLocked(const FileId& id) {
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->id != id) continue;
-      ::munmap(it->view, it->bytes);
-      kept_.erase(it);
-      return;
-    }
-  }
-
-  std::mutex mutex_;
-  std::vector<Kept> kept_;
-};
-
-// Unmaps the kept view of the file `path` names now, before it is removed
-// or replaced.
-void DropKeptHead(const std::string& path) {
+// Drops what is kept of the file `path` names now, before it is replaced.
+void DropKept(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return;
-  KeptHeads::Process().Drop(
-      FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  if (::stat(path.c_str(), &st) == 0) DropKept(IdOf(st));
+}
+
+// Releases every lock and share byte an open holds, in one call.
+bool ReleaseEveryLock(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // to the end of every offset
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id)
-      : fd_(fd), writable_fd_(writable_fd), access_(access), path_(std::move(path)), id_(id) {}
+  PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id,
+            std::timespec granted_change)
+      : fd_(fd),
+        writable_fd_(writable_fd),
+        access_(access),
+        path_(std::move(path)),
+        id_(id),
+        granted_change_(granted_change) {}
 
   ~PosixFile() override {
     if (head_ != nullptr && head_keepable_) {
@@ -208,10 +168,18 @@ class PosixFile : public File {
     } else if (head_ != nullptr) {
       ::munmap(head_, head_bytes_);
     }
-    LockTable& table = LockTable::ProcessTable();
-    std::lock_guard<std::mutex> hold(table.mutex());
-    ::close(fd_);  // drops this open's locks and share, no other's
-    table.EraseOwner(id_, this);
+    // A descriptor open for writing stays open, idle, for the next open of
+    // the path; it gives up this open's locks and share as a close would
+    // (those of this open only).
+    bool idle = false;
+    {
+      LockTable& table = LockTable::ProcessTable();
+      std::lock_guard<std::mutex> hold(table.mutex());
+      idle = writable_fd_ && ReleaseEveryLock(fd_);
+      if (!idle) ::close(fd_);
+      table.EraseOwner(id_, this);
+    }
+    if (idle) IdleDescriptors::Process().Keep(path_, {fd_, id_, granted_change_});
   }
 
   OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
@@ -466,7 +434,65 @@ class PosixFile : public File {
   std::size_t head_bytes_ = 0;
   bool head_refused_ = false;  // no view on this file system or for this open
   bool head_keepable_ = false;  // the view holds no open of this one's
+  std::timespec granted_change_;  // IdleDescriptor::granted_change
 };
+
+bool SameTime(const std::timespec& a, const std::timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file an idle descriptor is open on, whose status is `now`,
+// still grants reading and writing: unchanged since its open was granted
+// (a change of its mode, owner, ACL or flags changes its change time), or
+// the system says so now. *granted: the change time the grant holds for.
+bool StillGranted(const std::string& path, const IdleDescriptor& idle, const struct stat& now,
+                  std::timespec* granted) {
+  if (SameTime(now.st_ctim, idle.granted_change)) {
+    *granted = idle.granted_change;
+    return true;
+  }
+  *granted = now.st_ctim;
+  return ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+// Opens the existing file `path` on the descriptor a closed open of it left
+// idle, with the checks of a new open: under the gate the share is taken
+// and checked against every other open, and after that the path must still
+// name the descriptor's file (not removed, renamed over or replaced
+// meanwhile) and grant reading and writing. True when that decided the
+// open: *result is 0 with *out set, or kErrSharingViolation (the descriptor
+// is kept again). False when no descriptor serves: the file is opened anew.
+bool OpenIdle(const std::string& path, Access access, Share share, std::unique_ptr<File>* out,
+              OsError* result) {
+  const IdleDescriptor idle = IdleDescriptors::Process().Take(path);
+  if (idle.fd < 0) return false;
+  OsError taken = kErrGeneric;
+  struct stat now;
+  bool same = false;
+  {
+    ShareGate gate(idle.fd, true);
+    if (gate.status() == 0) {
+      taken = TakeShare(idle.fd, access, share);
+      same = (taken == 0 || taken == kErrSharingViolation) && ::stat(path.c_str(), &now) == 0 &&
+             IdOf(now) == idle.id;
+    }
+  }
+  std::timespec granted{};
+  if (!same || !StillGranted(path, idle, now, &granted)) {
+    ::close(idle.fd);  // with the share it may hold
+    return false;
+  }
+  if (taken == kErrSharingViolation) {
+    IdleDescriptors::Process().Keep(path, idle);
+    *result = taken;
+    return true;
+  }
+  auto file = std::make_unique<PosixFile>(idle.fd, true, access, path, idle.id, granted);
+  file->TakeKeptHead(static_cast<std::uint64_t>(now.st_size));
+  *out = std::move(file);
+  *result = 0;
+  return true;
+}
 
 // (kCreateForReplace: kCreateOrEmpty whose new name is left for the
 // Replace that follows to make durable.)
@@ -479,13 +505,18 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
   const bool sync_new = disposition != Disposition::kCreateForReplace;
   if (!sync_new) disposition = Disposition::kCreateOrEmpty;
   const bool may_create = disposition != Disposition::kExisting;
+  if (!may_create) {
+    OsError result = 0;
+    if (OpenIdle(path, access, share, out, &result)) return result;
+  }
   // Only regular files are ever opened: a FIFO, device or folder is refused
   // before it is touched, and the open itself cannot block (a FIFO swapped in
   // meanwhile) or take a terminal; the fstat below decides.
   constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
     struct stat before;
-    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return kErrAccessDenied;
+    const bool seen_before = ::stat(path.c_str(), &before) == 0;
+    if (seen_before && !S_ISREG(before.st_mode)) return kErrAccessDenied;
     bool created = false;
     bool writable = true;
     int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
@@ -534,9 +565,13 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       OsError e = SyncFolder(path);
       if (e != 0) return e;
     }
-    auto file = std::make_unique<PosixFile>(
-        guard.release(), writable, access, path,
-        FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    // The status seen before the open is the one it was granted under,
+    // when it is the same file's (a change made meanwhile shows later as a
+    // change time other than this one).
+    const std::timespec granted =
+        seen_before && IdOf(before) == IdOf(st) ? before.st_ctim : std::timespec{};
+    auto file =
+        std::make_unique<PosixFile>(guard.release(), writable, access, path, IdOf(st), granted);
     // Emptied or made here, the file is shorter than any view.
     if (!created && disposition != Disposition::kCreateOrEmpty) {
       file->TakeKeptHead(static_cast<std::uint64_t>(st.st_size));
@@ -593,8 +628,7 @@ OsError PosixFileLayer::CreateOrOpen(const std::string& path, Access access, Sha
 
 OsError PosixFileLayer::Remove(const std::string& path) {
   OsError e = WhileNotOpen(path, [&](int, const struct stat& st) -> OsError {
-    KeptHeads::Process().Drop(
-        FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    DropKept(IdOf(st));
     if (::unlink(path.c_str()) != 0) return FromErrno(path);
     return 0;
   });
@@ -603,7 +637,8 @@ OsError PosixFileLayer::Remove(const std::string& path) {
 
 OsError PosixFileLayer::Rename(const std::string& from, const std::string& to) {
   if (to.empty()) return kErrFileNotFound;
-  OsError e = WhileNotOpen(from, [&](int, const struct stat&) -> OsError {
+  OsError e = WhileNotOpen(from, [&](int, const struct stat& st) -> OsError {
+    DropKept(IdOf(st));  // the name it was kept under goes
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return FromErrno(to);
     // A file system without no-replace renames: a hard link never replaces.
@@ -671,7 +706,7 @@ OsError PosixFileLayer::Copy(const std::string& from, const std::string& to) {
 
 OsError PosixFileLayer::Replace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return kErrFileNotFound;
-  DropKeptHead(to);
+  DropKept(to);
   if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(from);
   OsError e = SyncFolder(to);
   if (e == 0 && FolderOf(from) != FolderOf(to)) e = SyncFolder(from);
@@ -688,7 +723,7 @@ OsError PosixFileLayer::Identify(const std::string& path, FileId* out) {
   struct stat st;
   if (path.empty()) return kErrFileNotFound;
   if (::stat(path.c_str(), &st) != 0) return FromErrno(path);
-  *out = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  *out = IdOf(st);
   return 0;
 }
 

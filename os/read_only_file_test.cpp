@@ -4,11 +4,11 @@
 // "nobody" when the test runs as root, for root may write anything).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "os/child_checks_for_test.h"
 #include "os/error_numbers.h"
 #include "os/file_layer.h"
 #include "os/reserved_offsets.h"
@@ -51,13 +51,8 @@ TEST(ReadOnlyDescriptorSlow, LocksAndSharesStillExclude) {
   ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
   ASSERT_EQ(LockResult::kLocked, mine->Lock(kHeld, 1));
 
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) ::_exit(ChildChecks(path));
-  int status = 0;
-  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "bits of the failed checks";
+  EXPECT_EQ(0, FailedChildChecks([&] { return ChildChecks(path); }))
+      << "bits of the failed checks";
   // The child's locks ended with it.
   EXPECT_EQ(LockResult::kLocked, mine->Lock(kFree, 1));
 }

@@ -145,5 +145,22 @@ TEST_F(TwoStationsSlow, RemoveRenameCopyAndEmptyingWaitForTheOtherStation) {
   EXPECT_FALSE(layer()->Exists(path_));
 }
 
+// A closed open's idle descriptor holds nothing the other station could
+// meet, and the open that takes it over still meets the station's share.
+TEST_F(TwoStationsSlow, AnIdleDescriptorNeitherBlocksNorPassesTheOtherStation) {
+  std::unique_ptr<File> mine;
+  ASSERT_EQ(0, layer()->Open(path_, Access::kReadWrite, Share::kDenyAll, &mine));
+  mine.reset();  // idle now
+  const int id = station_.Open(path_, "RW", "A");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(kErrSharingViolation, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
+  EXPECT_EQ("ok 0", station_.Ask("close " + std::to_string(id)));
+  ASSERT_EQ(0, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
+  EXPECT_EQ("err 32", station_.Ask("create N " + path_));
+  mine.reset();
+  EXPECT_EQ("ok 0", station_.Ask("remove " + path_));
+  EXPECT_NE(0, layer()->Open(path_, Access::kRead, Share::kDenyNone, &mine));
+}
+
 }  // namespace
 }  // namespace os
