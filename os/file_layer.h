@@ -122,6 +122,11 @@ class File {
     static_cast<void>(out);
     return false;
   }
+  // The file's version as the open found it once it held its share: what
+  // Version() told then, without a system call where the layer kept it.
+  // For a caller that asks right after the open; a change made since, by
+  // any open, is not in it. The default asks Version() now.
+  virtual bool VersionAtOpen(FileVersion* out) { return Version(out); }
 };
 
 // Forwards every call to another open file, which it owns; a wrapping

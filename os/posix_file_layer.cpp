@@ -78,10 +78,21 @@ OsError SyncFolder(const std::string& path) {
   return ErrorNumberFromErrno(err, path);
 }
 
-// Whether `path` still names the file open as `st`.
+// Whether `path` still names the file open as `st`; *now: its status.
+bool PathNames(const std::string& path, const struct stat& st, struct stat* now) {
+  return ::stat(path.c_str(), now) == 0 && now->st_dev == st.st_dev && now->st_ino == st.st_ino;
+}
 bool PathNames(const std::string& path, const struct stat& st) {
   struct stat now;
-  return ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+  return PathNames(path, st, &now);
+}
+
+FileVersion VersionOf(const struct stat& st) {
+  FileVersion v;
+  v.change_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+  v.change_nanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+  v.size = static_cast<std::uint64_t>(st.st_size);
+  return v;
 }
 
 // Opens an existing file for the checks of remove, rename and copy:
@@ -285,10 +296,18 @@ class PosixFile : public File {
   bool Version(FileVersion* out) override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return false;
-    out->change_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
-    out->change_nanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
-    out->size = static_cast<std::uint64_t>(st.st_size);
+    *out = VersionOf(st);
     return true;
+  }
+  bool VersionAtOpen(FileVersion* out) override {
+    if (!version_at_open_known_) return Version(out);
+    *out = version_at_open_;
+    return true;
+  }
+  // `st`: the file's status taken once the open held its share.
+  void SetVersionAtOpen(const struct stat& st) {
+    version_at_open_ = VersionOf(st);
+    version_at_open_known_ = true;
   }
   Access access() const override { return access_; }
   const std::string& path() const override { return path_; }
@@ -435,6 +454,8 @@ class PosixFile : public File {
   bool head_refused_ = false;  // no view on this file system or for this open
   bool head_keepable_ = false;  // the view holds no open of this one's
   std::timespec granted_change_;  // IdleDescriptor::granted_change
+  FileVersion version_at_open_;
+  bool version_at_open_known_ = false;
 };
 
 bool SameTime(const std::timespec& a, const std::timespec& b) {
@@ -488,6 +509,7 @@ bool OpenIdle(const std::string& path, Access access, Share share, std::unique_p
     return true;
   }
   auto file = std::make_unique<PosixFile>(idle.fd, true, access, path, idle.id, granted);
+  file->SetVersionAtOpen(now);
   file->TakeKeptHead(static_cast<std::uint64_t>(now.st_size));
   *out = std::move(file);
   *result = 0;
@@ -535,7 +557,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
     }
     if (fd < 0) return FromErrno(path);
     UniqueFd guard(fd);
-    struct stat st;
+    struct stat st, now;
     if (::fstat(fd, &st) != 0) return FromErrno(path);
     if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
     // The open set no status flag but O_NONBLOCK (the others it took are
@@ -550,7 +572,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       const bool empty = disposition == Disposition::kCreateOrEmpty;
       OsError e = TakeShare(fd, empty ? Access::kReadWrite : access, empty ? Share::kDenyAll : share);
       if (e != 0) return e;
-      if (!PathNames(path, st)) continue;  // removed or replaced meanwhile: try again
+      if (!PathNames(path, st, &now)) continue;  // removed or replaced meanwhile: try again
       if (empty) {
         while (::ftruncate(fd, 0) != 0) {
           if (errno != EINTR) return FromErrno(path);
@@ -574,6 +596,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
         std::make_unique<PosixFile>(guard.release(), writable, access, path, IdOf(st), granted);
     // Emptied or made here, the file is shorter than any view.
     if (!created && disposition != Disposition::kCreateOrEmpty) {
+      file->SetVersionAtOpen(now);
       file->TakeKeptHead(static_cast<std::uint64_t>(st.st_size));
     }
     *out = std::move(file);

@@ -189,6 +189,19 @@ TEST_F(PosixFileLayerTest, AVersionStaysAcrossOpensUntilAWrite) {
   ASSERT_TRUE(b->Version(&written));
   EXPECT_NE(first, written);
   EXPECT_EQ(4u, written.size);
+  // The version at the open stays the open's; the next open's is the
+  // file's then, though it takes over the descriptor b leaves.
+  FileVersion at_open;
+  ASSERT_TRUE(b->VersionAtOpen(&at_open));
+  EXPECT_EQ(first, at_open);
+  b.reset();
+  WriteWholeFile(path, "abcdef");
+  ASSERT_EQ(0, layer()->Open(path, Access::kRead, Share::kDenyNone, &a));
+  FileVersion now;
+  ASSERT_TRUE(a->VersionAtOpen(&at_open));
+  ASSERT_TRUE(a->Version(&now));
+  EXPECT_EQ(now, at_open);
+  EXPECT_EQ(6u, at_open.size);
 }
 
 TEST_F(PosixFileLayerTest, IdentifyNamesTheFileBehindEverySpelling) {

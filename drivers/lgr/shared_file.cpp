@@ -159,7 +159,8 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       const LgrKeptPages& kept = engine.kept_pages();
       os::FileVersion version;
       const bool version_kept =
-          kept.held && kept.id == id && os_file->Version(&version) && version == kept.version;
+          kept.held && kept.id == id && os_file->VersionAtOpen(&version) &&
+          version == kept.version;
       auto fresh = std::make_unique<LgrSharedFile>();
       fresh->path = path;
       fresh->id = id;
