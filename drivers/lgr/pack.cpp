@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "drivers/lgr/format.h"
 
@@ -28,6 +31,23 @@ std::uint64_t Load64(const std::uint8_t* p) {
 // m+1 of w are equal, so three zero bytes from m on say that a run of 4
 // begins at m (checked for m = 0..4, whose bytes all lie in w).
 std::size_t FindRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  // Sixteen places at a time where the vector unit is there: a place
+  // begins a run when its byte equals the next three.
+  while (i + 19 <= n) {
+    const auto at = [in, i](std::size_t k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
+    };
+    const __m128i first = at(0);
+    const __m128i equal = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(first, at(1)), _mm_cmpeq_epi8(first, at(2))),
+        _mm_cmpeq_epi8(first, at(3)));
+    if (const auto starts = static_cast<unsigned>(_mm_movemask_epi8(equal)); starts != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(starts));
+    }
+    i += 16;
+  }
+#endif
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   constexpr std::uint64_t kStarts = 0x0000008080808080ull;  // bytes 0..4
   while (i + 8 <= n) {
@@ -52,6 +72,15 @@ std::size_t FindRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
 std::size_t RunEnd(const std::uint8_t* in, std::size_t i, std::size_t n) {
   const std::uint64_t splat = in[i] * 0x0101010101010101ull;
   std::size_t j = i + 1;
+#if defined(__SSE2__)
+  const __m128i same = _mm_set1_epi8(static_cast<char>(in[i]));
+  while (j + 16 <= n) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, same)));
+    if (equal != 0xFFFF) return j + static_cast<std::size_t>(std::countr_one(equal));
+    j += 16;
+  }
+#endif
   while (j + 8 <= n) {
     const std::uint64_t diff = Load64(in + j) ^ splat;
     if (diff != 0) {
