@@ -200,6 +200,39 @@ TEST(CodecTest, DecodedRecordsAreFreedOneByOneInAnyOrder) {
   }
 }
 
+// The shared prefix of two records, for every place of the first
+// difference up to past the 63-byte cap and every pair of lengths around
+// it: the flag byte counts the bytes a plain byte-by-byte walk finds, and
+// the stream reads back.
+TEST(CodecTest, SharedPrefixIsCountedToTheFirstDifferenceAndTheCap) {
+  for (std::size_t length_a = 1; length_a <= 72; length_a += 7) {
+    for (std::size_t length_b = 1; length_b <= 72; length_b += 5) {
+      for (std::size_t differ = 0; differ <= 72; ++differ) {
+        std::string a(length_a, 'x'), b(length_b, 'x');
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>('a' + i % 23);
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>('a' + i % 23);
+        if (differ < b.size()) b[differ] = '#';
+        std::size_t expected = 0;
+        while (expected < std::min<std::size_t>({63, a.size(), b.size()}) &&
+               a[expected] == b[expected]) {
+          ++expected;
+        }
+        std::vector<LgrItemPtr> owned;
+        owned.push_back(testing::Item(a));
+        owned.push_back(testing::Item(b));
+        const std::vector<const LgrItem*> view{owned[0].get(), owned[1].get()};
+        std::vector<std::uint8_t> stream;
+        LgrEncodeRecordStream(view, &stream);
+        const std::size_t second = 5 + a.size();
+        ASSERT_EQ(stream[second] & 0x3F, expected) << length_a << " " << length_b << " " << differ;
+        std::vector<LgrItemPtr> back;
+        ASSERT_EQ(LgrDecodeRecordStream(stream.data(), stream.size(), 2, &back), 0);
+        EXPECT_EQ(testing::KeyOf(back[1].get()), b);
+      }
+    }
+  }
+}
+
 TEST(CodecTest, PackEndsWithEmptyLiteralGroupAfterTrailingRun) {
   const auto in = Hex("41 42 43 43 43 43 43");
   std::vector<std::uint8_t> packed;

@@ -1,34 +1,57 @@
 #include "drivers/lgr/record_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "drivers/lgr/format.h"
 
 namespace lgr {
+namespace {
+
+// The bytes `a` and `b` share from their start, at most `limit`: eight at
+// a time, since keys of one page often share tens of bytes.
+std::size_t SharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+  std::size_t shared = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; shared + 8 <= limit; shared += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + shared, 8);
+      std::memcpy(&y, b + shared, 8);
+      if (x != y) return shared + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+    }
+  }
+  while (shared < limit && a[shared] == b[shared]) ++shared;
+  return shared;
+}
+
+}  // namespace
 
 void LgrEncodeRecordStream(std::span<const LgrItem* const> records,
                            std::vector<std::uint8_t>* out) {
   const LgrItem* prev = nullptr;
   for (const LgrItem* r : records) {
+    // The flag byte and the lengths that differ from the previous record's.
+    std::uint8_t head[5];
+    std::size_t head_size = 1;
     std::uint8_t flags = 0;
     std::size_t shared = 0;
-    if (prev == nullptr || r->length != prev->length) flags |= 0x80;
-    if (prev == nullptr || r->key_length != prev->key_length) flags |= 0x40;
+    if (prev == nullptr || r->length != prev->length) {
+      flags |= 0x80;
+      PutU16(head + head_size, r->length);
+      head_size += 2;
+    }
+    if (prev == nullptr || r->key_length != prev->key_length) {
+      flags |= 0x40;
+      PutU16(head + head_size, r->key_length);
+      head_size += 2;
+    }
     if (prev != nullptr) {
-      const std::size_t limit = std::min<std::size_t>({63, r->length, prev->length});
-      while (shared < limit && r->bytes()[shared] == prev->bytes()[shared]) ++shared;
+      shared = SharedPrefix(r->bytes(), prev->bytes(),
+                            std::min<std::size_t>({63, r->length, prev->length}));
     }
-    out->push_back(static_cast<std::uint8_t>(flags | shared));
-    std::uint8_t word[2];
-    if (flags & 0x80) {
-      PutU16(word, r->length);
-      out->insert(out->end(), word, word + 2);
-    }
-    if (flags & 0x40) {
-      PutU16(word, r->key_length);
-      out->insert(out->end(), word, word + 2);
-    }
+    head[0] = static_cast<std::uint8_t>(flags | shared);
+    out->insert(out->end(), head, head + head_size);
     out->insert(out->end(), r->bytes() + shared, r->bytes() + r->length);
     prev = r;
   }
