@@ -172,6 +172,39 @@ TEST(LgrCommitTest, GatheredWritesLeaveTheBytesOfJoinedWrites) {
   EXPECT_TRUE(testing::CheckBytes(real).empty());
 }
 
+// A write-out that moves many pages of a three-level tree, several of
+// them more than once (a page rotated to its block's end may fill a slot
+// freed after), while only some index pages are cached: each move repairs
+// the entry pointing at the page, found through the write-out's index of
+// entries or, for a parent not cached, by a descent; the tree reads back
+// whole and the bytes check.
+TEST(LgrCommitTest, PagesMovedInOneWriteOutKeepTheirEntries) {
+  os::MemoryFileLayer mem;
+  Model model;
+  {
+    auto f = OpenTree(mem, kPath, false);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string data(20 + static_cast<std::size_t>(i * 7919) % 160, 'a');
+      ASSERT_EQ(Put(*f, Rec(i), data), 0);
+      model[Rec(i)] = data;
+    }
+    ASSERT_EQ(LgrEndWriteAccess(*f), 0);
+  }
+  auto f = OpenTree(mem, kPath, false);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = round; i < 3000; i += 5) {
+      const std::string data(30 + static_cast<std::size_t>(i * 31 + round * 97) % 400,
+                             static_cast<char>('b' + round));
+      ASSERT_EQ(Put(*f, Rec(i), data), 0);
+      model[Rec(i)] = data;
+    }
+    ASSERT_EQ(LgrEndWriteAccess(*f), 0);
+    EXPECT_EQ(ReadAll(*OpenTree(mem, kPath, true)), model);
+    EXPECT_TRUE(testing::CheckBytes(Contents(mem)).empty());
+  }
+  EXPECT_EQ(ReadAll(*f), model);
+}
+
 TEST(LgrCommitTest, AfterCommitPointReadSeesNewStateWriteReplays) {
   os::MemoryFileLayer mem;
   Fill(mem, 30);

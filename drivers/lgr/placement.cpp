@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "drivers/lgr/btree.h"
@@ -44,6 +45,73 @@ int ClassOfAddress(const LgrBTreeFile& file, std::int32_t address) {
   return address < 0 ? 0 : LgrBlockClassOf(file.header, static_cast<std::uint32_t>(address));
 }
 
+// While a write-out places pages: the entry pointing at each page, from
+// every index page in the cache (index pages are never trimmed, and
+// nothing but the child addresses of entries changes meanwhile), so that
+// a page that moves finds its entry without a descent from the root. An
+// address it does not hold, or holds for an entry that no longer points
+// there, is looked for by the descent as before.
+struct ParentEntries {
+  struct Entry {
+    LgrPageObject* parent;
+    LgrItem* entry;
+  };
+  const LgrBTreeFile* file = nullptr;
+  std::unordered_map<std::int32_t, Entry> of;
+};
+thread_local ParentEntries* current_parents = nullptr;
+
+class ParentEntriesScope {
+ public:
+  explicit ParentEntriesScope(LgrBTreeFile& file) {
+    entries_.file = &file;
+    std::vector<LgrItem*> records;
+    const auto add = [this, &records](LgrPageObject* page) {
+      if (page->level == 0) return;
+      records.clear();
+      page->tree.InOrder(&records);
+      for (LgrItem* e : records) entries_.of[e->child_page] = {page, e};
+    };
+    const auto add_ring = [&add](LgrPageObject* head) {
+      if (head == nullptr) return;
+      LgrPageObject* p = head;
+      do {
+        add(p);
+        p = p->next;
+      } while (p != head);
+    };
+    add_ring(file.cache.index_head);
+    add_ring(file.cache.dirty_head);
+    previous_ = current_parents;
+    current_parents = &entries_;
+  }
+  ~ParentEntriesScope() { current_parents = previous_; }
+  ParentEntriesScope(const ParentEntriesScope&) = delete;
+  ParentEntriesScope& operator=(const ParentEntriesScope&) = delete;
+
+ private:
+  ParentEntries entries_;
+  ParentEntries* previous_ = nullptr;
+};
+
+// The entry pointing at `from` as the write-out's index holds it, or false.
+bool KnownParentEntry(const LgrBTreeFile& file, std::int32_t from, LgrPageObject** parent,
+                      LgrItem** entry) {
+  if (current_parents == nullptr || current_parents->file != &file) return false;
+  const auto it = current_parents->of.find(from);
+  if (it == current_parents->of.end() || it->second.entry->child_page != from) return false;
+  *parent = it->second.parent;
+  *entry = it->second.entry;
+  return true;
+}
+
+void NoteParentEntry(const LgrBTreeFile& file, std::int32_t from, std::int32_t to,
+                     LgrPageObject* parent, LgrItem* entry) {
+  if (current_parents == nullptr || current_parents->file != &file) return;
+  current_parents->of.erase(from);
+  current_parents->of[to] = {parent, entry};
+}
+
 }  // namespace
 
 int LgrRelocatePage(LgrBTreeFile& file, std::int32_t from, std::int32_t to) {
@@ -57,13 +125,17 @@ int LgrRelocatePage(LgrBTreeFile& file, std::int32_t from, std::int32_t to) {
     file.header.root_page = static_cast<std::uint32_t>(to);
     return 0;
   }
-  const LgrItem* first = page->tree.First();
-  const std::vector<std::uint8_t> key(first->key().begin(), first->key().end());
   LgrPageObject* parent = nullptr;
   LgrItem* entry = nullptr;
-  if (const int err = LgrFindParentEntry(file, key, from, &parent, &entry); err != 0) return err;
+  if (!KnownParentEntry(file, from, &parent, &entry)) {
+    const LgrItem* first = page->tree.First();
+    thread_local std::vector<std::uint8_t> key;
+    key.assign(first->key().begin(), first->key().end());
+    if (const int err = LgrFindParentEntry(file, key, from, &parent, &entry); err != 0) return err;
+  }
   entry->child_page = to;
   LgrMarkPageDirty(parent);
+  NoteParentEntry(file, from, to, parent, entry);
   return 0;
 }
 
@@ -194,6 +266,7 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
 
 int LgrPrepareWriteOut(LgrBTreeFile& file, LgrWriteOut* out) {
   if (const int err = file.BeginAccess(); err != 0) return err;
+  const ParentEntriesScope parents(file);
   // The ring as it stands; pages that placement makes dirty are appended
   // behind it and taken from there, so the ring is walked once in all.
   std::vector<LgrPageObject*> pages = LgrDirtyPages(file);
