@@ -109,18 +109,30 @@ namespace {
 // stretches of eight bytes are passed with one test: equal bytes after
 // equal folds fold alike (only a C3 lead changes a fold, and only C3 folds
 // to C3), so only a stretch that differs is looked at byte by byte.
+//
+// Equal bytes after them are passed too, and so are blanks past the
+// shorter text where the longer has blanks (a key range's value against
+// each record's field), a word at a time. The byte loop starts at the
+// first difference, with the bytes before it as its previous ones.
 template <typename FoldFn>
 int ComparePadded(std::string_view a, std::string_view b, FoldFn fold) {
   const std::size_t n = std::max(a.size(), b.size());
   const std::size_t common = std::min(a.size(), b.size());
-  std::uint8_t prev_a = 0;
-  std::uint8_t prev_b = 0;
   std::size_t i = 0;
   while (i + 8 <= common && LoadWord(a.data() + i) == LoadWord(b.data() + i)) i += 8;
-  if (i > 0) {
-    prev_a = static_cast<std::uint8_t>(a[i - 1]);
-    prev_b = prev_a;
+  while (i < common && a[i] == b[i]) ++i;
+  if (i == common) {
+    const std::string_view longer = a.size() > b.size() ? a : b;
+    while (i + 8 <= n && LoadWord(longer.data() + i) == kOnes * ' ') i += 8;
+    while (i < n && longer[i] == ' ') ++i;
+    if (i == n) return 0;
   }
+  const auto before = [i](std::string_view t) -> std::uint8_t {
+    if (i == 0) return 0;
+    return i - 1 < t.size() ? static_cast<std::uint8_t>(t[i - 1]) : ' ';
+  };
+  std::uint8_t prev_a = before(a);
+  std::uint8_t prev_b = before(b);
   for (; i < n; ++i) {
     const std::uint8_t raw_a = i < a.size() ? static_cast<std::uint8_t>(a[i]) : ' ';
     const std::uint8_t raw_b = i < b.size() ? static_cast<std::uint8_t>(b[i]) : ' ';

@@ -87,10 +87,11 @@ TEST(CharTableTest, ComparesAsIfPaddedWithBlanks) {
   }
 }
 
-// The folds and comparisons pass eight bytes at a time where they can; a
-// byte-by-byte model of the rules must agree at every length and at every
-// place of a letter, a Latin-1 pair (split across eight-byte words too) and
-// a difference.
+// The folds and comparisons pass eight bytes at a time where they can (and
+// equal texts' blank tails a word at a time); a byte-by-byte model of the
+// rules must agree at every length and at every place of a letter, a
+// Latin-1 pair (split across eight-byte words too), a difference, and a
+// difference after blanks past the shorter text.
 std::uint8_t ModelFold(bool upper, std::uint8_t prev, std::uint8_t b) {
   if (upper && b >= 'a' && b <= 'z') return b - 0x20;
   if (!upper && b >= 'A' && b <= 'Z') return b + 0x20;
@@ -141,7 +142,10 @@ TEST(CharTableTest, WordAtATimeAgreesWithByteByByte) {
              {ModelFoldText(true, text), ModelFoldText(false, text), std::string(length, 'm'),
               text + "  ", text.substr(0, at), std::string(text).append(1, '\x01'),
               text.substr(0, at + 1) + ModelFoldText(true, text).substr(at + 1),
-              text.substr(0, at + 1) + ModelFoldText(false, text).substr(at + 1)}) {
+              text.substr(0, at + 1) + ModelFoldText(false, text).substr(at + 1),
+              // Equal up to blanks, then a byte above, below or after a lead.
+              text + std::string(9, ' ') + "x", text + std::string(16, ' ') + "\x01",
+              text + std::string(3, ' ') + "\xA9", text.substr(0, at) + std::string(20, ' ')}) {
           EXPECT_EQ(Sign(CompareBlankPadded(text, other)), ModelCompare(false, text, other))
               << other;
           EXPECT_EQ(Sign(CompareBlankPadded(other, text)), ModelCompare(false, other, text))
