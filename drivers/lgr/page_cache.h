@@ -26,8 +26,11 @@ class LgrBTreeFile;
 class LgrCursor;
 
 // The bytes of clean leaf pages a file keeps by default (their unpacked
-// size as the page account counts it).
-inline constexpr std::uint64_t kDefaultCleanBudget = 32ull << 20;
+// size as the page account counts it). Adds at random places of a file's
+// keys, as a merge or an import makes, touch nearly every leaf, and a leaf
+// trimmed is read back at its next add: a merge of 40,000 locations read
+// 38,000 leaves back from the disk under half this budget, 1,500 under it.
+inline constexpr std::uint64_t kDefaultCleanBudget = 64ull << 20;
 
 struct LgrPageObject {
   explicit LgrPageObject(LgrItem* nil) : tree(nil) {}
