@@ -256,6 +256,16 @@ int LgrInsertIfAbsent(LgrBTreeFile& file, LgrItemPtr record, bool* present) {
   if (const int err = LgrDescend(file, record->key(), 0, &leaf); err != 0) return err;
   // No root in read access: the insert reports what it must.
   if (leaf == nullptr) return LgrInsertItem(file, std::move(record));
+  if (!file.read_mode && LgrCheckRecordSize(*record) == 0) {
+    // One walk of the leaf's tree: the insert finds an equal key on its
+    // way down and then changes nothing.
+    if (!LgrInsertIntoPage(leaf, record.get())) {
+      *present = true;
+      return 0;
+    }
+    record.release();
+    return Fail(file, LgrSplitCheck(file, leaf));
+  }
   const LgrItem* r = leaf->tree.FindLessOrEqual(record->key());
   if (r != nullptr && LgrItemOrder(r->key(), record->key()) == 0) {
     *present = true;

@@ -60,6 +60,11 @@ bool LgrPageTree::Insert(LgrItem* item) {
   LgrItem* parent = nullptr;
   LgrItem** link = &root_;
   while (*link != nil_) {
+    // As in a search: both children are fetched while this key is
+    // compared; the one not taken is the sibling the rebalancing on the
+    // way up counts.
+    __builtin_prefetch((*link)->left);
+    __builtin_prefetch((*link)->right);
     const int c = LgrItemOrder(item->key(), (*link)->key());
     if (c == 0) return false;
     parent = *link;
