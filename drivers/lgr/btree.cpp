@@ -296,7 +296,7 @@ int LgrSplitCheck(LgrBTreeFile& file, LgrPageObject* p) {
     q->accounted_size = p->accounted_size;
     p->level = static_cast<std::uint8_t>(p->level + 1);
     p->accounted_size = kPageHeaderBytes;
-    LgrItemPtr entry = LgrCopyKey(*q->tree.First());
+    LgrItemPtr entry = file.index_entries.CopyKey(*q->tree.First());
     entry->child_page = q->address;
     LgrInsertIntoPage(p, entry.release());
     half = q;
@@ -316,7 +316,7 @@ int LgrSplitCheck(LgrBTreeFile& file, LgrPageObject* p) {
   r->tree.InOrder(&records);
   r->accounted_size = LgrAccountOf(r->level, records);
 
-  LgrItemPtr entry = LgrCopyKey(*r->tree.First());
+  LgrItemPtr entry = file.index_entries.CopyKey(*r->tree.First());
   entry->child_page = r->address;
   if (const int err = LgrInsertAtLevel(file, std::move(entry), r->level + 1); err != 0) {
     return err;
@@ -406,7 +406,7 @@ int FixUp(LgrBTreeFile& file, LgrPageObject* child, const Key& entry_key) {
   }
   const LgrItem* first = child->tree.First();
   if (LgrItemOrder(first->key(), e->key()) <= 0) return 0;
-  LgrItemPtr renewed = LgrCopyKey(*first);
+  LgrItemPtr renewed = file.index_entries.CopyKey(*first);
   renewed->child_page = child->address;
   if (!parent->tree.Unlink(e)) file.internal_errors.Report(780);
   NoteRemoved(file, parent, *e);

@@ -93,6 +93,9 @@ class LgrBTreeFile {
   std::int32_t temp_page_counter = 0;
   LgrFileHeader header;
   LgrPageCache cache;
+  // Where the entries of index pages are made (item.h): kept apart from
+  // the leaf records, the index pages' records lie together in memory.
+  LgrItemArena index_entries;
   // Home offset → journal offset of the pages that a pending journal holds
   // (filled by the commit layer while it reads through a journal).
   std::map<std::uint64_t, std::uint64_t> journal_map;

@@ -89,7 +89,7 @@ int LgrInsertRun(LgrBTreeFile& file, std::vector<LgrItemPtr> run) {
     page->tree.BuildBalanced(records);
     page->accounted_size = account;
     file.dirty = true;
-    LgrItemPtr entry = LgrCopyKey(*page->tree.First());
+    LgrItemPtr entry = file.index_entries.CopyKey(*page->tree.First());
     entry->child_page = page->address;
     if (const int err = LgrInsertAtLevel(file, std::move(entry), 1); err != 0) {
       return Fail(file, err);

@@ -178,6 +178,28 @@ LgrItemPtr LgrItemBatch::Take(std::size_t key_length, std::size_t data_length) {
   return LgrItemPtr(item);
 }
 
+LgrItemArena::~LgrItemArena() {
+  if (block_ != nullptr) ReleaseBatch(block_);
+}
+
+LgrItemPtr LgrItemArena::CopyKey(const LgrItem& item) {
+  const std::size_t length = item.key_length;
+  const std::size_t slot = BatchSlot(length);
+  if (block_ == nullptr || used_ + slot > reinterpret_cast<BatchHead*>(block_)->capacity) {
+    if (block_ != nullptr) ReleaseBatch(block_);
+    block_ = NewBatchBlock(std::max(block_bytes_, kBatchHeadBytes + slot));
+    used_ = kBatchHeadBytes;
+  }
+  auto* copy = new (block_ + used_) LgrItem;
+  copy->length = static_cast<std::uint16_t>(length);
+  copy->key_length = static_cast<std::uint16_t>(length);
+  copy->batch_offset = static_cast<std::uint32_t>(used_);
+  if (length != 0) std::memcpy(copy->bytes(), item.bytes(), length);
+  used_ += slot;
+  ++reinterpret_cast<BatchHead*>(block_)->holders;
+  return LgrItemPtr(copy);
+}
+
 LgrItemPtr LgrNewItem(std::size_t key_length, std::size_t data_length) {
   if (key_length > 0xFFFF || data_length > 0xFFFF - key_length) return nullptr;
   const std::size_t length = key_length + data_length;

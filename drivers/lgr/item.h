@@ -71,6 +71,32 @@ class LgrItemBatch {
   std::size_t used_;
 };
 
+// Makes records one after another in shared blocks, so that records made
+// together lie together in memory: the entries of index pages, which every
+// search from the root compares, lay scattered among the leaf records made
+// between them, and nearly every step of a descent waited for memory. Each
+// record is still owned and freed on its own; a block's memory goes with
+// the last of its records once the arena has moved on to another block or
+// is gone.
+// REQUIRES: one thread at a time over the arena and its records.
+class LgrItemArena {
+ public:
+  // Blocks of about `block_bytes`; a record larger than that gets a block
+  // of its own size.
+  explicit LgrItemArena(std::size_t block_bytes = 64 * 1024) : block_bytes_(block_bytes) {}
+  LgrItemArena(const LgrItemArena&) = delete;
+  LgrItemArena& operator=(const LgrItemArena&) = delete;
+  ~LgrItemArena();
+
+  // A copy of `item`'s key, without data or links, as LgrCopyKey makes.
+  LgrItemPtr CopyKey(const LgrItem& item);
+
+ private:
+  std::size_t block_bytes_;
+  std::uint8_t* block_ = nullptr;
+  std::size_t used_ = 0;
+};
+
 // Frees a record that the caller took out of a tree.
 void LgrFreeItem(LgrItem* item);
 
