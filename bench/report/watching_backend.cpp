@@ -25,8 +25,8 @@ void WatchingBackend::Watch(windows::WindowId id, const windows::ControlView& vi
 
 void WatchingBackend::OpenWindow(windows::WindowId id, int thread, const windows::WindowDecl& decl,
                                  const windows::WindowView& view,
-                                 const std::vector<windows::ControlView>& controls) {
-  inner_.OpenWindow(id, thread, decl, view, controls);
+                                 std::vector<windows::ControlView> controls) {
+  inner_.OpenWindow(id, thread, decl, view, controls);  // a copy: the views are watched after
   if (decl.label == "Preview:Window") {
     std::lock_guard lock(mu_);
     if (preview_ == 0) preview_ = id;

@@ -34,7 +34,7 @@ class WatchingBackend final : public windows::Backend {
   // Backend.
   void OpenWindow(windows::WindowId id, int thread, const windows::WindowDecl& decl,
                   const windows::WindowView& view,
-                  const std::vector<windows::ControlView>& controls) override;
+                  std::vector<windows::ControlView> controls) override;
   void UpdateWindow(windows::WindowId id, const windows::WindowView& view) override;
   void UpdateControl(windows::WindowId id, windows::ControlView view) override;
   void AppendRows(windows::WindowId id, int field,

@@ -152,9 +152,10 @@ class Backend {
   virtual ~Backend() = default;
 
   // A window opens with its controls. Called once per id; ids are never
-  // reused, and every later call about the window names this id.
+  // reused, and every later call about the window names this id. The
+  // controls' views are the backend's to keep.
   virtual void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
-                          const std::vector<ControlView>& controls) = 0;
+                          std::vector<ControlView> controls) = 0;
   // The window's own state changed (caption, geometry, state, blocked,
   // status texts, focus). Only between OpenWindow and CloseWindow.
   virtual void UpdateWindow(WindowId id, const WindowView& view) = 0;

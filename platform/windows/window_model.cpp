@@ -157,7 +157,7 @@ void WindowModel::Open() {
     ForgetSentRows(c);
   }
   window_dirty_ = false;
-  TheBackend().OpenWindow(id_, thread_, decl_, View(), views);
+  TheBackend().OpenWindow(id_, thread_, decl_, View(), std::move(views));
   internal::RegisterTop(this);
 }
 

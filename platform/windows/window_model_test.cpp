@@ -395,7 +395,7 @@ class UpdateNotingBackend final : public Backend {
   std::vector<std::pair<int, Geometry>> updates;
 
   void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
-                  const std::vector<ControlView>&) override {}
+                  std::vector<ControlView>) override {}
   void UpdateWindow(WindowId, const WindowView&) override {}
   void UpdateControl(WindowId, ControlView view) override {
     updates.emplace_back(view.field, view.geometry);

@@ -15,7 +15,7 @@ namespace {
 class NullBackend final : public Backend {
  public:
   void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
-                  const std::vector<ControlView>&) override {}
+                  std::vector<ControlView>) override {}
   void UpdateWindow(WindowId, const WindowView&) override {}
   void UpdateControl(WindowId, ControlView) override {}
   void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}

@@ -33,17 +33,19 @@ void HeadlessBackend::ActivateLocked(WindowId id, std::vector<std::pair<WindowId
   }
 }
 
-void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl& decl,
-                                 const WindowView& view, const std::vector<ControlView>& controls) {
+void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl&,
+                                 const WindowView& view, std::vector<ControlView> controls) {
   std::vector<std::pair<WindowId, RawInput>> inputs;
   {
     std::lock_guard lock(mu_);
     MirrorWindow& w = windows_[id];
     w.id = id;
     w.thread = thread;
-    w.decl = decl;
     w.view = view;
-    for (const ControlView& c : controls) w.controls[c.field] = c;
+    for (ControlView& c : controls) {
+      const int field = c.field;
+      w.controls[field] = std::move(c);
+    }
     if (!view.placed && view.state == WindowState::kNormal) {
       RawInput centred = Simple(RawInput::Kind::kGeometry);
       centred.geometry = view.geometry;

@@ -26,7 +26,6 @@ inline constexpr Geometry kScreen{0, 0, 640, 400};
 struct MirrorWindow {
   WindowId id = 0;
   int thread = 0;
-  WindowDecl decl;
   WindowView view;
   std::map<int, ControlView> controls;
 };
@@ -44,7 +43,7 @@ class HeadlessBackend final : public Backend {
  public:
   // Backend.
   void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
-                  const std::vector<ControlView>& controls) override;
+                  std::vector<ControlView> controls) override;
   void UpdateWindow(WindowId id, const WindowView& view) override;
   void UpdateControl(WindowId id, ControlView view) override;
   void AppendRows(WindowId id, int field, std::vector<std::vector<std::string>> rows) override;

@@ -106,8 +106,8 @@ void QtBackend::Quit() {
 // Render operations
 
 void QtBackend::OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
-                           const std::vector<ControlView>& controls) {
-  Post([this, id, thread, decl, view, controls] {
+                           std::vector<ControlView> controls) {
+  Post([this, id, thread, decl, view, controls = std::move(controls)] {
     QMdiArea* area = nullptr;
     if (decl.kind == WindowKind::kMdiChild || decl.kind == WindowKind::kMdiChildNoCaption) {
       if (GuiWindow* f = frame()) area = f->mdi_area();

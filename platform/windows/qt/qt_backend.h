@@ -42,7 +42,7 @@ class QtBackend final : public Backend, public runtime::WindowBackend, public Wi
 
   // Backend.
   void OpenWindow(WindowId id, int thread, const WindowDecl& decl, const WindowView& view,
-                  const std::vector<ControlView>& controls) override;
+                  std::vector<ControlView> controls) override;
   void UpdateWindow(WindowId id, const WindowView& view) override;
   void UpdateControl(WindowId id, ControlView view) override;
   void AppendRows(WindowId id, int field, std::vector<std::vector<std::string>> rows) override;
