@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
 #include "drivers/lgr/btree.h"
@@ -49,67 +48,132 @@ int ClassOfAddress(const LgrBTreeFile& file, std::int32_t address) {
 // every index page in the cache (index pages are never trimmed, and
 // nothing but the child addresses of entries changes meanwhile), so that
 // a page that moves finds its entry without a descent from the root. An
-// address it does not hold, or holds for an entry that no longer points
-// there, is looked for by the descent as before.
-struct ParentEntries {
-  struct Entry {
-    LgrPageObject* parent;
-    LgrItem* entry;
-  };
-  const LgrBTreeFile* file = nullptr;
-  std::unordered_map<std::int32_t, Entry> of;
-};
-thread_local ParentEntries* current_parents = nullptr;
+// entry is used only while it still points at the page: a move notes the
+// entry under its new address and leaves the old one to fail that test.
+// An address not held is looked for by the descent as before.
+//
+// An open-addressing table of the thread's, its slots stamped with the
+// write-out they belong to, so that neither the slots nor their clearing
+// cost an allocation per commit.
+class ParentEntries {
+ public:
+  void Start(const LgrBTreeFile& file, std::size_t entries) {
+    file_ = &file;
+    ++stamp_;
+    used_ = 0;
+    std::size_t size = 1024;
+    while (size < 2 * entries) size *= 2;
+    if (slots_.size() < size || stamp_ == 0) {
+      slots_.assign(std::max(size, slots_.size()), Slot{});
+      stamp_ = 1;
+    }
+  }
+  bool Serves(const LgrBTreeFile& file) const { return file_ == &file; }
+  void Stop() { file_ = nullptr; }
 
+  void Note(std::int32_t address, LgrPageObject* parent, LgrItem* entry) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Slot& slot = Find(address);
+    if (slot.stamp != stamp_) {
+      slot.stamp = stamp_;
+      slot.address = address;
+      ++used_;
+    }
+    slot.parent = parent;
+    slot.entry = entry;
+  }
+  bool Known(std::int32_t address, LgrPageObject** parent, LgrItem** entry) {
+    const Slot& slot = Find(address);
+    if (slot.stamp != stamp_ || slot.entry->child_page != address) return false;
+    *parent = slot.parent;
+    *entry = slot.entry;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t stamp = 0;
+    std::int32_t address = 0;
+    LgrPageObject* parent = nullptr;
+    LgrItem* entry = nullptr;
+  };
+  // The slot holding `address`, or the free slot where it would go.
+  Slot& Find(std::int32_t address) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(
+                        (static_cast<std::uint32_t>(address) * 0x9E3779B97F4A7C15ull) >> 32) &
+                    mask;
+    while (slots_[i].stamp == stamp_ && slots_[i].address != address) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    const std::uint32_t stamp = stamp_;
+    slots_.assign(old.size() * 2, Slot{});
+    stamp_ = 1;
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.stamp == stamp) Note(slot.address, slot.parent, slot.entry);
+    }
+  }
+
+  const LgrBTreeFile* file_ = nullptr;
+  std::vector<Slot> slots_;
+  std::uint32_t stamp_ = 0;
+  std::size_t used_ = 0;
+};
+
+ParentEntries& CurrentParents() {
+  thread_local ParentEntries parents;
+  return parents;
+}
+
+// Fills the thread's table for one write-out of `file` and empties it
+// again at the end.
 class ParentEntriesScope {
  public:
   explicit ParentEntriesScope(LgrBTreeFile& file) {
-    entries_.file = &file;
-    std::vector<LgrItem*> records;
-    const auto add = [this, &records](LgrPageObject* page) {
-      if (page->level == 0) return;
-      records.clear();
-      page->tree.InOrder(&records);
-      for (LgrItem* e : records) entries_.of[e->child_page] = {page, e};
-    };
-    const auto add_ring = [&add](LgrPageObject* head) {
+    ParentEntries& parents = CurrentParents();
+    parents.Start(file, file.cache.page_count);
+    std::vector<LgrItem*>& records = Records();
+    const auto add_ring = [&parents, &records](LgrPageObject* head) {
       if (head == nullptr) return;
       LgrPageObject* p = head;
       do {
-        add(p);
+        if (p->level > 0) {
+          records.clear();
+          p->tree.InOrder(&records);
+          for (LgrItem* e : records) parents.Note(e->child_page, p, e);
+        }
         p = p->next;
       } while (p != head);
     };
     add_ring(file.cache.index_head);
     add_ring(file.cache.dirty_head);
-    previous_ = current_parents;
-    current_parents = &entries_;
   }
-  ~ParentEntriesScope() { current_parents = previous_; }
+  ~ParentEntriesScope() { CurrentParents().Stop(); }
   ParentEntriesScope(const ParentEntriesScope&) = delete;
   ParentEntriesScope& operator=(const ParentEntriesScope&) = delete;
 
  private:
-  ParentEntries entries_;
-  ParentEntries* previous_ = nullptr;
+  static std::vector<LgrItem*>& Records() {
+    thread_local std::vector<LgrItem*> records;
+    return records;
+  }
 };
 
-// The entry pointing at `from` as the write-out's index holds it, or false.
+// The entry pointing at `from` as the write-out's table holds it, or false.
 bool KnownParentEntry(const LgrBTreeFile& file, std::int32_t from, LgrPageObject** parent,
                       LgrItem** entry) {
-  if (current_parents == nullptr || current_parents->file != &file) return false;
-  const auto it = current_parents->of.find(from);
-  if (it == current_parents->of.end() || it->second.entry->child_page != from) return false;
-  *parent = it->second.parent;
-  *entry = it->second.entry;
-  return true;
+  ParentEntries& parents = CurrentParents();
+  return parents.Serves(file) && parents.Known(from, parent, entry);
 }
 
-void NoteParentEntry(const LgrBTreeFile& file, std::int32_t from, std::int32_t to,
-                     LgrPageObject* parent, LgrItem* entry) {
-  if (current_parents == nullptr || current_parents->file != &file) return;
-  current_parents->of.erase(from);
-  current_parents->of[to] = {parent, entry};
+void NoteParentEntry(const LgrBTreeFile& file, std::int32_t to, LgrPageObject* parent,
+                     LgrItem* entry) {
+  ParentEntries& parents = CurrentParents();
+  if (parents.Serves(file)) parents.Note(to, parent, entry);
 }
 
 }  // namespace
@@ -135,7 +199,7 @@ int LgrRelocatePage(LgrBTreeFile& file, std::int32_t from, std::int32_t to) {
   }
   entry->child_page = to;
   LgrMarkPageDirty(parent);
-  NoteParentEntry(file, from, to, parent, entry);
+  NoteParentEntry(file, to, parent, entry);
   return 0;
 }
 
