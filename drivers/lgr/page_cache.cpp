@@ -1,6 +1,12 @@
 #include "drivers/lgr/page_cache.h"
 
 #include <bit>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "drivers/lgr/btree_file.h"
 #include "drivers/lgr/cursor.h"
@@ -10,6 +16,77 @@ namespace lgr {
 namespace {
 
 constexpr std::size_t kFirstBuckets = 64;
+
+// Page objects come from slabs and go back to a free list for the next
+// page: a descent reads a page object at every level, and objects made one
+// by one lay scattered among the records made between them, so that each
+// cost a wait for memory of its own. The pool is the process's (pages pass
+// between files and threads) and keeps its slabs; it holds at most as many
+// objects as were cached at once.
+class PageObjectPool {
+ public:
+  static PageObjectPool& Of() {
+    static PageObjectPool* pool = new PageObjectPool;  // never destroyed
+    return *pool;
+  }
+
+  LgrPageObject* Make(LgrItem* nil) {
+    Slot* slot = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (free_ == nullptr) Grow();
+      slot = free_;
+      MarkFree(slot, false);
+      free_ = slot->next;
+    }
+    return new (slot->bytes) LgrPageObject(nil);
+  }
+
+  void Free(LgrPageObject* page) {
+    page->~LgrPageObject();
+    auto* slot = reinterpret_cast<Slot*>(page);
+    std::lock_guard<std::mutex> lock(mutex_);
+    slot->next = free_;
+    free_ = slot;
+    MarkFree(slot, true);
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(LgrPageObject) unsigned char bytes[sizeof(LgrPageObject)];
+  };
+  static constexpr std::size_t kSlabObjects = 256;
+
+  void Grow() {
+    auto* slab = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlabObjects));
+    slabs_.push_back(slab);
+    for (std::size_t i = kSlabObjects; i-- > 0;) {
+      slab[i].next = free_;
+      free_ = &slab[i];
+      MarkFree(&slab[i], true);
+    }
+  }
+
+  // A free object is poisoned for the address sanitiser, so that a page
+  // used after it was dropped is still reported.
+  static void MarkFree(Slot* slot, bool free) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (free) {
+      ASAN_POISON_MEMORY_REGION(slot, sizeof(Slot));
+    } else {
+      ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(Slot));
+    }
+#else
+    static_cast<void>(slot);
+    static_cast<void>(free);
+#endif
+  }
+
+  std::mutex mutex_;
+  Slot* free_ = nullptr;
+  std::vector<Slot*> slabs_;
+};
 
 // The pages of one size-class block lie i units apart, so the low bits of
 // their addresses repeat (a block of class 32 would fill one bucket in 32):
@@ -112,7 +189,7 @@ void RemoveClean(LgrBTreeFile& file, LgrPageObject* p) {
 }
 
 LgrPageObject* CreatePage(LgrBTreeFile& file, std::int32_t address) {
-  auto* p = new LgrPageObject(&file.nil);
+  LgrPageObject* p = PageObjectPool::Of().Make(&file.nil);
   p->owner_cell = file.cache.owner.get();
   p->address = address;
   HashInsert(file, p);
@@ -177,7 +254,7 @@ int LgrGetPage(LgrBTreeFile& file, std::int32_t address, LgrPageObject** out) {
     page = CreatePage(file, address);
     if (const int err = ReadPage(file, page); err != 0) {
       HashRemove(file, page);
-      delete page;
+      PageObjectPool::Of().Free(page);
       return err;
     }
     AppendClean(file, page);
@@ -236,7 +313,7 @@ void LgrDropPage(LgrPageObject* page) {
   } else {
     RemoveClean(file, page);
   }
-  delete page;
+  PageObjectPool::Of().Free(page);
 }
 
 void LgrDropAllPages(LgrBTreeFile& file) {

@@ -150,5 +150,39 @@ TEST_F(PageCacheTest, TheHashFindsEveryPageOfALargeCache) {
   }
 }
 
+// Page objects are pooled: a page made right after another was dropped
+// takes its memory, and must start as a page never seen before. A fetched
+// page left marked as checked would skip the check of its keys against its
+// parent entry; one left dirty or in a list would be written or trimmed.
+TEST_F(PageCacheTest, APageMadeWhereAnotherWasDroppedStartsAfresh) {
+  for (int round = 0; round < 2; ++round) {
+    LgrPageObject* old = Fetch(*file_, leaves_[0]);
+    old->checked = true;
+    old->used_again = true;
+    old->serialised = true;
+    old->image_at = 99;
+    old->image_size = 99;
+    LgrMarkPageDirty(old);
+    const void* memory = old;
+    LgrDropPage(old);
+    LgrPageObject* fresh =
+        round == 0 ? Fetch(*file_, leaves_[1]) : LgrNewPage(*file_, static_cast<std::uint8_t>(1));
+    EXPECT_EQ(static_cast<const void*>(fresh), memory);
+    EXPECT_EQ(fresh->dirty, round == 1);
+    EXPECT_EQ(fresh->checked, round == 1);  // a new page is made within its bounds
+    EXPECT_FALSE(fresh->used_again);
+    EXPECT_FALSE(fresh->serialised);
+    EXPECT_EQ(fresh->image_at, 0u);
+    EXPECT_EQ(fresh->image_size, 0u);
+    EXPECT_EQ(fresh->cursors, nullptr);
+    EXPECT_EQ(fresh->pins, 0);
+    EXPECT_EQ(fresh->tree.empty(), round == 1);
+    EXPECT_EQ(fresh->level, round == 0 ? 0 : 1);
+    EXPECT_EQ(file_->cache.dirty_count, round == 1 ? 1u : 0u);
+    EXPECT_EQ(file_->cache.clean_count, round == 0 ? 1u : 0u);
+    LgrDropAllPages(*file_);
+  }
+}
+
 }  // namespace
 }  // namespace lgr
