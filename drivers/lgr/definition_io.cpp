@@ -1,5 +1,6 @@
 #include "drivers/lgr/definition_io.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,6 @@
 #include "drivers/driver_interface/type_codes.h"
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/record_keys.h"
-#include "os/chartable.h"
 
 namespace lgr {
 namespace {
@@ -134,22 +134,14 @@ class Comparer : public ItemVisitor {
     return Note(Next() == value, structure);
   }
   bool Text(StreamText value) override {
-    std::string stored;
-    bool absent = false;
-    std::uint8_t b = Next();
-    if (b == 0) {
-      absent = Next() != 0;
-    } else {
-      while (b != 0) {
-        stored.push_back(static_cast<char>(b));
-        b = Next();
-      }
-    }
+    const std::uint8_t b = Next();
     bool same;
-    if (absent || !value) {
-      same = absent && !value;
+    if (b == 0) {
+      const bool absent = Next() != 0;
+      same = absent ? !value : value && value->empty();
     } else {
-      same = os::CompareBlankPadded(stored, *value) == 0 && stored.size() == value->size();
+      same = TextEquals(b, value.value_or(std::string_view()));
+      same = same && value.has_value();
     }
     return Note(same, false);
   }
@@ -187,6 +179,35 @@ class Comparer : public ItemVisitor {
       Fetch();
     }
     return block_[pos_++];
+  }
+
+  // Reads the rest of a stored text up to and with its NUL (`first`, its
+  // first byte, is read already) and tells whether it holds `want`'s
+  // bytes. Texts of one length compare through the collating table, which
+  // maps every byte to itself (os/chartable.h): whole runs of bytes are
+  // compared at once.
+  bool TextEquals(std::uint8_t first, std::string_view want) {
+    bool equal = !want.empty() && static_cast<std::uint8_t>(want[0]) == first;
+    std::size_t at = 1;
+    for (;;) {
+      if (pos_ == kDefinitionBlockBytes) {
+        ++number_;
+        Fetch();
+      }
+      const std::uint8_t* start = block_.data() + pos_;
+      const std::size_t left = kDefinitionBlockBytes - pos_;
+      const void* nul = std::memchr(start, 0, left);
+      const std::size_t n =
+          nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start)
+                         : left;
+      equal = equal && at + n <= want.size() && std::memcmp(start, want.data() + at, n) == 0;
+      at += n;
+      pos_ += n;
+      if (nul != nullptr) {
+        ++pos_;
+        return equal && at == want.size();
+      }
+    }
   }
 
   const LgrDefinitionBlockSource& source_;

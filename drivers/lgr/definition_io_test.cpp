@@ -44,6 +44,8 @@ LgrDefinitionBlockSource SourceOf(const std::vector<Bytes>& blocks) {
 struct Variant {
   bool picture_changed = false;
   bool field_renamed = false;
+  const char* field_name = "Name";
+  const char* picture = "@s10";
   std::uint8_t places = 2;
   std::uint32_t name_size = 10;
   bool added_field = false;
@@ -54,8 +56,8 @@ struct Variant {
 };
 
 void Declare(FileDeclaration& d, const Variant& v) {
-  d.String(v.field_renamed ? "Title" : "Name", v.name_size,
-           di::Picture(v.picture_changed ? "@s8" : "@s10"));
+  d.String(v.field_renamed ? "Title" : v.field_name, v.name_size,
+           di::Picture(v.picture_changed ? "@s8" : v.picture));
   d.Decimal("Amount", 5, v.places);
   d.Long("Count");
   if (v.added_field) d.Byte("Extra");
@@ -76,6 +78,10 @@ TEST(LgrCompareDefinitionTest, WhatStillOpens) {
       {"same", {}, {}, LgrDefinitionMatch::kSame},
       {"field renamed", {}, {.field_renamed = true}, LgrDefinitionMatch::kNamesDiffer},
       {"picture changed", {}, {.picture_changed = true}, LgrDefinitionMatch::kNamesDiffer},
+      {"name shortened", {}, {.field_name = "Nam"}, LgrDefinitionMatch::kNamesDiffer},
+      {"name lengthened", {}, {.field_name = "Names"}, LgrDefinitionMatch::kNamesDiffer},
+      {"name in other capitals", {}, {.field_name = "NAME"}, LgrDefinitionMatch::kSame},
+      {"picture's last byte", {}, {.picture = "@s11"}, LgrDefinitionMatch::kNamesDiffer},
       {"decimal places", {}, {.places = 3}, LgrDefinitionMatch::kNamesDiffer},
       {"key renamed", {}, {.key_renamed = true}, LgrDefinitionMatch::kNamesDiffer},
       {"memo flag 0x02", {}, {.memo_flags = 0x03}, LgrDefinitionMatch::kSame},
@@ -147,6 +153,19 @@ TEST(LgrDefinitionBlocksTest, LongDefinitionSpansBlocksAndRoundTripsThroughTheTr
   EXPECT_EQ(LgrDefinitionMatch::kSame, match);
   ASSERT_EQ(0, LgrReadAndCompareDefinition(tree, 8, t.table(), &match));
   EXPECT_EQ(LgrDefinitionMatch::kDifferent, match);
+  // One name with another last byte, wherever it lies (some straddle two
+  // blocks), is told.
+  for (int other = 0; other < 60; ++other) {
+    Described u([&](FileDeclaration& d) {
+      for (int i = 0; i < 60; ++i) {
+        std::string name = "A_RATHER_LONG_FIELD_NAME_" + std::to_string(i);
+        if (i == other) name.back() = 'X';
+        d.String(name, 3);
+      }
+    });
+    EXPECT_EQ(LgrDefinitionMatch::kNamesDiffer, LgrCompareDefinition(u.table(), SourceOf(blocks)))
+        << other;
+  }
 }
 
 // Bytes from parts: hex text, or a quoted text between single quotes.
