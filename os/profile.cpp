@@ -562,11 +562,7 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
 std::vector<std::optional<std::string>> ReadProfileValues(const std::string& file,
                                                           std::string_view section,
                                                           const std::vector<std::string>& keys) {
-  const std::shared_ptr<const Snapshot> now = Load(file);
-  std::vector<std::optional<std::string>> values;
-  values.reserve(keys.size());
-  for (const std::string& key : keys) values.push_back(now->index().Value(section, key));
-  return values;
+  return Load(file)->index().Values(section, keys);
 }
 
 bool ProfileHoldsValues(const std::string& file, std::string_view section,

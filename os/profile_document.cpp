@@ -465,6 +465,19 @@ std::optional<std::string> ProfileIndex::Value(std::string_view section,
                                                std::string_view key) const {
   const std::int64_t s = Find(section);
   if (s < 0) return std::nullopt;
+  return ValueIn(s, key);
+}
+
+std::vector<std::optional<std::string>> ProfileIndex::Values(
+    std::string_view section, const std::vector<std::string>& keys) const {
+  std::vector<std::optional<std::string>> values(keys.size());
+  const std::int64_t s = Find(section);
+  if (s < 0) return values;
+  for (std::size_t i = 0; i < keys.size(); ++i) values[i] = ValueIn(s, keys[i]);
+  return values;
+}
+
+std::optional<std::string> ProfileIndex::ValueIn(std::int64_t s, std::string_view key) const {
   const FoldedView key_folded(key);
   const std::string_view folded = key_folded.view();
   const std::uint32_t hash = HashOf(static_cast<std::uint32_t>(s), folded);

@@ -112,6 +112,9 @@ class ProfileIndex {
   explicit ProfileIndex(std::string_view bytes);
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  // Value of each key of one section, the section looked up once.
+  std::vector<std::optional<std::string>> Values(std::string_view section,
+                                                 const std::vector<std::string>& keys) const;
   const std::vector<std::string>& SectionNames() const { return names_; }
   std::vector<std::string> KeyNames(std::string_view section) const;
   std::vector<std::string> SectionLines(std::string_view section) const;
@@ -136,6 +139,8 @@ class ProfileIndex {
   static bool FoldsTo(std::string_view name, std::string_view folded);
   // The section's place in sections_, or -1.
   std::int64_t Find(std::string_view section) const;
+  // The key's value in the section at place `s` (found).
+  std::optional<std::string> ValueIn(std::int64_t s, std::string_view key) const;
 
   std::vector<std::string> names_;  // as written, file order, each name once
   std::vector<Section> sections_;   // in the order of names_

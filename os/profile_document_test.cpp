@@ -240,9 +240,14 @@ TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
     for (const char* section : kNames) {
       EXPECT_EQ(index.KeyNames(section), doc.KeyNames(section)) << section;
       EXPECT_EQ(index.SectionLines(section), doc.SectionLines(section)) << section;
+      std::vector<std::string> keys;
+      std::vector<std::optional<std::string>> values;
       for (const char* key : kNames) {
         EXPECT_EQ(index.Value(section, key), doc.Value(section, key)) << section << "/" << key;
+        keys.emplace_back(key);
+        values.push_back(doc.Value(section, key));
       }
+      EXPECT_EQ(index.Values(section, keys), values) << section;
     }
   }
 }
