@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/runtime/wakes_in_flight.h"
+
 namespace runtime {
 namespace {
 
@@ -168,6 +170,8 @@ void Runtime::ReapEnded() {
   for (auto& ctx : ended) {
     if (ctx->joinable_) pthread_join(ctx->os_thread_, nullptr);
   }
+  // A wake found one of them still living and notifies it yet.
+  if (!ended.empty()) internal::AwaitWakesInFlight();
 }
 
 void Runtime::JoinAll() { ReapEnded(); }

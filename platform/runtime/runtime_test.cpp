@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -74,6 +75,35 @@ TEST(RunBatonThreadsTest, WakeFromAPlainThreadResumesTheWaiter) {
   EXPECT_FALSE(v.rt->Wake(1));  // ended
   EXPECT_EQ(results, (std::vector<WaitResult>{WaitResult::kWoken, WaitResult::kWoken,
                                               WaitResult::kWoken}));
+}
+
+// A wake notifies its thread after letting the runtime's lock go; a thread
+// that ends meanwhile is reaped (by the next START) only once no wake is
+// on its way to it. A plain thread wakes the newest threads all along
+// while each ends at once: the address sanitizer build sees any wake that
+// reached a context already gone.
+TEST(RunBatonThreadsTest, WakesRacingTheirThreadsEndReachNoContextThatIsGone) {
+  VirtualRuntime v;
+  std::atomic<bool> done{false};
+  std::atomic<int> newest{1};
+  std::thread waker([&] {
+    while (!done) {
+      const int n = newest.load();
+      for (int t = std::max(2, n - 2); t <= n; ++t) v.rt->Wake(t);
+    }
+  });
+  v.rt->StartMain("Main", [&] {
+    for (int i = 0; i < 300; ++i) {
+      const int n = Start("Short", [] { Wake(1); }, 0);
+      ASSERT_NE(n, 0);
+      newest = n;
+      while (Wait("the short thread's end") != WaitResult::kWoken) {
+      }
+    }
+  });
+  v.rt->WaitUntilAllEnded();
+  done = true;
+  waker.join();
 }
 
 TEST(RunBatonThreadsTest, WaitWithDeadlineTimesOutOnTheVirtualClock) {

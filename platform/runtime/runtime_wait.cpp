@@ -1,11 +1,13 @@
 // The waits of procedure threads: the one wait primitive, the lock wait
 // that only yields the baton, and the end of the program's threads.
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/wakes_in_flight.h"
 
 namespace runtime {
 namespace {
@@ -14,7 +16,20 @@ namespace {
 // freed by another thread is seen at once.
 constexpr auto kYieldSleep = std::chrono::milliseconds(10);
 
+std::atomic<int> g_wakes_in_flight{0};
+
 }  // namespace
+
+namespace internal {
+
+void BeginWake() { g_wakes_in_flight.fetch_add(1); }
+void EndWake() { g_wakes_in_flight.fetch_sub(1); }
+
+void AwaitWakesInFlight() {
+  while (g_wakes_in_flight.load() > 0) std::this_thread::yield();
+}
+
+}  // namespace internal
 
 WaitResult Runtime::Wait(std::string_view reason, std::optional<std::int64_t> deadline) {
   return WaitOn(RequireOwnContext("a wait"), reason, deadline, /*answer_closing=*/true);
@@ -41,7 +56,7 @@ WaitResult Runtime::WaitOn(ThreadContext* ctx, std::string_view reason,
   if (std::optional<WaitResult> now = answer()) return *now;
 
   ctx->state_ = ThreadContext::State::kWaiting;
-  ctx->wait_reason_ = std::string(reason);
+  ctx->wait_reason_.assign(reason);  // into the storage of the last one
   ctx->deadline_ = deadline;
   lock.unlock();
   baton_.Release();
@@ -73,10 +88,19 @@ WaitResult Runtime::WaitOn(ThreadContext* ctx, std::string_view reason,
 }
 
 bool Runtime::Wake(int thread) {
-  std::lock_guard lock(mu_);
-  auto it = threads_.find(thread);
-  if (it == threads_.end() || it->second->state_ == ThreadContext::State::kEnded) return false;
-  WakeLocked(it->second.get());
+  ThreadContext* ctx = nullptr;
+  {
+    std::lock_guard lock(mu_);
+    auto it = threads_.find(thread);
+    if (it == threads_.end() || it->second->state_ == ThreadContext::State::kEnded) return false;
+    ctx = it->second.get();
+    ctx->wake_pending_ = true;
+    internal::BeginWake();
+  }
+  // The woken thread takes the lock again as it returns from its wait: it
+  // finds it free.
+  ctx->cv_.notify_all();
+  internal::EndWake();
   return true;
 }
 
