@@ -14,12 +14,12 @@ BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool me
     : file_(file), columns_(std::move(columns)), memo_(memo) {}
 
 std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
-  std::string out;
-  CellInto(row, column, out);
-  return out;
+  std::string scratch;
+  return std::string(CellView(row, column, scratch));
 }
 
-void BrowseRows::CellInto(std::size_t row, std::size_t column, std::string& out) const {
+std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
+                                      std::string& scratch) const {
   const BrowseRow& r = rows_[row];
   if (column < columns_.size()) {
     const di::LayoutEntry& e = file_.declaration().layout().entries[
@@ -27,23 +27,17 @@ void BrowseRows::CellInto(std::size_t row, std::size_t column, std::string& out)
     const std::string& bytes = r.fields[column];
     const records::BoundValue value{e.type, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                                     e.digits, e.places};
-    if (value.is_text()) {
-      out.assign(runtime::Clip(value.Text()));
-      return;
-    }
+    if (value.is_text()) return runtime::Clip(value.Text());
     const records::FilterValue read = value.Read();
     if (read.is_number) {
-      out = read.AsText();
+      scratch = read.AsText();
     } else {
-      out.assign(runtime::Clip(read.text));
+      scratch.assign(runtime::Clip(read.text));
     }
-    return;
+    return scratch;
   }
-  if (memo_ && column == columns_.size()) {
-    out.assign(r.memo);
-  } else {
-    out.clear();
-  }
+  if (memo_ && column == columns_.size()) return r.memo;
+  return {};
 }
 
 void BrowseRows::FillFromRecord(BrowseRow& row) const {
@@ -63,9 +57,12 @@ void BrowseRows::FillFromRecord(BrowseRow& row) const {
 }
 
 void BrowseRows::ToRecord(const BrowseRow& row) const {
+  // The thread's instance is looked up once for every field of the row.
+  records::FileInstance& instance = records::ThisThreadFiles().For(file_);
+  const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::span<char> bytes = RecordField(file_, columns_[i]).bytes();
-    row.fields[i].copy(bytes.data(), bytes.size());
+    const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
+    row.fields[i].copy(instance.record() + e.offset, e.element_size);
   }
   if (memo_) SetMemoText(file_, row.memo);
 }

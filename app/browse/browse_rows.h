@@ -33,7 +33,9 @@ class BrowseRows : public windows::RowSource {
   // RowSource: each field as a column shows it, then the memo.
   std::size_t RowCount() const override { return rows_.size(); }
   std::string Cell(std::size_t row, std::size_t column) const override;
-  void CellInto(std::size_t row, std::size_t column, std::string& out) const override;
+  // Text fields are shown from the row's own bytes, clipped.
+  std::string_view CellView(std::size_t row, std::size_t column,
+                            std::string& scratch) const override;
 
   // RecordToRow: `row` made of this thread's record buffer (and memo),
   // its storage reused; its position is left alone. A page that slides

@@ -118,10 +118,25 @@ std::optional<std::int64_t> ParseTime(std::string_view s) {
   return ClockValue({hour, minute, 0, 0});
 }
 
+// The number right-aligned in `width` (all "#" when it does not fit),
+// written into `out`'s own storage.
+void FormatNumberInto(int width, std::int64_t value, std::string& out) {
+  char digits[24];
+  const std::size_t n =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  const auto w = static_cast<std::size_t>(width);
+  if (n > w) {
+    out.assign(w, '#');
+    return;
+  }
+  out.assign(w - n, ' ');
+  out.append(digits, n);
+}
+
 std::string FormatNumber(int width, std::int64_t value) {
-  std::string digits = std::to_string(value);
-  if (digits.size() > static_cast<std::size_t>(width)) return std::string(width, '#');
-  return std::string(width - digits.size(), ' ') + digits;
+  std::string out;
+  FormatNumberInto(width, value, out);
+  return out;
 }
 
 std::optional<std::int64_t> ParseWholeNumber(std::string_view s) {
@@ -197,6 +212,8 @@ std::string Picture::Format(std::string_view text) const {
 void Picture::FormatInto(std::string_view text, std::string& out) const {
   if (kind_ == Kind::kString) {
     out.assign(CutText(text, size_));
+  } else if (kind_ == Kind::kNumber) {
+    FormatNumberInto(size_, ParseWholeNumber(text).value_or(0), out);
   } else {
     out = Format(ParseWholeNumber(text).value_or(0));
   }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/runtime/text.h"
+
 namespace windows {
 namespace {
 
@@ -125,6 +127,15 @@ void ListFormat::FormatCellInto(std::size_t column, std::string_view value,
   } else {
     columns_[column].picture->FormatInto(value, out);
   }
+}
+
+std::string_view ListFormat::FormatCellView(std::size_t column, std::string_view value,
+                                           std::string& scratch) const {
+  if (column >= columns_.size() || !columns_[column].picture) return value;
+  const runtime::Picture& picture = *columns_[column].picture;
+  if (picture.kind() == runtime::Picture::Kind::kString) return runtime::CutText(value, picture.size());
+  picture.FormatInto(value, scratch);
+  return scratch;
 }
 
 std::string ListFormat::FormatCell(std::size_t column, std::string_view value) const {

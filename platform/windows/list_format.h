@@ -57,6 +57,11 @@ class ListFormat {
   // The same into `out`, whose storage is reused. REQUIRES: `value` is not
   // a view of `out`.
   void FormatCellInto(std::size_t column, std::string_view value, std::string& out) const;
+  // The same as a view: of `value` where the picture only cuts it (or the
+  // column has none), else of `scratch`, written for it. REQUIRES: `value`
+  // is not a view of `scratch`.
+  std::string_view FormatCellView(std::size_t column, std::string_view value,
+                                  std::string& scratch) const;
 
  private:
   std::vector<ListColumn> columns_;

@@ -82,6 +82,26 @@ TEST(ListFormatTest, CellsFollowTheirColumnsPicture) {
   }
 }
 
+// A cell's view shows what FormatCell makes: the value itself where the
+// picture only cuts it (a cut never splits a character), the scratch text
+// where the picture writes a new one.
+TEST(ListFormatTest, CellViewsShowWhatTheFormattedCellShows) {
+  std::optional<ListFormat> f = ListFormat::Parse("25L~Rating~@N2@40L@s3@20L30L@S4@");
+  ASSERT_TRUE(f);
+  std::string scratch = "a longer text left from before";
+  for (const auto& [column, value, in_value] :
+       {std::tuple{0, "7", false}, {0, "123", false}, {0, "", false}, {1, "abcdef", true},
+        {1, "", true}, {2, "as is ", true}, {3, "Z\xC3\xBCrich", true}, {3, "ab\xC3\xBC", true},
+        {5, "beyond the columns", true}}) {
+    const std::string_view v(value);
+    const std::string_view shown = f->FormatCellView(static_cast<std::size_t>(column), v, scratch);
+    EXPECT_EQ(shown, f->FormatCell(static_cast<std::size_t>(column), v)) << column << " " << value;
+    EXPECT_EQ(shown.data() >= v.data() && shown.data() + shown.size() <= v.data() + v.size(),
+              in_value)
+        << column << " " << value;
+  }
+}
+
 TEST(ListFormatTest, ColumnBuiltInCodeIsWrittenCanonically) {
   ListFormat f = *ListFormat::Parse("10L");
   EXPECT_EQ(f.Write(), "10L");

@@ -77,10 +77,14 @@ class RowSource {
   virtual std::size_t RowCount() const = 0;
   // The value of a cell (0-based row and column) before its picture.
   virtual std::string Cell(std::size_t row, std::size_t column) const = 0;
-  // The same into `out`, whose storage a source may reuse (a list formats
-  // every cell of a page at each display).
-  virtual void CellInto(std::size_t row, std::size_t column, std::string& out) const {
-    out = Cell(row, column);
+  // The same as a view: of the source's own storage where it holds the
+  // text as shown, else of `scratch`, written for it (a list formats every
+  // cell of a page at each display). The view lasts until the next call
+  // with `scratch` or the next change of the rows.
+  virtual std::string_view CellView(std::size_t row, std::size_t column,
+                                    std::string& scratch) const {
+    scratch = Cell(row, column);
+    return scratch;
   }
   // A number that changes whenever a row or a cell may have changed, so
   // that a display of unchanged rows formats nothing; 0 when the source

@@ -120,13 +120,15 @@ bool WindowModel::TakeScreen(ControlModel& c) {
 void WindowModel::RefreshRows(ControlModel& c) {
   if (!c.from) return;
   const std::size_t n = c.from->RowCount();
-  std::size_t columns = c.format ? c.format->columns().size() : 1;
+  // Read through a const view: the format's written text stays made.
+  const std::optional<ListFormat>& format = c.format;
+  std::size_t columns = format ? format->columns().size() : 1;
   if (columns == 0) columns = 1;
   auto formatted = [&](std::size_t row) {
     std::vector<std::string> cells;
     for (std::size_t col = 0; col < columns; ++col) {
       const std::string raw = c.from->Cell(row, col);
-      cells.push_back(c.format ? c.format->FormatCell(col, raw) : raw);
+      cells.push_back(format ? format->FormatCell(col, raw) : raw);
     }
     return cells;
   };
@@ -156,9 +158,10 @@ void WindowModel::RefreshRows(ControlModel& c) {
   // Rows the source says are unchanged are not formatted again.
   const std::uint64_t version = c.from->Version();
   if (version != 0 && version == c.shown_from_version && !c.IsDrop() && c.rows.size() == n) return;
-  // Each cell is formatted into a scratch text and copied over the cell
-  // shown only when it differs, into that cell's own storage: a page of
-  // new rows allocates nothing once its cells have grown.
+  // Each cell is looked at where the source holds it, formatted only when
+  // its picture makes a new text, and copied over the cell shown only
+  // when it differs, into that cell's own storage: a page of new rows
+  // allocates nothing once its cells have grown.
   bool changed = c.rows.size() != n;
   c.rows.resize(n);
   std::vector<std::string> values;
@@ -171,9 +174,8 @@ void WindowModel::RefreshRows(ControlModel& c) {
       changed = true;
     }
     for (std::size_t col = 0; col < columns; ++col) {
-      c.from->CellInto(row, col, raw);
-      if (c.format) c.format->FormatCellInto(col, raw, shown);
-      const std::string& cell = c.format ? shown : raw;
+      const std::string_view value = c.from->CellView(row, col, raw);
+      const std::string_view cell = format ? format->FormatCellView(col, value, shown) : value;
       if (cells[col] != cell) {
         cells[col].assign(cell);
         changed = true;
