@@ -76,6 +76,8 @@ int BrowseList::RowsShown() const {
 }
 
 void BrowseList::ShowRows() {
+  // The rows and their selection go to the screen as one change.
+  const windows::WindowModel::HeldUpdates held(w_);
   w_.Display(s_.list);
   w_.Set(s_.list, Prop::kSelected, selected_);
 }

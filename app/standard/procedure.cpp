@@ -98,6 +98,9 @@ void Procedure::TakeStandardEvent() {
 void Procedure::RedisplayWindow() {
   if (window_ == nullptr) return;
   if (window_->Get(0, windows::Prop::kAcceptAll) != 0) return;
+  // What the redisplay changes (a list's thumb, then every control shown
+  // again) reaches the screen as one change of each control.
+  const windows::WindowModel::HeldUpdates held(*window_);
   if (before_redisplay_) before_redisplay_();
   window_->Display();
   ForceRefresh = false;

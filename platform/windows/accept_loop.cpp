@@ -84,15 +84,26 @@ int WindowModel::Accept() {
     if (!runtime::Runtime::Current() || !runtime::CurrentThread()) return 0;
     std::optional<std::int64_t> deadline;
     if (timer_ > 0) deadline = next_timer_;
-    const std::string reason = "the next event of " + decl_.label + " \"" + caption_ +
-                               "\" (last event " +
-                               (event_ ? LastEventText() : std::string("none")) + ")";
-    if (runtime::Wait(reason, deadline) == runtime::WaitResult::kClosing) {
+    if (runtime::Wait(WaitReason(), deadline) == runtime::WaitResult::kClosing) {
       // The program ends and this window did not close in time.
       Close();
       return 0;
     }
   }
+}
+
+const std::string& WindowModel::WaitReason() {
+  // Made again only when what it names changed: a window mostly waits
+  // after the same event as the last time.
+  if (wait_reason_.empty() || reason_event_ != event_ || reason_field_ != field_ ||
+      reason_caption_ != caption_) {
+    reason_event_ = event_;
+    reason_field_ = field_;
+    reason_caption_ = caption_;
+    wait_reason_ = "the next event of " + decl_.label + " \"" + caption_ + "\" (last event " +
+                   (event_ ? LastEventText() : std::string("none")) + ")";
+  }
+  return wait_reason_;
 }
 
 int WindowModel::Deliver(Ev ev) {
@@ -102,7 +113,10 @@ int WindowModel::Deliver(Ev ev) {
   internal::Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
   auto it = r.windows.find(id_);
-  if (it != r.windows.end()) it->second.last_event = LastEventText();
+  if (it != r.windows.end()) {
+    it->second.last_event = event_;
+    it->second.last_field = field_;
+  }
   return event_;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/windows/decl.h"
 #include "platform/windows/events.h"
+#include "platform/windows/shared_rows.h"
 
 namespace windows {
 
@@ -62,7 +63,7 @@ struct ControlView {
   bool checked = false;     // check boxes, check items
   Geometry geometry;
   std::string format;       // lists and drop lists
-  std::vector<std::vector<std::string>> rows;  // lists, drops: formatted cells
+  SharedRows rows;          // lists, drops: formatted cells
   std::uint64_t rows_version = 0;  // lists: raw input names the rows it was made on
   int selected = 0;         // lists, drops, option groups: 1-based; sheets: the tab
   int items = 0;            // lists: rows shown
@@ -161,7 +162,8 @@ class Backend {
   virtual void UpdateWindow(WindowId id, const WindowView& view) = 0;
   // One control changed; creates the control when the backend does not know
   // it yet. Only between OpenWindow and CloseWindow. The view is the
-  // backend's to keep (a list's rows are moved, not copied).
+  // backend's to keep (a list's rows are shared with the model, which
+  // never changes them while the backend holds them).
   virtual void UpdateControl(WindowId id, ControlView view) = 0;
   // A list over a whole queue: rows added at its end since the last update
   // of that control. Only for a list the backend knows.

@@ -4,14 +4,6 @@
 
 namespace windows {
 
-std::set<int> ControlModel::AlertCodes() const {
-  std::set<int> codes;
-  for (const auto& [slot, code] : alert_keys) {
-    if (code) codes.insert(code);
-  }
-  return codes;
-}
-
 int ControlModel::ItemsShown() const {
   bool header = false;
   if (format) {

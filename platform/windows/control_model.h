@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +48,9 @@ struct ControlModel {
   Use use;
   RowSource* from = nullptr;
   std::map<int, int> alert_keys;  // slot -> key code
+  // The codes of alert_keys, made again at each change of them: every
+  // key and click on the control asks for them.
+  std::set<int> alert_codes;
   std::string msg;
   std::string tip;
   int color = -1;
@@ -69,7 +73,12 @@ struct ControlModel {
   int selected = 0;        // 1-based; sheets: the tab; 0: none
   bool vscroll = false;
   int thumb = 0;
-  std::vector<std::vector<std::string>> rows;  // formatted cells as last sent
+  RowCells rows;  // formatted cells as last sent
+  // The copies of `rows` shared with the backend: the one sent last, and
+  // the one before it, whose storage the next send reuses once the
+  // backend has let go of it.
+  std::shared_ptr<RowCells> sent_rows;
+  std::shared_ptr<RowCells> spare_rows;
   std::vector<std::string> row_values;         // drops: the value of each row
   std::uint64_t rows_version = 0;
   std::uint64_t shown_from_version = 0;  // the row source's Version() when last formatted
@@ -90,7 +99,7 @@ struct ControlModel {
 
   bool dirty = true;
 
-  std::set<int> AlertCodes() const;
+  const std::set<int>& AlertCodes() const { return alert_codes; }
   bool immediate() const { return decl.attrs & attr::Immediate; }
   bool IsList() const { return decl.kind == ControlKind::kList; }
   bool IsDrop() const {

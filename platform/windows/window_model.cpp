@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/clock.h"
@@ -209,7 +211,7 @@ void WindowModel::SetBlocked(bool blocked) {
     // the old geometry and put the window back where it was.
     if (!blocked) TakeQueuedGeometry();
     MarkWindow();
-    Flush();
+    FlushNow();
   }
 }
 
@@ -265,7 +267,23 @@ bool WindowModel::EffectivelyShown(const ControlModel& c) const {
   return true;
 }
 
-ControlView WindowModel::ViewOf(const ControlModel& c) const {
+SharedRows WindowModel::RowsToSend(ControlModel& c) {
+  if (c.IsList() && !c.immediate()) {
+    // A list over a whole queue hands its rows over; it keeps only their
+    // count and the last one.
+    return SharedRows(std::move(c.rows));
+  }
+  // The copy sent before the last one: the backend let go of it when it
+  // took the last one, so its storage takes these rows without
+  // allocating. A backend that still holds it (its own thread has not
+  // come to the newer one yet) keeps it as it is, and a new one is made.
+  if (!c.spare_rows || c.spare_rows.use_count() > 1) c.spare_rows = std::make_shared<RowCells>();
+  *c.spare_rows = c.rows;
+  std::swap(c.spare_rows, c.sent_rows);
+  return SharedRows(c.sent_rows);
+}
+
+ControlView WindowModel::ViewOf(ControlModel& c) {
   ControlView v;
   v.field = c.decl.field;
   v.kind = c.decl.kind;
@@ -286,7 +304,9 @@ ControlView WindowModel::ViewOf(const ControlModel& c) const {
   v.geometry = c.geometry;
   if (c.format) v.format = c.format->Write();
   const bool rows_held = c.immediate() && c.sent_rows_version == c.rows_version;
-  if (!c.IsList() || c.rows_resend || (c.immediate() && !rows_held)) v.rows = c.rows;
+  if (!c.rows.empty() && (!c.IsList() || c.rows_resend || (c.immediate() && !rows_held))) {
+    v.rows = RowsToSend(c);
+  }
   v.rows_version = c.rows_version;
   v.selected = c.selected;
   v.items = c.IsList() ? c.ItemsShown() : 0;
@@ -321,18 +341,23 @@ WindowView WindowModel::View() const {
 }
 
 void WindowModel::Flush() {
-  if (!open_ || held_updates_ > 0) return;
+  if (held_updates_ == 0) FlushNow();
+}
+
+void WindowModel::FlushWindowNow() {
+  if (!open_ || !window_dirty_) return;
+  window_dirty_ = false;
+  TheBackend().UpdateWindow(id_, View());
+  internal::Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  auto it = r.windows.find(id_);
+  if (it != r.windows.end()) it->second.caption = caption_;
+}
+
+void WindowModel::FlushNow() {
+  if (!open_) return;
   Backend& backend = TheBackend();
-  if (window_dirty_) {
-    window_dirty_ = false;
-    backend.UpdateWindow(id_, View());
-    {
-      internal::Registry& r = TheRegistry();
-      std::lock_guard lock(r.mu);
-      auto it = r.windows.find(id_);
-      if (it != r.windows.end()) it->second.caption = caption_;
-    }
-  }
+  FlushWindowNow();
   for (auto& [field, c] : controls_) {
     if (!c.pending_append.empty()) {
       backend.AppendRows(id_, field, std::move(c.pending_append));
@@ -476,17 +501,22 @@ int WindowModel::Choice(int field) const {
 }
 
 void WindowModel::SetAlertKey(int field, int slot, int keycode) {
-  std::map<int, int>* keys = &window_alert_keys_;
-  if (field != 0) {
-    ControlModel* c = Find(field);
-    if (!c) return;
-    keys = &c->alert_keys;
+  auto set = [&](std::map<int, int>& keys) {
+    if (keycode == 0) {
+      keys.erase(slot);
+    } else {
+      keys[slot] = keycode;
+    }
+  };
+  if (field == 0) {
+    set(window_alert_keys_);
+    return;
   }
-  if (keycode == 0) {
-    keys->erase(slot);
-  } else {
-    (*keys)[slot] = keycode;
-  }
+  ControlModel* c = Find(field);
+  if (!c) return;
+  set(c->alert_keys);
+  c->alert_codes.clear();
+  for (const auto& [s, code] : c->alert_keys) c->alert_codes.insert(code);
 }
 
 int WindowModel::AlertKey(int field, int slot) const {

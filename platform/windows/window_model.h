@@ -114,8 +114,11 @@ class WindowModel {
 
   // While one lives, what changes in the window reaches the backend once,
   // as the last one ends, instead of at each call: for a run of property
-  // writes that belong together (laying out every control), which the
-  // screen shows as one change.
+  // writes that belong together (laying out every control, a redisplay),
+  // which the screen shows as one change. A window that stops taking input
+  // meanwhile (a box or a called window opens over it) is sent at once as
+  // it stands, so that it never shows older state beneath the box; so is
+  // a change of the window's cursor.
   class HeldUpdates {
    public:
     explicit HeldUpdates(WindowModel& window) : window_(window) { ++window_.held_updates_; }
@@ -163,9 +166,15 @@ class WindowModel {
   // Marks every control inside `field` (its tabs, their controls, ...) to
   // be sent again: whether they show follows from it.
   void MarkControlsWithin(int field);
-  ControlView ViewOf(const ControlModel& c) const;
+  // What the backend is sent of a control; its rows when it has to get
+  // them again.
+  ControlView ViewOf(ControlModel& c);
+  SharedRows RowsToSend(ControlModel& c);
   WindowView View() const;
   void ForgetSentRows(ControlModel& c);
+  // Sends what changed, held or not; the window's own state alone.
+  void FlushNow();
+  void FlushWindowNow();
   void MarkWindow() { window_dirty_ = true; }
 
   // The value rule.
@@ -191,6 +200,8 @@ class WindowModel {
   // blocked; a change of size gives Sized at the next ACCEPT.
   void TakeQueuedGeometry();
   int Deliver(Ev ev);
+  // What the loop waits on, for dumps: the window and its last event.
+  const std::string& WaitReason();
   void ClampSize(Geometry* g) const;
 
   WindowDecl decl_;
@@ -224,6 +235,10 @@ class WindowModel {
   bool cycled_ = false;
   std::deque<Ev> followups_;
   int pending_tab_ = 0;
+  std::string wait_reason_;  // WaitReason(), made of the three below
+  int reason_event_ = 0;
+  int reason_field_ = 0;
+  std::string reason_caption_;
   bool accept_all_ = false;
   int accept_pos_ = 0;  // the last field the pass accepted
 };

@@ -217,6 +217,32 @@ TEST_F(WindowModelTest, PostLeavesKeyCodeAsTheInputSetIt) {
   EXPECT_EQ(KeyChar(), "g");
 }
 
+// A control's alert keys act as they stand after each change: a slot given
+// another key, a slot cleared, and a key held by two slots until both let
+// it go.
+TEST_F(WindowModelTest, AlertKeysFollowEachChangeOfTheirSlots) {
+  w.Select(6);  // the list's tab
+  const auto takes = [&](int code) {
+    RawInput in = In(RawInput::Kind::kKey, 7);
+    in.keycode = code;
+    Send(in);
+    return w.Accept() == event::AlertKey && KeyCode() == code;
+  };
+  struct Step {
+    int slot;
+    int code;
+    bool insert;
+    bool del;
+  };
+  for (const Step& s : {Step{255, key::Insert, true, false}, Step{255, key::Delete, false, true},
+                        Step{254, key::Delete, false, true}, Step{255, 0, false, true},
+                        Step{253, key::Insert, true, true}, Step{254, 0, true, false}}) {
+    w.SetAlertKey(7, s.slot, s.code);
+    EXPECT_EQ(takes(key::Insert), s.insert) << s.slot << " " << s.code;
+    EXPECT_EQ(takes(key::Delete), s.del) << s.slot << " " << s.code;
+  }
+}
+
 // A source that tells when its rows changed is formatted only then: the
 // redisplays that follow a scroll cost no formatting.
 TEST_F(WindowModelTest, RowsOfAnUnchangedSourceAreNotFormattedAgain) {
@@ -396,7 +422,8 @@ class UpdateNotingBackend final : public Backend {
 
   void OpenWindow(WindowId, int, const WindowDecl&, const WindowView&,
                   std::vector<ControlView>) override {}
-  void UpdateWindow(WindowId, const WindowView&) override {}
+  void UpdateWindow(WindowId, const WindowView& view) override { windows.push_back(view); }
+  std::vector<WindowView> windows;  // the window's own updates
   void UpdateControl(WindowId, ControlView view) override {
     updates.emplace_back(view.field, view.geometry);
     fields.push_back(view.field);
@@ -498,6 +525,37 @@ TEST(WindowModelHeldUpdatesTest, APropertySetToWhatItHasSendsNothing) {
       c.set();
       EXPECT_EQ(backend.fields, c.sent);
     }
+  }
+  InstallBackend(nullptr);
+}
+
+// A hold gives way where the screen must not lag: a wait cursor shows at
+// once, and a window that stops taking input (a box opens over it) is sent
+// as it stands; what changes after that waits for the hold's end again.
+TEST(WindowModelHeldUpdatesTest, ACursorAndABlockedWindowAreSentThoughHeld) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    WindowModel w(FormDecl());
+    w.Open();
+    backend.updates.clear();
+    backend.windows.clear();
+    {
+      WindowModel::HeldUpdates held(w);
+      w.Set(4, Prop::kXPos, 60);
+      w.Set(0, Prop::kCursor, static_cast<int>(Cursor::kWait));
+      ASSERT_EQ(backend.windows.size(), 1u);
+      EXPECT_EQ(backend.windows.back().cursor, Cursor::kWait);
+      EXPECT_TRUE(backend.updates.empty());
+      w.SetBlocked(true);
+      EXPECT_TRUE(backend.windows.back().blocked);
+      EXPECT_EQ(backend.updates, (std::vector<std::pair<int, Geometry>>{{4, {60, 20, 100, 12}}}));
+      w.Set(4, Prop::kWidth, 90);
+      EXPECT_EQ(backend.updates.size(), 1u);
+    }
+    EXPECT_EQ(backend.updates.back(), (std::pair<int, Geometry>{4, {60, 20, 90, 12}}));
+    w.SetBlocked(false);
+    EXPECT_FALSE(backend.windows.back().blocked);
   }
   InstallBackend(nullptr);
 }

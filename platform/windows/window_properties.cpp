@@ -162,6 +162,9 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
       if (state_ == WindowState::kNormal) restored_ = geometry_;
     }
     MarkWindow();
+    // A wait cursor tells that work goes on: it shows at once, also while
+    // the rest of a redisplay is held.
+    if (prop == Prop::kCursor) FlushWindowNow();
     Flush();
     return;
   }

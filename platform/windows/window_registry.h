@@ -34,7 +34,10 @@ struct Inbox {
   std::string label;
   std::string caption;
   WindowKind kind = WindowKind::kMdiChild;
-  std::string last_event;
+  // The last event and its field (event 0: none yet); their text is made
+  // only when a dump asks for it.
+  int last_event = 0;
+  int last_field = 0;
   std::deque<QueueItem> items;
 };
 

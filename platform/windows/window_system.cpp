@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/runtime/runtime.h"
+#include "platform/windows/events.h"
 #include "platform/windows/window_model.h"
 #include "platform/windows/window_registry.h"
 
@@ -119,7 +120,10 @@ void PostToWindow(WindowId window, int event, int field) {
     it->second.items.push_back(std::move(item));
     thread = it->second.thread;
   }
-  internal::WakeThread(thread);
+  // A thread that posts to its own window runs, and looks at its queue
+  // before it waits again: waking it would only make that wait return at
+  // once for another look.
+  if (thread != internal::ThreadNumber()) internal::WakeThread(thread);
 }
 
 int KeyCode() { return internal::Here().keycode; }
@@ -147,7 +151,9 @@ std::vector<OpenWindowInfo> OpenWindows() {
     info.kind = box.kind;
     info.top = box.top;
     info.queued = box.items.size();
-    info.last_event = box.last_event;
+    if (box.last_event) {
+      info.last_event = event::Name(box.last_event) + " " + std::to_string(box.last_field);
+    }
     out.push_back(std::move(info));
   }
   return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -119,6 +120,36 @@ TEST(AcceptLoopTest, DefaultActionsRunOnlyOnGoOn) {
   ASSERT_EQ(d.Settle(), "");
   EXPECT_EQ(log.Read(d), (Lines{"Frame:OpenWindow", "Frame:GainFocus", "Frame:Accepted -17",
                                 "Frame:Accepted -6", "Frame:Accepted -6", "Frame:CloseWindow"}));
+}
+
+// What a waiting window's thread waits on names its caption and last event
+// as they are at that wait, though the text is kept from wait to wait.
+TEST(AcceptLoopTest, WaitNamesTheCaptionAndLastEventOfEachWait) {
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    WindowModel w(Simple("Named"));
+    w.Open();
+    while (int e = w.Accept()) {
+      if (e == event::Accepted && w.Field() == 2) w.SetText(0, Prop::kText, "Renamed");
+    }
+  });
+  ASSERT_EQ(d.Settle(), "");
+  const auto waits_on = [&](const std::string& what) {
+    const std::string dump = d.runtime().DescribeThreads();
+    return dump.find("waits on the next event of Named$WINDOW " + what) != std::string::npos;
+  };
+  EXPECT_TRUE(waits_on("\"Named\" (last event GainFocus 0)")) << d.runtime().DescribeThreads();
+  DriverWindow win = d.Window("Named");
+  // Button 2 renames the window.
+  for (const auto& [button, reason] : std::vector<std::pair<int, std::string>>{
+           {1, "\"Named\" (last event Accepted 1)"},
+           {1, "\"Named\" (last event Accepted 1)"},
+           {2, "\"Renamed\" (last event Accepted 2)"},
+           {1, "\"Renamed\" (last event Accepted 1)"}}) {
+    win.Click(button);
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_TRUE(waits_on(reason)) << reason << "\n" << d.runtime().DescribeThreads();
+  }
 }
 
 // Thread 2 shows "Lower" and, on "Call", posts itself an event and calls a

@@ -83,7 +83,7 @@ void HeadlessBackend::AppendRows(WindowId id, int field,
   std::lock_guard lock(mu_);
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
-  auto& mine = it->second.controls[field].rows;
+  RowCells& mine = it->second.controls[field].rows.Own();
   for (auto& r : rows) mine.push_back(std::move(r));
 }
 

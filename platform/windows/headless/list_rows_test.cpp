@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/headless/headless_backend.h"
@@ -112,6 +113,30 @@ TEST_F(ListRowsTest, CellsFormattedOverTheOldOnesShowOnlyTheNewOnes) {
   page.Replace({{"Another long name"}, {}, {"Al"}});  // a row without its cell shows it blank
   w.Display(kList);
   EXPECT_EQ(Shown(), (Rows{{"Another long name"}, {""}, {"Al"}}));
+}
+
+// The rows a backend was handed are shared with the model, which writes a
+// later page into the storage of an earlier one only once no backend
+// holds that any more: rows kept past later pages (as a backend whose own
+// thread comes to them late keeps them) read as they were sent.
+TEST_F(ListRowsTest, RowsKeptByTheBackendStayAsTheyWereSent) {
+  page.rows = {{"One"}, {"Two"}};
+  w.SetFrom(kList, &page);
+  w.Open();
+  const std::vector<Rows> pages = {
+      {{"Three"}, {"Four"}}, {{"Five, a longer name"}, {"Six"}}, {{"Seven"}},
+      {{"Eight"}, {"Nine"}, {"Ten"}}, {{"Eleven"}, {"Twelve"}}};
+  std::vector<std::pair<SharedRows, Rows>> kept;
+  kept.emplace_back(backend.Window(w.id())->controls.at(kList).rows, Rows{{"One"}, {"Two"}});
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    page.Replace(pages[i]);
+    w.Display(kList);
+    w.Set(kList, Prop::kSelected, 1);
+    EXPECT_EQ(Shown(), pages[i]) << i;
+    // Every other page stays held as a slow backend would hold it.
+    if (i % 2 == 1) kept.emplace_back(backend.Window(w.id())->controls.at(kList).rows, pages[i]);
+  }
+  for (const auto& [rows, sent] : kept) EXPECT_EQ(rows.cells(), sent);
 }
 
 }  // namespace

@@ -319,7 +319,7 @@ void GuiWindow::UpdateControl(const ControlView& view) {
   const auto* list = qobject_cast<ListControl*>(c.widget.data());
   const bool keep_rows = list != nullptr && list->immediate() && view.rows.empty() &&
                          view.rows_version == c.view.rows_version;
-  std::vector<std::vector<std::string>> rows = std::move(c.view.rows);
+  SharedRows rows = std::move(c.view.rows);
   c.view = view;
   if (keep_rows) c.view.rows = std::move(rows);
   if (view.kind == ControlKind::kTab) {
