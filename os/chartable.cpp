@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace os {
 namespace {
 
@@ -50,11 +54,42 @@ inline std::uint64_t AsciiRange(std::uint64_t w, std::uint8_t low, std::uint8_t 
 // Eight bytes at a time while they are all ASCII (a byte below 0x80 is
 // never a Latin-1 lead, so the next word needs no predecessor), byte by
 // byte otherwise. 0x20 is the case bit: the range's high bit >> 2.
+//
+// Sixteen bytes at a time where the processor has the vector unit every
+// x86-64 has; and a last stretch shorter than a word is folded as the
+// word that ends the text, when that word is all ASCII: its bytes folded
+// already fold to themselves again.
 template <std::uint8_t (*Fold)(std::uint8_t, std::uint8_t), bool kUpper>
 void FoldInPlace(char* text, std::size_t length) {
   std::uint8_t prev = 0;
   std::size_t i = 0;
   while (i < length) {
+#if defined(__SSE2__)
+    if (length - i >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      if (_mm_movemask_epi8(v) == 0) {
+        // All below 0x80, so the signed comparisons order them as bytes.
+        const __m128i low = _mm_set1_epi8(static_cast<char>((kUpper ? 'a' : 'A') - 1));
+        const __m128i high = _mm_set1_epi8(static_cast<char>((kUpper ? 'z' : 'Z') + 1));
+        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+        const __m128i bit = _mm_and_si128(letters, _mm_set1_epi8(0x20));
+        const __m128i folded = kUpper ? _mm_andnot_si128(bit, v) : _mm_or_si128(v, bit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), folded);
+        prev = static_cast<std::uint8_t>(text[i + 15]);
+        i += 16;
+        continue;
+      }
+    }
+#endif
+    if (length - i < 8 && i > 0 && length >= 8) {
+      const std::uint64_t w = LoadWord(text + length - 8);
+      if ((w & kHighBits) == 0) {
+        const std::uint64_t letters = kUpper ? AsciiRange(w, 'a', 'z') : AsciiRange(w, 'A', 'Z');
+        const std::uint64_t folded = kUpper ? w & ~(letters >> 2) : w | (letters >> 2);
+        std::memcpy(text + length - 8, &folded, sizeof folded);
+        return;
+      }
+    }
     if (length - i >= 8) {
       const std::uint64_t w = LoadWord(text + i);
       if ((w & kHighBits) == 0) {

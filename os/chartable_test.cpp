@@ -129,7 +129,7 @@ TEST(CharTableTest, WordAtATimeAgreesWithByteByByte) {
                                 "{",        " ",        "\x7F",     "\xC3\x80", "\xC3\xA0",
                                 "\xC3\x97", "\xC3\xB7", "\xC3\x9E", "\xC3\xBE", "\xE2\x82\xAC",
                                 "\x85",     "\xA5"};
-  for (std::size_t length = 0; length <= 26; ++length) {
+  for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       for (const std::string& piece : pieces) {
         std::string text(length, 'm');
