@@ -23,7 +23,8 @@ void Post(std::int32_t outcome, FileBlock* block) {
   SetErrorFile(block);
 }
 
-std::int32_t Run(DriverOperations& driver, OperationCall& call, std::size_t depth) {
+std::int32_t Run(DriverOperations& driver, OperationCall& call, const StringStack& strings,
+                 std::size_t depth, bool answers_text) {
   FileBlock& block = *call.block;
   if (block.State == nullptr) {
     const std::int32_t built = driver.BuildState(block);
@@ -38,8 +39,8 @@ std::int32_t Run(DriverOperations& driver, OperationCall& call, std::size_t dept
       PreCheckOperation(block.State, call.key_descriptor, call.code, call.text1);
   if (checked != 0) return checked;
   const std::int32_t outcome = driver.RunOperation(call);
-  const std::size_t pushed = StringStackDepth() - depth;
-  DI_CHECK(StringStackDepth() >= depth && pushed <= (AnswersText(call.code) ? 1u : 0u));
+  const std::size_t pushed = strings.Depth() - depth;
+  DI_CHECK(strings.Depth() >= depth && pushed <= (answers_text ? 1u : 0u));
   return outcome;
 }
 
@@ -62,20 +63,23 @@ std::intptr_t RunDriverCall(DriverOperations& driver, std::int32_t code, FileBlo
   call.code = code;
   call.block = block;
   call.args = args;
+  // The thread's string stack, looked up once for the call.
+  StringStack& strings = ThisThreadRecordAccess().strings;
   const int texts = TextArgumentCount(code);
-  if (texts >= 1) call.text1 = PopString();
-  if (texts >= 2) call.text2 = PopString();
-  const std::size_t depth = StringStackDepth();
+  if (texts >= 1) call.text1 = strings.Pop();
+  if (texts >= 2) call.text2 = strings.Pop();
+  const std::size_t depth = strings.Depth();
+  const bool answers_text = AnswersText(code);
 
   // State, key, the rules before, the operation itself.
   if (IsKeyOperation(code)) {
     call.key = reinterpret_cast<KeyBlock*>(args[0]);
     call.args = args + 1;
   }
-  const std::int32_t outcome = Run(driver, call, depth);
+  const std::int32_t outcome = Run(driver, call, strings, depth, answers_text);
 
   // The text answer, the rules after, the post flags, the error.
-  if (AnswersText(code) && StringStackDepth() == depth) PushString({});
+  if (answers_text && strings.Depth() == depth) strings.Push({});
   if (DriverFileState* state = block->State) {
     PostOperation(state, call.key_descriptor, code, outcome);
     state->last_error = outcome == -1 ? 0 : outcome;
