@@ -1,6 +1,17 @@
 #include "drivers/lgr/page_tree.h"
 
 namespace lgr {
+namespace {
+
+// Asks for a record's first two cache lines: its links and counts, and the
+// start of its key, which a record's header pushes past the first line
+// unless the record starts on a line.
+inline void Fetch(const LgrItem* item) {
+  __builtin_prefetch(item);
+  __builtin_prefetch(reinterpret_cast<const char*>(item) + 64);
+}
+
+}  // namespace
 
 void LgrInitNilItem(LgrItem* nil) {
   nil->left = nil;
@@ -63,8 +74,8 @@ bool LgrPageTree::Insert(LgrItem* item) {
     // As in a search: both children are fetched while this key is
     // compared; the one not taken is the sibling the rebalancing on the
     // way up counts.
-    __builtin_prefetch((*link)->left);
-    __builtin_prefetch((*link)->right);
+    Fetch((*link)->left);
+    Fetch((*link)->right);
     const int c = LgrItemOrder(item->key(), (*link)->key());
     if (c == 0) return false;
     parent = *link;
@@ -135,8 +146,8 @@ LgrItem* LgrPageTree::FindLessOrEqual(std::span<const std::uint8_t> key) const {
   for (LgrItem* node = root_; node != nil_;) {
     // Both children are fetched while this key is compared: the records
     // lie apart in memory, and each step of a search waited for the next.
-    __builtin_prefetch(node->left);
-    __builtin_prefetch(node->right);
+    Fetch(node->left);
+    Fetch(node->right);
     const int c = LgrItemOrder(node->key(), key);
     if (c == 0) return node;
     if (c < 0) {
