@@ -41,6 +41,7 @@ LgrKey LgrDataKey(std::uint32_t table, std::uint32_t record) {
 
 LgrKey LgrMetaKey(std::uint32_t table, std::uint8_t kind) {
   LgrKey key;
+  key.reserve(6);  // made at every OPEN for each cursor: one allocation
   PutNumber(&key, table);
   key.push_back(kKindMeta);
   key.push_back(kind);
@@ -49,6 +50,7 @@ LgrKey LgrMetaKey(std::uint32_t table, std::uint8_t kind) {
 
 LgrKey LgrDefinitionKey(std::uint32_t table, std::uint16_t block) {
   LgrKey key;
+  key.reserve(7);
   PutNumber(&key, table);
   key.push_back(kKindDefinition);
   key.push_back(static_cast<std::uint8_t>(block));
