@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data/settings.h"
@@ -114,29 +115,32 @@ bool HasPositionToKeep(const windows::WindowModel& window) {
   return window.placed();
 }
 
+// The entries a save writes, in WindowPositionKeys' order: x, y, width,
+// height, maximized.
+std::array<std::string, 5> PositionTexts(const windows::WindowModel& window) {
+  const bool maximized = window.state() == windows::WindowState::kMaximized;
+  const windows::Geometry g = window.RestoredGeometry();
+  return {settings::NumberText(g.x), settings::NumberText(g.y), settings::NumberText(g.width),
+          settings::NumberText(g.height), settings::YesNoText(maximized)};
+}
+
 }  // namespace
 
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window) {
   if (!HasPositionToKeep(window)) return;
-  const bool maximized = window.state() == windows::WindowState::kMaximized;
-  const windows::Geometry g = window.RestoredGeometry();
+  std::array<std::string, 5> t = PositionTexts(window);
   // One change of the file; a window that did not move costs none.
-  settings::WriteEach(section, {{std::string(settings::kMaximize), settings::YesNoText(maximized)},
-                                {std::string(settings::kXPosit), settings::NumberText(g.x)},
-                                {std::string(settings::kYPosit), settings::NumberText(g.y)},
-                                {std::string(settings::kWidth), settings::NumberText(g.width)},
-                                {std::string(settings::kHeight), settings::NumberText(g.height)}});
+  settings::WriteEach(section, {{std::string(settings::kMaximize), std::move(t[4])},
+                                {std::string(settings::kXPosit), std::move(t[0])},
+                                {std::string(settings::kYPosit), std::move(t[1])},
+                                {std::string(settings::kWidth), std::move(t[2])},
+                                {std::string(settings::kHeight), std::move(t[3])}});
 }
 
 bool HoldsWindowPosition(const std::string* stored, const windows::WindowModel& window) {
   if (!HasPositionToKeep(window)) return true;
-  const bool maximized = window.state() == windows::WindowState::kMaximized;
-  const windows::Geometry g = window.RestoredGeometry();
-  // In WindowPositionKeys' order: x, y, width, height, maximized.
-  return stored[0] == settings::NumberText(g.x) && stored[1] == settings::NumberText(g.y) &&
-         stored[2] == settings::NumberText(g.width) &&
-         stored[3] == settings::NumberText(g.height) &&
-         stored[4] == settings::YesNoText(maximized);
+  const std::array<std::string, 5> t = PositionTexts(window);
+  return std::equal(t.begin(), t.end(), stored);
 }
 
 }  // namespace sitlog
