@@ -141,18 +141,10 @@ int ThumbOfKey(const StepAt& step, std::string_view key, bool no_case) {
 }  // namespace
 
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
-  return FoldedTextThumb(FoldedTextSteps(steps, no_case), key, no_case);
-}
-
-TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case) {
   TextStepValues folded = steps;
   if (no_case) {
     for (std::string& step : folded) os::LowerInPlace(step.data(), step.size());
   }
-  return folded;
-}
-
-int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case) {
   return ThumbOfKey(
       [&folded](int i) -> std::string_view { return folded[static_cast<std::size_t>(i - 1)]; },
       key, no_case);

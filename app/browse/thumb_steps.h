@@ -75,20 +75,14 @@ NumericStepValues MakeNumericSteps(double low, double high);
 // case), which keeps "_" and the other characters between "Z" and "a" in
 // the key's order.
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
-// The steps as TextThumb compares them (lower-cased for a key that folds
-// case), and TextThumb over steps folded so: a list folds its steps once
-// when it makes them, not at every row it shows the thumb of.
-TextStepValues FoldedTextSteps(const TextStepValues& steps, bool no_case);
-int FoldedTextThumb(const TextStepValues& folded, std::string_view key, bool no_case);
 // The text steps of one order as a list keeps them: the rule, from which a
 // thumb drag makes the one step it locates on, and the steps folded as the
 // order's key compares them, in one buffer, for the thumb of every row the
 // list shows. A thumb makes the folded steps it compares, up to the first
 // not below its key, and keeps them for the next (the first row of an order
-// needs one or two). Step and Thumb give what MakeTextSteps and
-// FoldedTextThumb over FoldedTextSteps give for the same values; before
-// Set, the steps are 100 empty texts, as a list's were before it read its
-// order's ends.
+// needs one or two). Step and Thumb give what MakeTextSteps and TextThumb
+// give for the same values; before Set, the steps are 100 empty texts, as
+// a list's were before it read its order's ends.
 class TextThumbSteps {
  public:
   // `no_case`: the order's key folds case; its thumbs then fold their keys.
