@@ -189,6 +189,14 @@ void Runtime::SetAllEndedHook(std::function<void()> hook) {
 
 bool Runtime::Post(int event, int field, int thread) {
   ThreadContext* self = RequireOwnContext("POST");
+  if (thread == 0) {
+    // Only a thread itself sets its top window, so its own post needs no
+    // lock (the copy: the hook may replace the top window).
+    const std::function<void(int, int)> own = self->top_window_.post;
+    if (!own) return false;
+    own(event, field);
+    return true;
+  }
   std::function<void(int, int)> post;
   {
     std::lock_guard lock(mu_);

@@ -90,7 +90,9 @@ void Deliver(WindowId window, RawInput input) {
     item.raw = std::move(input);
     box.items.push_back(std::move(item));
   }
-  internal::WakeThread(thread);
+  // Input a window's own thread delivers (the activation a window's opening
+  // brings) is looked at before that thread waits again, as a post is.
+  if (thread != internal::ThreadNumber()) internal::WakeThread(thread);
 }
 
 void DeliverAnswer(RequestId request, ModalAnswer answer) {

@@ -122,6 +122,36 @@ TEST(AcceptLoopTest, DefaultActionsRunOnlyOnGoOn) {
                                 "Frame:Accepted -6", "Frame:Accepted -6", "Frame:CloseWindow"}));
 }
 
+// Input a window's own thread delivers to it (as a backend delivers the
+// activation a window's opening brings) is taken at that thread's next
+// Accept, though nothing wakes the thread for it; input from elsewhere
+// still wakes it afterwards.
+TEST(AcceptLoopTest, InputAWindowsOwnThreadDeliversIsTakenWithoutAWake) {
+  Log log;
+  HeadlessDriver d;
+  d.StartMain("Main", [&] {
+    WindowModel w(Simple("Own"));
+    w.Open();
+    while (int e = w.Accept()) {
+      if (e == event::Accepted) log.Add(w, e);
+      if (e == event::Accepted && w.Field() == 1) {
+        RawInput click;
+        click.kind = RawInput::Kind::kClick;
+        click.field = 2;
+        click.button = 1;
+        Deliver(w.id(), click);
+      }
+    }
+  });
+  ASSERT_EQ(d.Settle(), "");
+  for (int round = 1; round <= 3; ++round) {
+    d.Window("Own").Click(1);
+    ASSERT_EQ(d.Settle(), "") << round;
+  }
+  EXPECT_EQ(log.Read(d), (Lines{"Own:Accepted 1", "Own:Accepted 2", "Own:Accepted 1",
+                                "Own:Accepted 2", "Own:Accepted 1", "Own:Accepted 2"}));
+}
+
 // What a waiting window's thread waits on names its caption and last event
 // as they are at that wait, though the text is kept from wait to wait.
 TEST(AcceptLoopTest, WaitNamesTheCaptionAndLastEventOfEachWait) {
