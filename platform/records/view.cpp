@@ -28,6 +28,12 @@ void View::SetProperty(std::int32_t property, std::string_view value) {
 }
 
 bool View::CompileFilter() {
+  // A blank text names nothing, so it passes every record whatever is
+  // bound: no filter to make (a browse reopens its view for every page).
+  if (filter_text_.find_first_not_of(" \t") == std::string::npos) {
+    filter_.reset();
+    return true;
+  }
   di::FileBlock* block = &Primary().block();
   auto resolve = [block](std::string_view name) -> std::optional<BoundValue> {
     if (auto in_file = LookupInFile(*block, name)) return in_file;

@@ -114,6 +114,32 @@ TEST_F(ViewTest, KeyOrderRangeListsTheCategoryWhateverItsCapitals) {
   }
 }
 
+// A filter replaced by a blank text lets every record through, and set
+// again it filters again; a blank text is never refused, even where the
+// filter was (a name not bound).
+TEST_F(ViewTest, ABlankFilterPassesEveryRecordWhateverCameBefore) {
+  const std::vector<std::string> all{"Alpha", "Alpha", "Bravo",  "Charlie", "Delta",
+                                     "Echo",  "Juliet", "Kilo", "Lima"};
+  const std::vector<std::string> news{"Alpha", "Bravo", "Charlie", "Delta"};
+  const struct {
+    const char* filter;
+    const std::vector<std::string>& listed;
+  } steps[] = {{kRange, news}, {"", all},   {kRange, news}, {" \t ", all},
+               {"UPPER(URL:Category) = UPPER(NOT:Bound)", {}}, {"  ", all}};
+  View view(list_decl_);
+  range_ = "News";
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.filter);
+    view.Close();
+    FileSetKey(LocationKey());
+    view.SetFilter(step.filter);
+    view.Open(0x22);
+    std::vector<std::string> got = ReadAll(view);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, step.listed);
+  }
+}
+
 // The view takes the order the file has at OPEN: the key after SET(key) or
 // SET(key, key), record order after SET(file).
 TEST_F(ViewTest, OpenTakesTheFilesOrder) {
