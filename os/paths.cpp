@@ -29,11 +29,6 @@ std::string CurrentFolder() {
   }
 }
 
-std::string EnvOrEmpty(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr ? std::string(v) : std::string();
-}
-
 // Creates `dir` and its missing parents. Failures are left for the first
 // file operation in it to report.
 void MakeFolders(const std::string& dir) {
@@ -121,7 +116,26 @@ std::string WindowsDirectoryName() {
     std::string ini_dir, xdg, home, cwd;
     bool operator==(const Inputs&) const = default;
   };
-  Inputs in{EnvOrEmpty("SITLOG_INI_DIR"), EnvOrEmpty("XDG_CONFIG_HOME"), EnvOrEmpty("HOME"), {}};
+  static std::mutex mutex;
+  static Inputs* last_inputs = new Inputs;  // never destroyed: reads may run at exit
+  static std::string* last_full = new std::string;
+  const auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::string_view(v) : std::string_view();
+  };
+  const std::string_view ini_dir = env("SITLOG_INI_DIR");
+  const std::string_view xdg = env("XDG_CONFIG_HOME");
+  const std::string_view home_var = env("HOME");
+  {
+    // The variables as they were last time, and a folder they name without
+    // the current folder: the path kept, compared without copies.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!last_full->empty() && last_inputs->cwd.empty() && last_inputs->ini_dir == ini_dir &&
+        last_inputs->xdg == xdg && last_inputs->home == home_var) {
+      return *last_full;
+    }
+  }
+  Inputs in{std::string(ini_dir), std::string(xdg), std::string(home_var), {}};
   std::string dir = in.ini_dir;
   if (dir.empty()) {
     dir = in.xdg;
@@ -140,9 +154,6 @@ std::string WindowsDirectoryName() {
   }
   if (dir.front() != '/') in.cwd = CurrentFolder();
 
-  static std::mutex mutex;
-  static Inputs* last_inputs = new Inputs;  // never destroyed: reads may run at exit
-  static std::string* last_full = new std::string;
   std::string full;
   {
     std::lock_guard<std::mutex> lock(mutex);

@@ -168,6 +168,15 @@ TEST_F(PathsTest, WindowsDirectoryIsMadeAgainAfterItWasRemoved) {
   fs::create_directories(Root() + "/other");
   fs::current_path(Root() + "/other");  // TearDown restores it
   EXPECT_EQ(WindowsDirectory(), Root() + "/other/rel");
+
+  // Back to the first folder, and the same name in another variable: each
+  // is looked at again, not taken from the folder kept before.
+  ScopedEnv back("SITLOG_INI_DIR", (Root() + "/again/deep").c_str());
+  EXPECT_EQ(WindowsDirectory(), Root() + "/again/deep");
+  EXPECT_EQ(WindowsDirectory(), Root() + "/again/deep");
+  ScopedEnv none("SITLOG_INI_DIR", nullptr);
+  ScopedEnv xdg("XDG_CONFIG_HOME", (Root() + "/again/xdg").c_str());
+  EXPECT_EQ(WindowsDirectory(), Root() + "/again/xdg");
 }
 
 }  // namespace
