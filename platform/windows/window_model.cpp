@@ -514,6 +514,12 @@ void WindowModel::SetAlertKey(int field, int slot, int keycode) {
   }
   ControlModel* c = Find(field);
   if (!c) return;
+  if (keycode != 0 && c->alert_keys.emplace(slot, keycode).second) {
+    // A slot of its own: its code joins the others (a list registers its
+    // keys one by one as it opens).
+    c->alert_codes.insert(keycode);
+    return;
+  }
   set(c->alert_keys);
   c->alert_codes.clear();
   for (const auto& [s, code] : c->alert_keys) c->alert_codes.insert(code);
