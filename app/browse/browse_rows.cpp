@@ -1,5 +1,6 @@
 #include "app/browse/browse_rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/browse/record_field.h"
@@ -11,7 +12,14 @@
 namespace sitlog {
 
 BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool memo)
-    : file_(file), columns_(std::move(columns)), memo_(memo) {}
+    : file_(file), columns_(std::move(columns)), memo_(memo) {
+  const std::vector<di::LayoutEntry>& entries = file_.declaration().layout().entries;
+  starts_.reserve(columns_.size() + 1);
+  starts_.push_back(0);
+  for (int column : columns_) {
+    starts_.push_back(starts_.back() + entries[static_cast<std::size_t>(column)].element_size);
+  }
+}
 
 std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
   std::string scratch;
@@ -24,9 +32,9 @@ std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
   if (column < columns_.size()) {
     const di::LayoutEntry& e = file_.declaration().layout().entries[
         static_cast<std::size_t>(columns_[column])];
-    const std::string& bytes = r.fields[column];
-    const records::BoundValue value{e.type, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                    e.digits, e.places};
+    const records::BoundValue value{e.type, r.fields.data() + starts_[column],
+                                    static_cast<std::uint32_t>(e.element_size), e.digits,
+                                    e.places};
     if (value.is_text()) return runtime::Clip(value.Text());
     const records::FilterValue read = value.Read();
     if (read.is_number) {
@@ -44,10 +52,10 @@ void BrowseRows::FillFromRecord(BrowseRow& row) const {
   // The thread's instance is looked up once for every field of the row.
   records::FileInstance& instance = records::ThisThreadFiles().For(file_);
   const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
-  row.fields.resize(columns_.size());
+  row.fields.resize(starts_.back());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
-    row.fields[i].assign(instance.record() + e.offset, e.element_size);
+    std::copy_n(instance.record() + e.offset, e.element_size, row.fields.data() + starts_[i]);
   }
   if (memo_) {
     row.memo = MemoText(file_);
@@ -62,7 +70,7 @@ void BrowseRows::ToRecord(const BrowseRow& row) const {
   const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
-    row.fields[i].copy(instance.record() + e.offset, e.element_size);
+    std::copy_n(row.fields.data() + starts_[i], e.element_size, instance.record() + e.offset);
   }
   if (memo_) SetMemoText(file_, row.memo);
 }

@@ -19,9 +19,11 @@ namespace sitlog {
 class GlobalFile;
 
 struct BrowseRow {
-  std::vector<std::string> fields;  // the listed fields' bytes, in column order
-  std::string memo;                 // the memo's text, where the list keeps one
-  records::Position position;       // POSITION(view) when it was read
+  // The listed fields' bytes, one after another in column order: one piece
+  // of memory a row, which a page that slides reuses.
+  std::string fields;
+  std::string memo;            // the memo's text, where the list keeps one
+  records::Position position;  // POSITION(view) when it was read
 };
 
 class BrowseRows : public windows::RowSource {
@@ -64,6 +66,8 @@ class BrowseRows : public windows::RowSource {
  private:
   const GlobalFile& file_;
   std::vector<int> columns_;
+  // Where column i's bytes start in a row's fields (i = columns: their end).
+  std::vector<std::size_t> starts_;
   bool memo_;
   std::deque<BrowseRow> rows_;
   std::uint64_t version_ = 1;
