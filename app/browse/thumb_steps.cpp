@@ -92,9 +92,13 @@ std::string TextSteps::Step(int n) const {
 }
 
 void TextSteps::WriteStep(int n, char* out) const {
-  const std::int64_t value = n == kThumbSteps ? high_ : low_ + increment_ * (n - 1);
   prefix_.copy(out, prefix_.size());
-  WriteDigitsInto(value, out + prefix_.size());
+  WriteDigits(n, out + prefix_.size());
+}
+
+void TextSteps::WriteDigits(int n, char* out) const {
+  const std::int64_t value = n == kThumbSteps ? high_ : low_ + increment_ * (n - 1);
+  WriteDigitsInto(value, out);
 }
 
 TextStepValues MakeTextSteps(std::string_view first, std::string_view last, std::size_t length) {
@@ -155,26 +159,54 @@ void TextThumbSteps::Set(std::string_view first, std::string_view last, std::siz
   set_ = true;
   no_case_ = no_case;
   rule_.Set(first, last, length);
-  width_ = rule_.StepLength();
-  folded_.resize(width_ * kThumbSteps);
+  // A byte folds by itself and the byte before it, so the prefix folds
+  // alone as it folds at the head of each step.
+  prefix_ = rule_.prefix();
+  if (no_case_) os::LowerInPlace(prefix_.data(), prefix_.size());
   made_ = 0;
 }
 
-std::string_view TextThumbSteps::Folded(int n) const {
-  if (!set_) return {};
+std::uint32_t TextThumbSteps::Letters(int n) const {
   for (; made_ < n; ++made_) {
-    // Each step folds alone, as a step of its own would.
-    char* step = folded_.data() + width_ * static_cast<std::size_t>(made_);
-    rule_.WriteStep(made_ + 1, step);
-    if (no_case_) os::LowerInPlace(step, width_);
+    char letters[TextSteps::kDigits];
+    rule_.WriteDigits(made_ + 1, letters);
+    if (no_case_) os::LowerInPlace(letters, sizeof letters);
+    std::uint32_t number = 0;
+    for (const char c : letters) number = number << 8 | static_cast<std::uint8_t>(c);
+    letters_[static_cast<std::size_t>(made_)] = number;
   }
-  return std::string_view(folded_).substr(width_ * static_cast<std::size_t>(n - 1), width_);
+  return letters_[static_cast<std::size_t>(n - 1)];
 }
 
 std::string TextThumbSteps::Step(int n) const { return set_ ? rule_.Step(n) : std::string(); }
 
 int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
-  return ThumbOfKey([this](int i) { return Folded(i); }, key, no_case);
+  if (no_case) {
+    key_.assign(key);
+    os::LowerInPlace(key_.data(), key_.size());
+    key = key_;
+  }
+  // Steps compare as their bytes, the shorter text padded with blanks.
+  if (!set_) return Shown(os::CompareBlankPadded({}, key) >= 0 ? 1 : kThumbSteps + 1);
+  const std::size_t p = prefix_.size();
+  const int by_prefix = os::CompareBlankPadded(prefix_, key.substr(0, p));
+  if (by_prefix != 0) return Shown(by_prefix > 0 ? 1 : kThumbSteps + 1);
+  // The key's bytes under the letters (blanks past its end), and whether a
+  // step with those very letters is not below the key: its padding against
+  // the rest of the key.
+  std::uint32_t wanted = 0;
+  for (std::size_t i = p; i < p + TextSteps::kDigits; ++i) {
+    wanted = wanted << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : ' ');
+  }
+  const bool equal_not_below =
+      key.size() <= p + TextSteps::kDigits ||
+      os::CompareBlankPadded({}, key.substr(p + TextSteps::kDigits)) >= 0;
+  int i = 1;
+  for (; i <= kThumbSteps; ++i) {
+    const std::uint32_t letters = Letters(i);
+    if (letters > wanted || (letters == wanted && equal_not_below)) break;
+  }
+  return Shown(i);
 }
 
 int NumericThumb(const NumericStepValues& steps, double value) {

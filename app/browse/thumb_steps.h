@@ -52,6 +52,10 @@ class TextSteps {
   // written there. REQUIRES: `out` has StepLength() bytes.
   std::size_t StepLength() const { return prefix_.size() + kDigits; }
   void WriteStep(int n, char* out) const;
+  // What every value begins with, and the kDigits characters after it of
+  // value n.
+  const std::string& prefix() const { return prefix_; }
+  void WriteDigits(int n, char* out) const;
 
  private:
   std::string prefix_;
@@ -77,9 +81,11 @@ NumericStepValues MakeNumericSteps(double low, double high);
 int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case);
 // The text steps of one order as a list keeps them: the rule, from which a
 // thumb drag makes the one step it locates on, and the steps folded as the
-// order's key compares them, in one buffer, for the thumb of every row the
-// list shows. A thumb makes the folded steps it compares, up to the first
-// not below its key, and keeps them for the next (the first row of an order
+// order's key compares them, for the thumb of every row the list shows.
+// Every step is the common prefix and four letters, so a thumb compares its
+// key with the folded prefix once and then each step's four letters as one
+// number. A thumb makes the letters it compares, up to the first step not
+// below its key, and keeps them for the next (the first row of an order
 // needs one or two). Step and Thumb give what MakeTextSteps and TextThumb
 // give for the same values; before Set, the steps are 100 empty texts, as
 // a list's were before it read its order's ends.
@@ -91,15 +97,17 @@ class TextThumbSteps {
   int Thumb(std::string_view key, bool no_case) const;
 
  private:
-  // Folded step n (1..100), made now if it was not yet.
-  std::string_view Folded(int n) const;
+  // The folded letters of step n (1..100) as a number ordered as their
+  // bytes, made now if they were not yet.
+  std::uint32_t Letters(int n) const;
 
   bool set_ = false;
   bool no_case_ = false;
   TextSteps rule_;
-  std::size_t width_ = 0;        // bytes of each step
-  mutable std::string folded_;  // room for the 100 folded steps, one after another
-  mutable int made_ = 0;        // the folded steps 1..made_ are there
+  std::string prefix_;  // the steps' prefix, folded as the steps fold
+  mutable std::array<std::uint32_t, kThumbSteps> letters_{};
+  mutable int made_ = 0;      // the letters of steps 1..made_ are there
+  mutable std::string key_;  // a folded key, kept to spare its storage
 };
 
 // The thumb of a record whose numeric key field is `value`: counting down

@@ -144,6 +144,40 @@ std::vector<StepCase> Cases() {
            }
          }
        }},
+      {"a kept thumb of a key at, just below or just above each step is the made one",
+       [] {
+         // Keys that share the prefix and differ from a step only in its
+         // letters or after them, where a thumb compares the letters as a
+         // number and the rest of the key with the step's padding; ends
+         // whose letters fall back (digit 0 and the alphabet's first letter
+         // both write A); a folding lead byte in the prefix.
+         const std::vector<std::pair<std::string, std::string>> ends = {
+             {"3D printing", "Beta"}, {"news 1", "news Z"}, {"Caf\xC3\x89 a", "Caf\xC3\x89 zz"},
+             {"A", "A"}, {"abc", "abd"}};
+         for (bool no_case : {false, true}) {
+           TextThumbSteps kept;
+           for (const auto& [first, last] : ends) {
+             for (std::size_t length : {3u, 12u}) {
+               const TextStepValues made = MakeTextSteps(first, last, length);
+               kept.Set(first, last, length, no_case);
+               std::vector<std::string> keys;
+               for (std::string step : made) {
+                 for (const char* after : {"", "\x01", " ", "  x", "a", "\xC3\xA9"}) {
+                   keys.push_back(step + after);
+                 }
+                 keys.push_back(step.substr(0, step.size() - 1));
+                 keys.push_back(step.substr(0, step.size() - 1) + "\x7F");
+                 for (char& c : step) c = static_cast<char>(std::tolower(c));
+                 keys.push_back(step);
+               }
+               for (const std::string& key : keys) {
+                 EXPECT_EQ(kept.Thumb(key, no_case), TextThumb(made, key, no_case))
+                     << first << " " << last << " " << length << " [" << key << "] " << no_case;
+               }
+             }
+           }
+         }
+       }},
       {"before its ends are read a list's steps are 100 empty texts",
        [] {
          const TextThumbSteps none;
