@@ -68,8 +68,8 @@ class ScopedInterposer {
 };
 
 // How many statements that may change data (add, put, delete, a
-// transaction's end, ...; every statement but the reads, positionings and
-// locks of a file) this process has sent so far, on any thread. While it
+// transaction's end, ...; every statement but the reads, positionings,
+// locks and questions of a file) this process has sent so far, on any thread. While it
 // stays the same, nothing in this process has changed a record.
 std::uint64_t ChangeCount();
 
@@ -90,6 +90,8 @@ constexpr bool MayChangeData(std::int32_t code) {
     case di::OpRegetKey: case di::OpGetProperty: case di::OpOpen: case di::OpClose:
     case di::OpHold: case di::OpHoldTimed: case di::OpRelease: case di::OpLock:
     case di::OpLockTimed: case di::OpUnlock: case di::OpShare:
+    // What the next read loads, and the questions a view's opening asks.
+    case di::OpNoMemo: case di::OpSequenceKey: case di::OpViewHandler:
       return false;
     default:
       return true;

@@ -139,5 +139,27 @@ TEST_F(InterposerTest, ViewTakesTheOrderTheDriverReports) {
   EXPECT_EQ(ProbeSaw(di::OpNoMemo), 0);
 }
 
+// A statement that only reads, positions or asks leaves the count of
+// statements that may change data alone: a page read through a view (each
+// read with the memo spared) tells a browse nothing changed.
+TEST_F(InterposerTest, OnlyStatementsThatMayChangeDataAreCounted) {
+  const struct {
+    std::int32_t code;
+    bool counted;
+  } kCases[] = {{di::OpNext, false},        {di::OpNoMemo, false},  {di::OpWatch, false},
+                {di::OpSequenceKey, false}, {di::OpViewHandler, false}, {di::OpPut, true},
+                {di::OpDelete, true},       {di::OpCommit, true}};
+  for (const auto& c : kCases) {
+    const std::uint64_t before = ChangeCount();
+    Dispatch(c.code, block());
+    EXPECT_EQ(ChangeCount() - before, c.counted ? 1u : 0u) << c.code;
+  }
+  const std::uint64_t before = ChangeCount();
+  View view({&ProbeFile(), {1}, false});
+  view.Open(0x22);
+  view.Next();
+  EXPECT_EQ(ChangeCount(), before);
+}
+
 }  // namespace
 }  // namespace records
