@@ -24,6 +24,7 @@
 #include "drivers/lgr/lgr_engine.h"
 #include "drivers/lgr/table_desc.h"
 #include "os/chartable.h"
+#include "os/file_layer.h"
 #include "os/test_temp_folder.h"
 
 namespace lgr::testing {
@@ -137,6 +138,18 @@ class DispatchFixture : public ::testing::Test {
                std::vector<std::intptr_t> args = {}, std::vector<std::string> texts = {}) {
     args.insert(args.begin(), reinterpret_cast<std::intptr_t>(&file.key(key)));
     return Do(file, code, std::move(args), std::move(texts));
+  }
+
+  // Lengthens the disk file `name` (in the test folder) by `bytes` from
+  // outside any engine: bytes past the page area change no page and no
+  // header byte, only the file's version.
+  void LengthenOutside(const std::string& name, std::uint64_t bytes) {
+    std::unique_ptr<os::File> raw;
+    ASSERT_EQ(0, os::FileLayer::Default()->Open(folder_ / name, os::Access::kReadWrite,
+                                                 os::Share::kDenyNone, &raw));
+    std::uint64_t size = 0;
+    ASSERT_EQ(0, raw->Size(&size));
+    ASSERT_EQ(0, raw->SetEnd(size + bytes));
   }
 
   void Create(di::FileInstance& file) { Ok(file, di::OpCreate); }

@@ -96,17 +96,9 @@ TEST_F(KeptPagesTest, AnOpenUsesTheClosedFilesPagesOnlyWhileNothingChangedTheFil
         Close(two);
         break;
       }
-      case Meanwhile::kFileWrittenOutside: {
-        // Bytes past the page area change no page and no header byte.
-        std::unique_ptr<os::File> raw;
-        ASSERT_EQ(0, os::FileLayer::Default()->Open(folder_ / (name + ".LGR"),
-                                                     os::Access::kReadWrite,
-                                                     os::Share::kDenyNone, &raw));
-        std::uint64_t size = 0;
-        ASSERT_EQ(0, raw->Size(&size));
-        ASSERT_EQ(0, raw->SetEnd(size + 256));
+      case Meanwhile::kFileWrittenOutside:
+        LengthenOutside(name + ".LGR", 256);
         break;
-      }
     }
     const auto [reads, num] = ReadB(one, b);
     EXPECT_EQ(c.pages_read, reads > 0) << reads << " page reads";

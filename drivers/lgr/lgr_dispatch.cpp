@@ -115,7 +115,7 @@ thread_local std::set<const di::FileBlock*> t_found_no_table;
 
 int Open(LgrTableDesc& t, std::intptr_t mode) {
   return di::OpenCommon(t, mode, kTransactionSteps, [&]() -> std::int32_t {
-    const int err = LgrAttachTable(t, mode | kOpenWaitForShare, false);
+    const int err = LgrAttachTable(t, mode | kOpenWaitForShare | kOpenReadsOnly, false);
     if (err != 0) LgrCloseTable(t);
     return err;
   });

@@ -187,6 +187,30 @@ int LgrReloadHeader(LgrBTreeFile& file) {
   return err;
 }
 
+bool LgrTakeHeaderUnlocked(LgrBTreeFile& file,
+                           const std::array<std::uint8_t, kHeaderBytes>& header) {
+  LgrAccessState& a = file.access;
+  if (!file.shared || file.access_locked || a.seen_valid || file.in_transaction || file.dirty ||
+      !file.journal_map.empty() || !file.physical.SharedHeaderAtHand()) {
+    return false;
+  }
+  LgrFileHeader decoded;
+  if (LgrDecodeDiskHeader(header.data(), &decoded) != 0 || !decoded.HasSignature() ||
+      decoded.journal_start != decoded.journal_end) {
+    return false;
+  }
+  const std::uint8_t* view = file.physical.SharedHeader();
+  if (view == nullptr) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (std::memcmp(view, header.data(), kHeaderBytes) != 0) return false;
+  a.seen = header;
+  a.seen_valid = true;
+  AdoptHeader(file, decoded);
+  file.read_mode = true;
+  a.reading_unlocked = true;
+  return true;
+}
+
 int LgrRefreshHeader(LgrBTreeFile& file) {
   LgrAccessState& a = file.access;
   if (a.in_refresh) return 0;

@@ -16,6 +16,8 @@
 // fails with kErrReadAgain and the read starts over under the slot.
 // REQUIRES: one thread at a time per file.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "drivers/lgr/btree_file.h"
@@ -37,6 +39,18 @@ void LgrUseRefreshRule(LgrBTreeFile& file, LgrShareMode mode);
 // error, `ErrFileNotOpen` (37) when the disk file's handle has gone, or the
 // file layer's number. On a failure the access holds no lock it took here.
 int LgrRefreshHeader(LgrBTreeFile& file);
+
+// For an open that only reads, on a file just opened and not yet
+// accessed: takes `header` as the file's header without a lock when the
+// shared view of the head shows exactly those bytes now, and starts an
+// access that reads without the lock, as a read that can start again does
+// (a page fetched from the disk meets another station's commit with
+// kErrReadAgain). `header` must be one read under the lock before, with no
+// journal pending: the bytes of a committed state, so that the view showing
+// them is that state whole and never a header half written. False, with
+// nothing changed, when the file is not in shared mode, has no view at
+// hand or the view shows other bytes; the access then refreshes as ever.
+bool LgrTakeHeaderUnlocked(LgrBTreeFile& file, const std::array<std::uint8_t, kHeaderBytes>& header);
 
 // Reloads and recovers now, under the locks the caller holds (a commit that
 // failed after its commit point uses it). Returns as LgrRefreshHeader.

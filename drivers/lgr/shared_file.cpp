@@ -124,6 +124,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
   os::FileId id;
   LgrSharedFile* node = nullptr;
   std::unique_ptr<os::File> os_file;
+  bool unlocked = false;
   if (list.HoldsPath(path)) {
     // The name may name another file by now: the node is found by its id.
     if (engine.layer().Identify(path, &id) == 0) node = list.Find(id);
@@ -174,17 +175,24 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       if (fresh->file->physical.SharedHeaderAtHand()) fresh->file->access.locked_reads_left = 0;
       LgrUseRefreshRule(*fresh->file, ShareModeOf(mode));
       fresh->file->access.transaction_check = &engine.control_check();
-      const int err = LgrRefreshHeader(*fresh->file);
-      if (err != 0) {
-        LgrEndAccess(*fresh->file);
-        return err;
+      // An open that only reads, of a file unwritten since its pages were
+      // kept, takes their header from the view when it still shows it.
+      unlocked = (mode & kOpenReadsOnly) != 0 && version_kept &&
+                 LgrTakeHeaderUnlocked(*fresh->file, kept.header);
+      if (!unlocked) {
+        if (const int err = LgrRefreshHeader(*fresh->file); err != 0) {
+          LgrEndAccess(*fresh->file);
+          return err;
+        }
       }
       UseKeptPages(engine, *fresh, version_kept);
       node = list.Add(std::move(fresh));
     }
   }
   ++node->use_count;
-  if ((mode & 3) != 0) LgrBeginWriteAccess(*node->file);
+  // (Reading without the lock, the open stays out of write access: write
+  // access would take the writer range at its next look.)
+  if ((mode & 3) != 0 && !unlocked) LgrBeginWriteAccess(*node->file);
   *out = node;
   return 0;
 }

@@ -30,6 +30,12 @@ inline constexpr std::intptr_t kOpenWaitForShare = 0x200;
 // follows an OPEN which found no table uses it, so that a table another
 // station created meanwhile is taken, never replaced (table_ops.h).
 inline constexpr std::intptr_t kOpenKeepTable = 0x400;
+// The open only reads the file (an OPEN of an existing table). When the
+// engine kept the file's pages from its last close and nothing has written
+// the file since, its lookups run on them without the writer range, as a
+// read that can start again (refresh.h); the attach then reads again under
+// the writer range if another station committed meanwhile (table_ops.h).
+inline constexpr std::intptr_t kOpenReadsOnly = 0x800;
 inline constexpr std::uint32_t kShareWaitHundredths = 500;
 inline constexpr std::intptr_t kModeCreateTable = 0x142;  // create, read/write, deny none
 inline constexpr std::intptr_t kModeReadWriteShared = 0x42;

@@ -128,23 +128,14 @@ int LgrEmptyTableRecords(LgrBTreeFile& file, std::uint32_t table_number) {
   }
 }
 
-int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
-  const LgrTableName name = LgrSplitTableName(NameOf(t));
-  std::string full;
-  if (const int err = LgrExpandDiskName(name.disk_name, &full); err != 0) return err;
-  t.table_flags |= kTableAttached;
-  t.attach_mode = mode;
-  LgrSharedFile* node = nullptr;
-  const int open_error = LgrOpenSharedFile(*t.engine, full, mode, OwnerOf(t), &node);
-  t.shared = node;
-  t.btree_file = node ? node->file.get() : nullptr;
-  t.read_image.assign(t.record_size, 0);
-  t.old_image.assign(t.record_size, 0);
-  if (open_error != 0) return open_error;
-  MakeCursors(t);
-  LgrBTreeFile& file = *t.btree_file;
+namespace {
 
-  const LgrKey name_key = LgrTableNameKey(name.table);
+// The table's name record and, for an OPEN, its definition: the table
+// number found or made, the cursors parked. Creates the table in a create
+// mode; deletes the name first when `delete_name`.
+int FindAndCheckTable(LgrTableDesc& t, const LgrKey& name_key, std::intptr_t mode,
+                      bool delete_name) {
+  LgrBTreeFile& file = *t.btree_file;
   LgrItem* found = nullptr;
   if (const int err = LgrFindExact(file, name_key, &found); err != 0) return err;
   const bool exists = found != nullptr && found->data().size() >= 4;
@@ -180,6 +171,40 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
     }
     if (match == LgrDefinitionMatch::kDifferent) return di::ErrInvalidRecordDeclaration;
   }
+  return 0;
+}
+
+}  // namespace
+
+int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
+  const LgrTableName name = LgrSplitTableName(NameOf(t));
+  std::string full;
+  if (const int err = LgrExpandDiskName(name.disk_name, &full); err != 0) return err;
+  t.table_flags |= kTableAttached;
+  t.attach_mode = mode;
+  LgrSharedFile* node = nullptr;
+  const int open_error = LgrOpenSharedFile(*t.engine, full, mode, OwnerOf(t), &node);
+  t.shared = node;
+  t.btree_file = node ? node->file.get() : nullptr;
+  t.read_image.assign(t.record_size, 0);
+  t.old_image.assign(t.record_size, 0);
+  if (open_error != 0) return open_error;
+  MakeCursors(t);
+  LgrBTreeFile& file = *t.btree_file;
+  const LgrKey name_key = LgrTableNameKey(name.table);
+  int err = FindAndCheckTable(t, name_key, mode, delete_name);
+  if (err == kErrReadAgain) {
+    // The open read without the lock and another station committed
+    // meanwhile: what it read may mix two states. It reads again under the
+    // lock of its access, as any open (the writer range in write access).
+    if ((mode & 3) != 0) {
+      err = LgrBeginWriteAccess(file);
+    } else {
+      err = LgrEndAccess(file);
+    }
+    if (err == 0) err = FindAndCheckTable(t, name_key, mode, delete_name);
+  }
+  if (err != 0) return err;
   t.name = di::NewCString(LgrOpenedTableName(full, name.table));
   return 0;
 }
