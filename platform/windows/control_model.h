@@ -36,6 +36,8 @@ inline constexpr int kListHeaderHeight = 10;
 inline constexpr int kListBorder = 2;
 
 struct ControlModel {
+  // As declared, but for the texts (text, msg, tip), the picture and the
+  // format, which the fields below hold as they stand now.
   ControlDecl decl;
   std::string text;
   Geometry geometry;

@@ -52,7 +52,16 @@ void WindowModel::AddControl(const ControlDecl& d) {
   auto [at, made] = controls_.try_emplace(d.field);
   if (!made) at->second = ControlModel();
   ControlModel& c = at->second;
-  c.decl = d;
+  // The declaration's texts, picture and format live on as the model's own
+  // fields only: a copy in `decl` would never be read.
+  c.decl.field = d.field;
+  c.decl.kind = d.kind;
+  c.decl.rect = d.rect;
+  c.decl.attrs = d.attrs;
+  c.decl.parent = d.parent;
+  c.decl.drop = d.drop;
+  c.decl.icon = d.icon;
+  c.decl.in_toolbar = d.in_toolbar;
   c.text = d.text;
   c.geometry = FromRect(d.rect);
   c.hidden = d.attrs & attr::Hidden;

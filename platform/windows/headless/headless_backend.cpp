@@ -44,7 +44,7 @@ void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl&,
     w.view = view;
     for (ControlView& c : controls) {
       const int field = c.field;
-      w.controls[field] = std::move(c);
+      w.controls.insert_or_assign(field, std::move(c));
     }
     if (!view.placed && view.state == WindowState::kNormal) {
       RawInput centred = Simple(RawInput::Kind::kGeometry);
