@@ -47,11 +47,15 @@ void ControlScaling::SetUp(Procedure& procedure) {
   const std::string& section = procedure.name();
   windows::WindowModel& w = procedure.window();
   // The stamp, every control's entry and the window's position (last),
-  // from one look at the file.
+  // from one look at the file; the position as the window's opening has
+  // just read it, where it did.
+  const std::vector<std::string> restored = procedure.TakeRestoredPosition();
   std::vector<std::pair<std::string, std::string>> wanted = {
       {std::string(settings::kWindowScaled), "0"}};
   for (int n = 1; n <= count_; ++n) wanted.emplace_back(settings::ControlSizeKey(n), "000000000000");
-  for (auto& key : WindowPositionKeys()) wanted.push_back(std::move(key));
+  if (restored.empty()) {
+    for (auto& key : WindowPositionKeys()) wanted.push_back(std::move(key));
+  }
   const std::vector<std::string> entries = settings::ReadEach(section, wanted);
   if (entries[0] != stamp_) {
     Record(procedure);
@@ -67,7 +71,8 @@ void ControlScaling::SetUp(Procedure& procedure) {
       return;
     }
   }
-  const std::string* position = &entries[static_cast<std::size_t>(count_) + 1];
+  const std::string* position =
+      restored.empty() ? &entries[static_cast<std::size_t>(count_) + 1] : restored.data();
   ApplyWindowPosition(position, w);
   fractions_ = std::move(stored);
   // A window standing where the entries just read say has nothing to save.

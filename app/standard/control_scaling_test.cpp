@@ -231,6 +231,34 @@ TEST(ControlScaling, TheOpeningKeepsThePlaceInTheProgramsOwnWriting) {
   }
 }
 
+// The set-up takes the window's place as the opening has just read it, in
+// the same look at the file; a set-up that comes after the window's first
+// event reads the place again, which another program may have changed.
+TEST(ControlScaling, ASetUpAfterAnEventReadsThePlaceAgain) {
+  for (const bool after_event : {false, true}) {
+    SCOPED_TRACE(after_event ? "after an event" : "at the opening");
+    testing::TestEnvironment env;
+    for (const auto& [key, value] : DesignedEntries()) settings::Write(kSection, key, value);
+    settings::WriteEach(kSection, {{"XPosit", "10"}, {"YPosit", "10"}, {"Width", "200"},
+                                   {"Height", "100"}, {"Maximize", "No"}});
+    HeadlessDriver d;
+    d.StartMain("Main", [after_event] {
+      Procedure p(kSection, {});
+      ControlScaling scaling(kStamp, 13);
+      windows::WindowModel& w = p.DeclareWindow(ScaledDecl());
+      p.OpenWindow();
+      settings::Write(kSection, settings::kXPosit, "30");  // as another program would
+      if (after_event && w.Accept() != 0) p.TakeStandardEvent();
+      scaling.SetUp(p);
+      while (w.Accept() != 0) p.TakeStandardEvent();
+    });
+    ASSERT_EQ(d.Settle(), "");
+    std::int64_t x = 0;
+    d.Window("Scaled").Read([&](windows::WindowModel& m) { x = m.Get(0, windows::Prop::kXPos); });
+    EXPECT_EQ(x, after_event ? 30 : 10);
+  }
+}
+
 TEST(ControlScaling, EntryTexts) {
   struct Case {
     std::array<int, 4> thousandths;

@@ -51,7 +51,7 @@ void Procedure::OpenWindow() {
   DI_CHECK(window_ != nullptr);
   window_->Open();
   window_opened_ = true;
-  if (keeps_window_section_) RestoreWindowPosition(name_, *window_);
+  if (keeps_window_section_) restored_position_ = RestoreWindowPosition(name_, *window_);
 }
 
 void Procedure::RememberListFormat(int field, std::string entry) {
@@ -70,6 +70,7 @@ records::View& Procedure::AddView(const records::ViewDecl& decl) {
 }
 
 void Procedure::TakeStandardEvent() {
+  restored_position_.clear();  // the file may hold another place by now
   if (window_ == nullptr) return;
   windows::WindowModel& w = *window_;
   switch (w.Event()) {

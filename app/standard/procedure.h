@@ -81,6 +81,11 @@ class Procedure {
   // settings file, under its name: KeepsWindowSection(name) unless set.
   bool keeps_window_section() const { return keeps_window_section_; }
   void set_keeps_window_section(bool keeps) { keeps_window_section_ = keeps; }
+  // The position entries OpenWindow has just read (WindowPositionKeys'
+  // order), handed over once to a set-up that needs them again before the
+  // window's first event; empty when there are none (none read, already
+  // taken, or an event came since).
+  std::vector<std::string> TakeRestoredPosition() { return std::move(restored_position_); }
 
   // List-format memory: the list `field` takes its column format from the
   // entry `entry` of the procedure's section now (the current format is
@@ -124,6 +129,7 @@ class Procedure {
   std::size_t files_counted_ = 0;  // files whose counter this procedure raised
   bool window_opened_ = false;
   bool keeps_window_section_ = false;
+  std::vector<std::string> restored_position_;
   std::vector<std::pair<int, std::string>> remembered_formats_;
   bool first_display_ = false;
   bool closed_ = false;

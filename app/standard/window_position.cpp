@@ -56,10 +56,12 @@ std::vector<std::pair<std::string, std::string>> WindowPositionKeys() {
           {std::string(settings::kMaximize), ""}};
 }
 
-void RestoreWindowPosition(std::string_view section, windows::WindowModel& window) {
+std::vector<std::string> RestoreWindowPosition(std::string_view section,
+                                               windows::WindowModel& window) {
   // The section's entries, from one look at the file.
-  const std::vector<std::string> stored = settings::ReadEach(section, WindowPositionKeys());
+  std::vector<std::string> stored = settings::ReadEach(section, WindowPositionKeys());
   ApplyWindowPosition(stored.data(), window);
+  return stored;
 }
 
 void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window) {

@@ -35,8 +35,9 @@ inline constexpr std::int64_t kLargestDesktopExtent = 16000;
 
 // Takes back the window's position and size from `section` ("XPosit"
 // missing or not a number: nothing at all), then its maximized state
-// ("Maximize").
-void RestoreWindowPosition(std::string_view section, windows::WindowModel& window);
+// ("Maximize"). Returns the entries read (WindowPositionKeys' order).
+std::vector<std::string> RestoreWindowPosition(std::string_view section,
+                                               windows::WindowModel& window);
 
 // The entries RestoreWindowPosition reads, in its order, each with an empty
 // default: for a caller that reads them along with its own.
