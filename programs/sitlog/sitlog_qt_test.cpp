@@ -50,6 +50,17 @@ struct SeenAction {
   std::string status_tip;
 };
 
+// Every procedure thread waits, and what they sent the GUI before waiting
+// has been applied: a thread that went idle may have posted its last
+// updates while the poll's own timer was already due, and a window found
+// then can still lack a text its thread set.
+bool Settled() {
+  runtime::Runtime* rt = runtime::Runtime::Current();
+  if (rt == nullptr || !rt->AllThreadsIdle()) return false;
+  QCoreApplication::sendPostedEvents();
+  return true;
+}
+
 // Runs the program on `backend` while `poll` watches it, then takes the
 // backend out; answers the exit code.
 int RunProgram(windows::qt::QtBackend& backend, QTimer& poll) {
@@ -187,7 +198,7 @@ TEST(SitlogQt, TheLocationBrowseShowsItsColumnsTabsAndButtons) {
       stage = 1;
     } else if (stage == 1) {
       const windows::ControlView* sheet = browse->control(2);
-      if (sheet && sheet->selected == 3 && runtime::Runtime::Current()->AllThreadsIdle()) stage = 2;
+      if (sheet && sheet->selected == 3 && Settled()) stage = 2;
     }
   });
   const int code = RunProgram(backend, poll);
@@ -222,13 +233,13 @@ TEST(SitlogQt, TheLocationFormShowsItsTabsListAndSpinBox) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     windows::qt::GuiWindow* frame = backend.frame();
     if (stage == 4) return;
+    const bool idle = Settled();  // before the windows are looked up: it applies their updates
     windows::qt::GuiWindow* browse = nullptr;
     windows::qt::GuiWindow* form = nullptr;
     for (const windows::OpenWindowInfo& info : windows::OpenWindows()) {
       if (info.label == "BROWSESITLOG$QUICKWINDOW") browse = backend.window(info.id);
       if (info.label == "UPDATESITLOG$QUICKWINDOW") form = backend.window(info.id);
     }
-    const bool idle = runtime::Runtime::Current()->AllThreadsIdle();
     if (elapsed.elapsed() > 60000 || stage == 3) {
       stage = 4;
       if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
@@ -321,7 +332,7 @@ TEST(SitlogQt, TheClipboardMonitorAddsWhatIsCopied) {
     } else if (stage == 1 && label) {
       // The monitor reads the clipboard once as it opens; the copy comes
       // after that read, once every thread has stayed idle for a while.
-      idle_polls = runtime::Runtime::Current()->AllThreadsIdle() ? idle_polls + 1 : 0;
+      idle_polls = Settled() ? idle_polls + 1 : 0;
       if (idle_polls < 10) return;
       QGuiApplication::clipboard()->setText(QStringLiteral("see https://example.org/q today"));
       stage = 2;
@@ -383,7 +394,7 @@ TEST(SitlogQt, SplashAndAboutWindows) {
       if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
       return;
     }
-    if (!runtime::Runtime::Current() || !runtime::Runtime::Current()->AllThreadsIdle()) return;
+    if (!Settled()) return;
     if (stage == 0) {
       windows::qt::GuiWindow* w = WindowLabelled(backend, kSplashWindowLabel);
       if (!w || !frame || !frame->action(-22)) return;
@@ -439,6 +450,7 @@ TEST(SitlogQt, CategoryAssignmentAndItsFormAreWindowsOfTheirOwn) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     windows::qt::GuiWindow* frame = backend.frame();
     if (stage == 3) return;
+    const bool idle = Settled();  // before the windows are looked up: it applies their updates
     windows::qt::GuiWindow* dialog = find("QuickWindow");
     windows::qt::GuiWindow* form = find("UPDATECATEGORIESNOMDI$QUICKWINDOW");
     if (elapsed.elapsed() > 60000 || (stage == 2 && form && form->outer() &&
@@ -450,7 +462,7 @@ TEST(SitlogQt, CategoryAssignmentAndItsFormAreWindowsOfTheirOwn) {
       if (frame) windows::PostToWindow(frame->id(), windows::event::CloseWindow, 0);
       return;
     }
-    if (stage != 0 || !dialog || !runtime::Runtime::Current()->AllThreadsIdle()) return;
+    if (stage != 0 || !dialog || !idle) return;
     auto* list = qobject_cast<windows::qt::ListControl*>(dialog->widget(6));
     if (!list || list->rows()->rowCount() == 0) return;
     for (int c = 0; c < list->tree()->header()->count(); ++c) {
