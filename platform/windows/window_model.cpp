@@ -365,16 +365,20 @@ void WindowModel::FlushWindowNow() {
 
 void WindowModel::FlushNow() {
   if (!open_) return;
-  Backend& backend = TheBackend();
   FlushWindowNow();
+  // The backend is looked up (under the registry's lock) only for a flush
+  // that has something to send: most find nothing.
+  Backend* backend = nullptr;
   for (auto& [field, c] : controls_) {
     if (!c.pending_append.empty()) {
-      backend.AppendRows(id_, field, std::move(c.pending_append));
+      if (backend == nullptr) backend = &TheBackend();
+      backend->AppendRows(id_, field, std::move(c.pending_append));
       c.pending_append.clear();
     }
     if (c.dirty) {
       c.dirty = false;
-      backend.UpdateControl(id_, ViewOf(c));
+      if (backend == nullptr) backend = &TheBackend();
+      backend->UpdateControl(id_, ViewOf(c));
       ForgetSentRows(c);
     }
   }
