@@ -448,7 +448,14 @@ ProfileIndex::ProfileIndex(std::string_view bytes) {
 
 bool ProfileIndex::FoldsTo(std::string_view name, std::string_view folded) {
   if (name.size() != folded.size()) return false;
-  return FoldedView(name, /*trim=*/false).view() == folded;
+  // An ASCII byte folds alone, whatever stands before it: a name of ASCII
+  // bytes (every name the program reads) is compared without a folded copy.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto x = static_cast<unsigned char>(name[i]);
+    if (x >= 0x80) return FoldedView(name, /*trim=*/false).view() == folded;
+    if (AsciiUpper(x) != static_cast<unsigned char>(folded[i])) return false;
+  }
+  return true;
 }
 
 std::uint32_t ProfileIndex::HashOf(std::uint32_t section, std::string_view folded) {

@@ -208,7 +208,7 @@ TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
   const char* const kLines[] = {
       "[S]", "[s]", " [ Tools ] ", "[tools]", "[T]", "[Ä]", "[ä]", "k=1", "K = 2 ", "k=",
       "j=3", "=empty key", "x", "  x  ", "; k=comment", "# j=comment", "", "  ", "ä=4", "Ä=5",
-      "[", "[]", "a = b = c",
+      "[", "[]", "a = b = c", "kä=7", "KÄ=8", "kb=9",
       // Names longer than a lookup folds on the stack.
       "[Long Section Name That Runs Well Past Sixty-Four Bytes Of Text, Über Alles]",
       "[long section name that runs well past sixty-four bytes of text, über alles]",
@@ -216,6 +216,7 @@ TEST(ProfileIndexTest, AnswersAsTheDocumentDoes) {
   };
   const char* const kNames[] = {
       "S", "s", "Tools", " tools ", "T", "Ä", "ä", "k", "K", "j", "", "x", "ä", "a", "missing",
+      "KÄ", "kä", "Kb", "kB", "ka",
       " long section name that runs well past sixty-four bytes of text, ÜBER ALLES ",
       "a key name that runs well past sixty-four bytes of text before its sign",
       "a key name that runs well past sixty-four bytes of text before its sigm"};
