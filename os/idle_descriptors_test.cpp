@@ -4,19 +4,25 @@
 // meet. Between processes: station_test.cpp.
 #include "os/idle_descriptors.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "os/child_checks_for_test.h"
 #include "os/error_numbers.h"
 #include "os/file_layer.h"
+#include "os/reserved_offsets.h"
+#include "os/share_mode_table_for_test.h"
 #include "os/test_temp_folder.h"
 
 namespace os {
@@ -100,6 +106,77 @@ TEST_F(IdleDescriptorsTest, AnIdleDescriptorHoldsNothing) {
   ASSERT_EQ(0, layer()->Remove(link));
   ASSERT_EQ(0, layer()->Remove(path_));
   EXPECT_EQ(0, DescriptorsOn(path_));  // dropped with the file
+}
+
+// The share of an open through an idle descriptor is taken beside the gate
+// rather than under it alone: the rule holds as for any open, whichever
+// open came first.
+TEST_F(IdleDescriptorsTest, AnOpenThroughAnIdleDescriptorFollowsTheShareRule) {
+  // The second open goes through a descriptor kept under the file's other
+  // name, which the first open does not take.
+  const std::string link = folder_ / "link.dat";
+  ASSERT_EQ(0, ::link(path_.c_str(), link.c_str()));
+  for (int first = 0; first < kShareModeCount; ++first) {
+    for (int second = 0; second < kShareModeCount; ++second) {
+      SCOPED_TRACE(ShareModeName(first) + " then " + ShareModeName(second));
+      std::unique_ptr<File> a, b;
+      ASSERT_EQ(0, layer()->Open(link, Access::kReadWrite, Share::kDenyNone, &b));
+      b.reset();  // idle under the link's name
+      ASSERT_EQ(0, Open(kShareModes[first].access, kShareModes[first].share, &a));
+      const OsError e =
+          layer()->Open(link, kShareModes[second].access, kShareModes[second].share, &b);
+      EXPECT_EQ(ExpectSecondOpenConflicts(first, second) ? kErrSharingViolation : 0, e);
+      EXPECT_EQ(e == 0, b != nullptr);
+      // And the other way round: the open made through the idle
+      // descriptor holds its share against the next.
+      a.reset();
+      if (b == nullptr) continue;
+      const OsError again = Open(kShareModes[first].access, kShareModes[first].share, &a);
+      EXPECT_EQ(ExpectSecondOpenConflicts(second, first) ? kErrSharingViolation : 0, again);
+    }
+  }
+}
+
+// While another open holds the gate alone (an open or a remove deciding),
+// an open through an idle descriptor takes nothing: what the gate's holder
+// checks is what stays.
+TEST_F(IdleDescriptorsTest, AnOpenThroughAnIdleDescriptorWaitsWhileTheGateIsHeld) {
+  std::unique_ptr<File> f;
+  ASSERT_EQ(0, Open(Access::kReadWrite, Share::kDenyNone, &f));
+  f.reset();  // idle
+  const int holder = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_LE(0, holder);
+  auto set = [&](short type, std::uint64_t at, std::uint64_t n) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(at);
+    fl.l_len = static_cast<off_t>(n);
+    return ::fcntl(holder, F_OFD_SETLK, &fl);
+  };
+  auto share_bytes_held = [&] {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kShareReaderByte);
+    fl.l_len = 4;
+    EXPECT_EQ(0, ::fcntl(holder, F_OFD_GETLK, &fl));
+    return fl.l_type != F_UNLCK;
+  };
+  ASSERT_EQ(0, set(F_WRLCK, kShareGateByte, 1));
+  std::atomic<bool> opened{false};
+  std::thread opener([&] {
+    EXPECT_EQ(0, Open(Access::kReadWrite, Share::kDenyNone, &f));
+    opened = true;
+  });
+  // Time for an open that did not wait to take its bytes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(share_bytes_held());
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(0, set(F_UNLCK, kShareGateByte, 1));
+  opener.join();
+  EXPECT_TRUE(share_bytes_held());
+  ::close(holder);
 }
 
 // What happens to the path while its file is closed. In every case the

@@ -477,27 +477,22 @@ bool StillGranted(const std::string& path, const IdleDescriptor& idle, const str
 }
 
 // Opens the existing file `path` on the descriptor a closed open of it left
-// idle, with the checks of a new open: under the gate the share is taken
-// and checked against every other open, and after that the path must still
-// name the descriptor's file (not removed, renamed over or replaced
-// meanwhile) and grant reading and writing. True when that decided the
-// open: *result is 0 with *out set, or kErrSharingViolation (the descriptor
-// is kept again). False when no descriptor serves: the file is opened anew.
+// idle, with the checks of a new open: the share is taken and checked
+// against every other open by the gate's rule, and after that the path
+// must still name the descriptor's file (not removed, renamed over or
+// replaced meanwhile) and grant reading and writing. (A remove or rename
+// through the layer checks for other opens under the gate, so once the
+// share is held none passes.) True when that decided the open: *result is
+// 0 with *out set, or kErrSharingViolation (the descriptor is kept again).
+// False when no descriptor serves: the file is opened anew.
 bool OpenIdle(const std::string& path, Access access, Share share, std::unique_ptr<File>* out,
               OsError* result) {
   const IdleDescriptor idle = IdleDescriptors::Process().Take(path);
   if (idle.fd < 0) return false;
-  OsError taken = kErrGeneric;
+  const OsError taken = TakeShareBesideGate(idle.fd, access, share);
   struct stat now;
-  bool same = false;
-  {
-    ShareGate gate(idle.fd, true);
-    if (gate.status() == 0) {
-      taken = TakeShare(idle.fd, access, share);
-      same = (taken == 0 || taken == kErrSharingViolation) && ::stat(path.c_str(), &now) == 0 &&
-             IdOf(now) == idle.id;
-    }
-  }
+  const bool same = (taken == 0 || taken == kErrSharingViolation) &&
+                    ::stat(path.c_str(), &now) == 0 && IdOf(now) == idle.id;
   std::timespec granted{};
   if (!same || !StillGranted(path, idle, now, &granted)) {
     ::close(idle.fd);  // with the share it may hold

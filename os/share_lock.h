@@ -8,7 +8,8 @@
 // access" for an open that denies read, ...) is held by another open.
 //
 // Checking and taking are one step: an open takes its bytes and then checks
-// the others while it holds the gate byte. A descriptor opened for writing
+// the others while it holds the gate byte (alone, or shared with other
+// opens that find no conflict; see TakeShareBesideGate). A descriptor opened for writing
 // holds the gate exclusively, so nobody takes a share meanwhile. A read-only
 // descriptor (a file we may not write) can only hold it shared; because it
 // takes before it checks, two such racing opens can both fail, but never
@@ -38,6 +39,16 @@ class ShareGate {
 // the rule. Returns 0, `kErrSharingViolation` (32) (nothing is left taken), or
 // another error. REQUIRES: a ShareGate on fd is held.
 OsError TakeShare(int fd, Access access, Share share);
+
+// As a ShareGate and TakeShare, without waiting on the gate or taking it
+// alone unless another open's bytes are met: the gate is taken shared
+// together with the first bytes of the share, in one call, which a gated
+// open or change refuses, so none of them checks while these bytes are
+// undecided. Such opens may meet each other's undecided bytes; a conflict
+// met this way is checked again under the gate, so that a sharing
+// violation is only ever told by the gate's rule. Returns as TakeShare.
+// REQUIRES: no ShareGate on fd is held; fd is open for writing.
+OsError TakeShareBesideGate(int fd, Access access, Share share);
 
 // Gives up the bytes that `from` holds beyond `to` (a narrower share never
 // conflicts, so nothing is checked). REQUIRES: `to` denies no more than `from`.
