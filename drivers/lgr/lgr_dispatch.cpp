@@ -502,7 +502,7 @@ void AnswerReadPosition(LgrTableDesc& t) {
   const bool unbuilt = (key->flags & di::KeyDescDynamicIndex) != 0 &&
                        (key->index_status & di::StIndexBuilt) == 0;
   if (key->table != &t || unbuilt) return;
-  LgrKeyPosition(t, *key, *t.read_position);
+  LgrKeyPositionAfterRead(t, *key, *t.read_position);
 }
 
 class LgrDriver : public di::DriverOperations {

@@ -222,6 +222,15 @@ class SmallKeysTest : public DispatchFixture {
     SetString(*file_, 8, 4, c);
     return Do(*file_, di::OpAdd);
   }
+  // Adds a1, a2 and a3, builds the index, and reads a2.
+  void GetSecondOfThreeIndexed() {
+    Add("a1", "b1", "c1");
+    Add("a2", "b2", "c2");
+    const std::intptr_t second = Ok(*file_, di::OpPointer).value;
+    Add("a3", "b3", "c3");
+    EXPECT_EQ(DoKey(*file_, 3, di::OpBuildKey).error, 0);
+    Ok(*file_, di::OpGet, {second});
+  }
   di::FileInstance* file_ = nullptr;
 };
 
@@ -243,17 +252,45 @@ TEST_F(SmallKeysTest, AddDuplicatingTheSecondKeyWritesNothing) {
 }
 
 TEST_F(SmallKeysTest, NextPassesOverAStaleIndexEntry) {
-  Add("a1", "b1", "c1");
-  Add("a2", "b2", "c2");
-  const std::intptr_t second = Ok(*file_, di::OpPointer).value;
-  Add("a3", "b3", "c3");
-  EXPECT_EQ(DoKey(*file_, 3, di::OpBuildKey).error, 0);
-  Ok(*file_, di::OpGet, {second});
+  GetSecondOfThreeIndexed();
   Ok(*file_, di::OpDelete);
   DoKey(*file_, 3, di::OpSetKey);
   std::vector<std::string> read;
   while (Do(*file_, di::OpNext).error == 0) read.push_back(GetString(*file_, 0, 4));
   EXPECT_EQ(read, (std::vector<std::string>{"a1", "a3"}));
+}
+
+// A NEXT or PREVIOUS asked for its position gives what POSITION gives
+// right after it, in the order of every key, either way: by a unique key,
+// by keys with duplicates, and by an index key whose entry for a record
+// still holds the value the record had when the index was built.
+TEST_F(SmallKeysTest, AReadGivesThePositionPositionWouldGiveInEveryOrder) {
+  GetSecondOfThreeIndexed();
+  SetString(*file_, 0, 4, "z2");
+  Ok(*file_, di::OpPut);
+  for (std::size_t key = 0; key < 4; ++key) {
+    for (const std::int32_t code : {di::OpNext, di::OpPrevious}) {
+      SCOPED_TRACE(::testing::Message() << "key " << key << " op " << code);
+      DoKey(*file_, key, di::OpSetKey);
+      std::vector<std::string> read;
+      for (int guard = 0; guard < 10; ++guard) {
+        std::string with_read = "left over";
+        di::DriverFileState& state = *file_->block().State;
+        state.read_position = &with_read;
+        state.read_position_key = file_->key(key).Handle;
+        const Answer a = Do(*file_, code);
+        state.read_position = nullptr;
+        if (a.error != 0) break;
+        read.push_back(GetString(*file_, 0, 4));
+        EXPECT_EQ(with_read, DoKey(*file_, key, di::OpPositionKey).text) << read.back();
+      }
+      EXPECT_EQ(read.size(), 3u);
+      if (key == 3) {
+        // The index still files the changed record under its old value.
+        EXPECT_EQ(read.at(1), "z2");
+      }
+    }
+  }
 }
 
 }  // namespace

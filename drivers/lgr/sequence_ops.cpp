@@ -105,4 +105,25 @@ void LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key, std::string& o
   LgrEncodeKeyValueInto(key, t.read_image.data(), size, bytes + 4);
 }
 
+void LgrKeyPositionAfterRead(const LgrTableDesc& t, const LgrKeyDesc& key, std::string& out) {
+  // A read in the key's order leaves the entry it came by as its position.
+  // Every write keeps the entries of a key that is no index up to date, so
+  // that entry holds the value encoded from the record as stored, which is
+  // the image as read unless the read converted it.
+  const LgrItem* entry = t.position_item.get();
+  const std::size_t value_length = key.ValueLength();
+  const bool kept_up = key.tree != nullptr && !key.index() && !key.dynamic() &&
+                       (t.attribute_bits & di::StateAttrOem) == 0;
+  if (!kept_up || entry == nullptr || entry->key_length != 5 + value_length + (key.dup() ? 4 : 0) ||
+      GetBigU32(entry->bytes()) != t.table_number || entry->bytes()[4] != key.key_index ||
+      (key.dup() && GetBigU32(entry->bytes() + 5 + value_length) != t.current_record)) {
+    LgrKeyPosition(t, key, out);
+    return;
+  }
+  out.resize(4 + value_length);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+  PutBigU32(bytes, t.current_record);
+  std::memcpy(bytes + 4, entry->bytes() + 5, value_length);
+}
+
 }  // namespace lgr

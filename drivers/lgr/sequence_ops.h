@@ -41,5 +41,8 @@ int LgrResetKeyPosition(LgrTableDesc& table, LgrKeyDesc& key, std::string_view p
 // Each is written into `out`, whose storage is reused.
 void LgrFilePosition(const LgrTableDesc& table, std::string& out);
 void LgrKeyPosition(const LgrTableDesc& table, const LgrKeyDesc& key, std::string& out);
+// POSITION(key) right after a NEXT or PREVIOUS that read a record: the same
+// text, taken from the entry the read came by where that is one of `key`.
+void LgrKeyPositionAfterRead(const LgrTableDesc& table, const LgrKeyDesc& key, std::string& out);
 
 }  // namespace lgr
