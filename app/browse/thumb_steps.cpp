@@ -201,10 +201,15 @@ int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
   const bool equal_not_below =
       key.size() <= p + TextSteps::kDigits ||
       os::CompareBlankPadded({}, key.substr(p + TextSteps::kDigits)) >= 0;
+  const auto not_below = [&](std::uint32_t letters) {
+    return letters > wanted || (letters == wanted && equal_not_below);
+  };
   int i = 1;
+  for (; i <= made_; ++i) {
+    if (not_below(letters_[static_cast<std::size_t>(i - 1)])) return Shown(i);
+  }
   for (; i <= kThumbSteps; ++i) {
-    const std::uint32_t letters = Letters(i);
-    if (letters > wanted || (letters == wanted && equal_not_below)) break;
+    if (not_below(Letters(i))) break;
   }
   return Shown(i);
 }
