@@ -602,10 +602,10 @@ void BrowseList::ResetSort() {
     if (ranged) range_value_ = source();
     GetSelected();  // a row gone elsewhere: relocate around its copy, no box
     if (closing_) return;
-    ReopenView(true);
     const bool from_start =
         (last_sort_ == 0 && p_.LocalRequest != kRequestSelect) || (last_sort_ != 0 && reset_required_);
     if (from_start) {
+      // The page's fill opens the view at the order's start itself.
       rows_.rows().clear();
       refresh_mode_ = kRefreshFromStart;
       FillPage();
@@ -613,6 +613,7 @@ void BrowseList::ResetSort() {
     } else {
       // The same record stays selected: in the new order, after changes
       // made elsewhere, or (request 4) the caller's.
+      ReopenView(true);
       locate_mode_ = kLocateByValue;
       LocateRecord();
     }
