@@ -37,7 +37,8 @@ inline constexpr int kListBorder = 2;
 
 struct ControlModel {
   // As declared, but for the texts (text, msg, tip), the picture and the
-  // format, which the fields below hold as they stand now.
+  // format, which the fields below hold as they stand now (the format's
+  // text stays here only when it does not parse).
   ControlDecl decl;
   std::string text;
   Geometry geometry;

@@ -53,7 +53,8 @@ void WindowModel::AddControl(const ControlDecl& d) {
   if (!made) at->second = ControlModel();
   ControlModel& c = at->second;
   // The declaration's texts, picture and format live on as the model's own
-  // fields only: a copy in `decl` would never be read.
+  // fields only (a format that does not parse as its text): a copy in
+  // `decl` would never be read.
   c.decl.field = d.field;
   c.decl.kind = d.kind;
   c.decl.rect = d.rect;
@@ -68,7 +69,10 @@ void WindowModel::AddControl(const ControlDecl& d) {
   c.disabled = d.attrs & attr::Disabled;
   c.is_default = d.attrs & attr::Default;
   if (!d.picture.empty()) c.picture = runtime::Picture::Read(d.picture);
-  if (!d.format.empty()) c.format = ListFormat::Parse(d.format);
+  if (!d.format.empty()) {
+    c.format = ListFormat::Parse(d.format);
+    if (!c.format) c.decl.format = d.format;  // what a format that does not parse reads as
+  }
   c.msg = d.msg;
   c.tip = d.tip;
   c.drop = d.drop;

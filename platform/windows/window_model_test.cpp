@@ -285,6 +285,22 @@ TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
   EXPECT_EQ(w.GetText(7, Prop::kFormat), "90L|M~Name~@s20@35R~No~@N3@");
 }
 
+// A control keeps its declared texts as its own; a declared format that
+// does not parse reads as it was declared, one that parses as written.
+TEST(WindowModelDeclTest, DeclaredTextsAndFormatsReadAsDeclared) {
+  WindowDecl d = FormDecl();
+  d.controls.push_back({.field = 14, .kind = ControlKind::kList, .format = "garbage((",
+                        .msg = "A message longer than a short text", .tip = "A tip, also long"});
+  const WindowModel m(d);
+  EXPECT_EQ(m.GetText(14, Prop::kFormat), "garbage((");
+  EXPECT_EQ(m.GetText(14, Prop::kMsg), "A message longer than a short text");
+  EXPECT_EQ(m.GetText(14, Prop::kTip), "A tip, also long");
+  EXPECT_EQ(m.GetText(7, Prop::kFormat), kFormat);
+  EXPECT_EQ(m.GetText(8, Prop::kFormat), "80L@s20@");
+  EXPECT_EQ(m.GetText(13, Prop::kText), "&OK");
+  EXPECT_EQ(m.GetText(4, Prop::kPicture), "@S10");  // the picture as its token writes it
+}
+
 TEST_F(WindowModelTest, WindowSizeBelowItsMinimumIsRaised) {
   w.Set(0, Prop::kWidth, 0);
   w.Set(0, Prop::kHeight, -5);

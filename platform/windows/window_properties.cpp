@@ -96,7 +96,7 @@ std::string WindowModel::GetText(int field, Prop prop) const {
   if (!c) return {};
   switch (prop) {
     case Prop::kText: return c->text;
-    case Prop::kFormat: return c->format ? c->format->Write() : std::string();
+    case Prop::kFormat: return c->format ? c->format->Write() : c->decl.format;
     case Prop::kMsg: return c->msg;
     case Prop::kTip: return c->tip;
     case Prop::kScreenText: return c->screen;
