@@ -31,6 +31,15 @@ void RunBaton::Await(Place* place) {
   ++turns_;
 }
 
+bool RunBaton::TryAcquire() {
+  std::lock_guard lock(mu_);
+  if (busy_ || !queue_.empty()) return false;
+  busy_ = true;
+  holder_ = std::this_thread::get_id();
+  ++turns_;
+  return true;
+}
+
 void RunBaton::Release() {
   std::lock_guard lock(mu_);
   if (!busy_ || holder_ != std::this_thread::get_id()) {

@@ -34,6 +34,9 @@ class RunBaton {
 
   // Queues and blocks until the baton is this thread's.
   void Acquire();
+  // Takes the baton when nobody holds it and nobody queues for it; never
+  // blocks. Returns whether the calling thread holds it now.
+  bool TryAcquire();
   // Gives the baton to the first in the queue.
   // REQUIRES: the calling thread holds the baton.
   void Release();

@@ -92,6 +92,7 @@ int Runtime::CreateThread(std::unique_ptr<ThreadContext> ctx, std::int64_t real_
   raw->joinable_ = true;
   const int number = next_number_++;
   ++live_;
+  busy_.fetch_add(1);  // queued
   threads_.emplace(number, std::move(ctx));
   // Queued now, in the order of the STARTs, not when the OS runs it.
   baton_.Enqueue(&raw->baton_place_);
@@ -111,7 +112,7 @@ void Runtime::RunProcedure(ThreadContext* ctx) {
   bool run;
   {
     std::lock_guard lock(mu_);
-    ctx->state_ = ThreadContext::State::kRunning;
+    SetStateLocked(ctx, ThreadContext::State::kRunning);
     run = !halted_;
   }
   if (run) {
@@ -138,7 +139,7 @@ void Runtime::EndThread(ThreadContext* ctx) {
     std::lock_guard lock(mu_);
     old_hooks = std::move(ctx->top_window_);
     ctx->top_window_ = {};
-    ctx->state_ = ThreadContext::State::kEnded;
+    SetStateLocked(ctx, ThreadContext::State::kEnded);
     ctx->wait_reason_.clear();
     --live_;
     if (coordinator_ == ctx) coordinator_ = nullptr;
@@ -242,6 +243,8 @@ bool Runtime::halted() const {
 int Runtime::exit_code() const { return halted() ? kHaltExitCode : 0; }
 
 bool Runtime::AllThreadsIdle() const {
+  // A thread at work answers without the lock it needs for its next wait.
+  if (busy_.load(std::memory_order_relaxed) > 0) return false;
   std::lock_guard lock(mu_);
   for (const auto& [number, ctx] : threads_) {
     switch (ctx->state_) {
@@ -296,15 +299,44 @@ ThreadContext* Runtime::RequireOwnContext(const char* what) {
   return ctx;
 }
 
+// Whether the thread keeps the runtime from being idle.
+bool Runtime::IsBusy(const ThreadContext& ctx) {
+  using State = ThreadContext::State;
+  switch (ctx.state_) {
+    case State::kEnded:
+      return false;
+    case State::kWaiting:
+      return ctx.wake_pending_;
+    default:
+      return true;
+  }
+}
+
+// REQUIRES: mu_ held.
+void Runtime::SetStateLocked(ThreadContext* ctx, ThreadContext::State state) {
+  const bool was = IsBusy(*ctx);
+  ctx->state_ = state;
+  const bool is = IsBusy(*ctx);
+  if (was != is) busy_.fetch_add(is ? 1 : -1);
+}
+
+// REQUIRES: mu_ held.
+void Runtime::SetWakePendingLocked(ThreadContext* ctx, bool pending) {
+  const bool was = IsBusy(*ctx);
+  ctx->wake_pending_ = pending;
+  const bool is = IsBusy(*ctx);
+  if (was != is) busy_.fetch_add(is ? 1 : -1);
+}
+
 // REQUIRES: mu_ held.
 void Runtime::WakeLocked(ThreadContext* ctx) {
-  ctx->wake_pending_ = true;
-  ctx->cv_.notify_all();
+  SetWakePendingLocked(ctx, true);
+  ctx->wake_.Ring();
 }
 
 // REQUIRES: mu_ held.
 void Runtime::NotifyAllLocked() {
-  for (auto& [number, ctx] : threads_) ctx->cv_.notify_all();
+  for (auto& [number, ctx] : threads_) ctx->wake_.Ring();
 }
 
 namespace {

@@ -14,6 +14,8 @@
 // HaltUnwind, so no procedure code runs after the halt, and its slots are
 // destroyed under the baton.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -156,6 +158,11 @@ class Runtime {
                     std::optional<std::int64_t> deadline, bool answer_closing);
   void WakeLocked(ThreadContext* ctx);
   void NotifyAllLocked();
+  static bool IsBusy(const ThreadContext& ctx);
+  // Change a thread's state or its pending wake, keeping busy_ in step.
+  // REQUIRES: mu_ held.
+  void SetStateLocked(ThreadContext* ctx, ThreadContext::State state);
+  void SetWakePendingLocked(ThreadContext* ctx, bool pending);
 
   RunBaton baton_;
   Clock* clock_;
@@ -164,6 +171,11 @@ class Runtime {
 
   mutable std::mutex mu_;
   std::map<int, std::unique_ptr<ThreadContext>> threads_;  // until joined
+  // Living threads that run, queue or yield, or wait with a wake pending:
+  // changed under mu_, read without it, so that AllThreadsIdle, which a
+  // test driver polls, answers "no" while a thread works without taking
+  // the lock that thread's next wait needs.
+  std::atomic<int> busy_{0};
   int next_number_ = 1;
   int live_ = 0;
   bool halted_ = false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +106,98 @@ TEST(RunBatonThreadsTest, WakesRacingTheirThreadsEndReachNoContextThatIsGone) {
   v.rt->WaitUntilAllEnded();
   done = true;
   waker.join();
+}
+
+// Idle is told without the runtime's lock while a thread is at work: the
+// answer must still follow each thread through its waits. A thread woken
+// while another holds the baton queues for it, and is not idle until it
+// waits again; one in the timed lock wait is not idle either.
+TEST(RunBatonThreadsTest, IdleFollowsEachThreadThroughItsWaits) {
+  VirtualRuntime v;
+  std::atomic<int> round{0};
+  std::atomic<bool> yielding{false};
+  v.rt->StartMain("Main", [&] {
+    while (round.load() < 1) Wait("round 1");
+    yielding = true;
+    while (round.load() < 2) BatonYieldingWait();
+    yielding = false;
+    while (round.load() < 3) Wait("round 3");
+  });
+  AwaitIdle(*v.rt);
+  EXPECT_TRUE(v.rt->AllThreadsIdle());
+
+  v.rt->baton().Acquire();  // the woken thread cannot run yet
+  EXPECT_TRUE(v.rt->Wake(1));
+  EXPECT_FALSE(v.rt->AllThreadsIdle());
+  v.rt->baton().Release();
+  AwaitIdle(*v.rt);  // it looked, found round 0 and waits again
+
+  round = 1;
+  EXPECT_TRUE(v.rt->Wake(1));
+  while (!yielding.load()) std::this_thread::yield();
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(v.rt->AllThreadsIdle());
+  round = 2;
+  AwaitIdle(*v.rt);  // back in a wait
+  EXPECT_FALSE(yielding.load());
+  round = 3;
+  EXPECT_TRUE(v.rt->Wake(1));
+  v.rt->WaitUntilAllEnded();
+  EXPECT_TRUE(v.rt->AllThreadsIdle());
+}
+
+// Input handed over and woken while its thread is on its way into a wait,
+// inside it or out of it is never lost: every time the driver finds the
+// threads idle, the thread has taken all that was handed to it. A lost
+// wake would leave an item untaken (or the thread asleep for good, which
+// the bound below turns into a failure instead of a hang).
+TEST(RunBatonThreadsTest, NoWakeIsLostWhileItsThreadGoesToSleep) {
+  VirtualRuntime v;
+  constexpr int kItems = 3000;
+  std::mutex mu;
+  int handed = 0;
+  std::atomic<int> taken{0};
+  std::atomic<bool> give_up{false};
+  v.rt->StartMain("Main", [&] {
+    for (;;) {
+      {
+        std::lock_guard lock(mu);
+        taken = handed;
+      }
+      if (taken.load() == kItems || give_up.load()) return;
+      Wait("the next item");
+    }
+  });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto idle_within_bound = [&] {
+    while (!v.rt->AllThreadsIdle()) {
+      if (std::chrono::steady_clock::now() > bound) return false;
+      std::this_thread::yield();  // polled as a benchmark polls it
+    }
+    return true;
+  };
+  bool in_time = true;
+  for (int i = 1; i <= kItems && in_time; ++i) {
+    {
+      std::lock_guard lock(mu);
+      handed = i;
+    }
+    v.rt->Wake(1);
+    // Every third item is not waited for: wakes then meet the thread at
+    // every point of its way in and out of the wait.
+    if (i % 3 != 0 || i == kItems) {
+      in_time = idle_within_bound();
+      if (in_time && i < kItems) {
+        EXPECT_EQ(taken.load(), i);
+      }
+    }
+  }
+  EXPECT_TRUE(in_time) << v.rt->DescribeThreads();
+  if (!in_time) {
+    give_up = true;
+    v.rt->Wake(1);
+  }
+  v.rt->WaitUntilAllEnded();
+  EXPECT_EQ(taken.load(), kItems);
 }
 
 TEST(RunBatonThreadsTest, WaitWithDeadlineTimesOutOnTheVirtualClock) {

@@ -37,6 +37,7 @@ WaitResult Runtime::Wait(std::string_view reason, std::optional<std::int64_t> de
 
 WaitResult Runtime::WaitOn(ThreadContext* ctx, std::string_view reason,
                            std::optional<std::int64_t> deadline, bool answer_closing) {
+  using State = ThreadContext::State;
   std::unique_lock lock(mu_);
   // While a thread tidies up (slots going), nothing waits any more.
   if (ctx->unwinding_) return WaitResult::kClosing;
@@ -46,7 +47,9 @@ WaitResult Runtime::WaitOn(ThreadContext* ctx, std::string_view reason,
   }
   auto answer = [&]() -> std::optional<WaitResult> {
     if (ctx->wake_pending_) {
-      ctx->wake_pending_ = false;
+      // Queued before the wake is taken: the thread never looks idle.
+      if (ctx->state_ == State::kWaiting) SetStateLocked(ctx, State::kQueued);
+      SetWakePendingLocked(ctx, false);
       return WaitResult::kWoken;
     }
     if (answer_closing && closing_forced_) return WaitResult::kClosing;
@@ -55,31 +58,30 @@ WaitResult Runtime::WaitOn(ThreadContext* ctx, std::string_view reason,
   };
   if (std::optional<WaitResult> now = answer()) return *now;
 
-  ctx->state_ = ThreadContext::State::kWaiting;
+  SetStateLocked(ctx, State::kWaiting);
   ctx->wait_reason_.assign(reason);  // into the storage of the last one
   ctx->deadline_ = deadline;
-  lock.unlock();
+  // The baton goes with the lock held (nothing takes this lock while it
+  // holds the baton's), so the wait takes the lock once: a wake, which
+  // takes it too, finds the thread either before its wait or inside it.
   baton_.Release();
-  lock.lock();
 
   std::optional<WaitResult> result;
   while (!halted_ && !(result = answer())) {
     std::optional<std::chrono::nanoseconds> real;
     if (deadline) real = clock_->RealTimeUntil(*deadline);
-    if (real) {
-      ctx->cv_.wait_for(lock, *real);
-    } else {
-      ctx->cv_.wait(lock);
-    }
+    ctx->wake_.Sleep(lock, real);
   }
-  ctx->state_ = ThreadContext::State::kQueued;
+  SetStateLocked(ctx, State::kQueued);
   ctx->deadline_.reset();
-  lock.unlock();
-
-  baton_.Acquire();
-
-  lock.lock();
-  ctx->state_ = ThreadContext::State::kRunning;
+  // A free baton is taken at once, under the lock; else the thread queues
+  // for it without the lock.
+  if (!baton_.TryAcquire()) {
+    lock.unlock();
+    baton_.Acquire();
+    lock.lock();
+  }
+  SetStateLocked(ctx, State::kRunning);
   ctx->wait_reason_.clear();
   const bool unwind = halted_;
   lock.unlock();
@@ -94,12 +96,12 @@ bool Runtime::Wake(int thread) {
     auto it = threads_.find(thread);
     if (it == threads_.end() || it->second->state_ == ThreadContext::State::kEnded) return false;
     ctx = it->second.get();
-    ctx->wake_pending_ = true;
+    SetWakePendingLocked(ctx, true);
     internal::BeginWake();
   }
   // The woken thread takes the lock again as it returns from its wait: it
   // finds it free.
-  ctx->cv_.notify_all();
+  ctx->wake_.Ring();
   internal::EndWake();
   return true;
 }
@@ -115,14 +117,14 @@ void Runtime::YieldBaton() {
       lock.unlock();
       throw HaltUnwind{};
     }
-    ctx->state_ = ThreadContext::State::kYielding;
+    SetStateLocked(ctx, ThreadContext::State::kYielding);
   }
   baton_.Release();
   std::this_thread::sleep_for(kYieldSleep);
   baton_.Acquire();
   if (ctx) {
     std::unique_lock lock(mu_);
-    ctx->state_ = ThreadContext::State::kRunning;
+    SetStateLocked(ctx, ThreadContext::State::kRunning);
     if (halted_ && !unwinding) {
       lock.unlock();
       throw HaltUnwind{};

@@ -12,7 +12,6 @@
 
 #include <pthread.h>
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "platform/runtime/run_baton.h"
+#include "platform/runtime/wake_word.h"
 
 namespace runtime {
 
@@ -111,7 +111,7 @@ class ThreadContext {
   TopWindowHooks top_window_;
   std::uint64_t top_window_generation_ = 0;
   std::uint64_t close_asked_generation_ = 0;
-  std::condition_variable cv_;
+  WakeWord wake_;  // rung under or after the runtime's mutex
 
   RunBaton::Place baton_place_;  // the new thread's first place in the queue
   std::function<void()> procedure_;
