@@ -4,6 +4,8 @@
 
 namespace windows {
 
+std::atomic<std::uint64_t> DirtyMark::tally_{0};
+
 int ControlModel::ItemsShown() const {
   bool header = false;
   if (format) {

@@ -3,6 +3,7 @@
 // screen shows, and whether the user changed it since it was last shown.
 // Owned by its WindowModel and changed only by the window's thread.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,34 @@ std::string WithoutMnemonic(std::string_view text);
 inline constexpr int kListRowHeight = 10;
 inline constexpr int kListHeaderHeight = 10;
 inline constexpr int kListBorder = 2;
+
+// Whether a control has changes its backend has not been sent. Every
+// marking is counted in one tally of the process, so that a flush that
+// finds the tally where its last look over the controls left it knows that
+// no control has anything to send, without looking at each.
+class DirtyMark {
+ public:
+  DirtyMark() { Count(); }  // a new control is sent in full
+  DirtyMark(const DirtyMark& other) : marked_(other.marked_) {
+    if (marked_) Count();  // a copy is another control to send
+  }
+  DirtyMark& operator=(const DirtyMark& other) { return *this = other.marked_; }
+  DirtyMark& operator=(bool marked) {
+    marked_ = marked;
+    if (marked) Count();
+    return *this;
+  }
+  operator bool() const { return marked_; }  // NOLINT: reads as the flag it is
+
+  // Counts a change to send that is kept apart from the mark (rows to
+  // append).
+  static void Count() { tally_.fetch_add(1, std::memory_order_relaxed); }
+  static std::uint64_t Tally() { return tally_.load(std::memory_order_relaxed); }
+
+ private:
+  static std::atomic<std::uint64_t> tally_;
+  bool marked_ = true;
+};
 
 struct ControlModel {
   // As declared, but for the texts (text, msg, tip), the picture and the
@@ -100,7 +129,7 @@ struct ControlModel {
   std::optional<int> range_low;
   std::optional<int> range_high;
 
-  bool dirty = true;
+  DirtyMark dirty;
 
   const std::set<int>& AlertCodes() const { return alert_codes; }
   bool immediate() const { return decl.attrs & attr::Immediate; }

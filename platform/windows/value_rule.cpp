@@ -139,6 +139,7 @@ void WindowModel::RefreshRows(ControlModel& c) {
     if (prefix_kept) {
       if (n == c.sent_count) return;
       for (std::size_t row = c.sent_count; row < n; ++row) c.pending_append.push_back(formatted(row));
+      DirtyMark::Count();
       c.last_sent_row = c.pending_append.back();
       c.sent_count = n;
       if (c.selected > static_cast<int>(n)) c.selected = static_cast<int>(n);

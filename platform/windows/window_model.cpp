@@ -370,8 +370,12 @@ void WindowModel::FlushWindowNow() {
 void WindowModel::FlushNow() {
   if (!open_) return;
   FlushWindowNow();
+  // Nothing marked anywhere since the last look found every control sent:
+  // an event mostly flushes several times with nothing new.
+  const std::uint64_t tally = DirtyMark::Tally();
+  if (tally == flushed_tally_) return;
   // The backend is looked up (under the registry's lock) only for a flush
-  // that has something to send: most find nothing.
+  // that has something to send.
   Backend* backend = nullptr;
   for (auto& [field, c] : controls_) {
     if (!c.pending_append.empty()) {
@@ -386,6 +390,9 @@ void WindowModel::FlushNow() {
       ForgetSentRows(c);
     }
   }
+  // A mark made while sending is counted after `tally`: the next flush
+  // looks again.
+  flushed_tally_ = tally;
 }
 
 void WindowModel::ForgetSentRows(ControlModel& c) {

@@ -227,6 +227,9 @@ class WindowModel {
   bool blocked_ = false;
   bool window_dirty_ = true;
   int held_updates_ = 0;  // HeldUpdates alive
+  // DirtyMark's tally when a flush last found every control sent (none
+  // yet: the largest value).
+  std::uint64_t flushed_tally_ = ~std::uint64_t{0};
 
   // The loop.
   int event_ = 0;

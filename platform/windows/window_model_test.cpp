@@ -447,7 +447,10 @@ class UpdateNotingBackend final : public Backend {
   }
   std::vector<int> fields;  // in the order sent
   std::vector<int> hidden;  // those sent as not shown
-  void AppendRows(WindowId, int, std::vector<std::vector<std::string>>) override {}
+  void AppendRows(WindowId, int field, std::vector<std::vector<std::string>> rows) override {
+    appended.emplace_back(field, rows.size());
+  }
+  std::vector<std::pair<int, std::size_t>> appended;  // field, rows
   void RemoveControl(WindowId, int) override {}
   void CloseWindow(WindowId) override {}
   void Request(RequestId, WindowId, int, const ModalRequest&) override {}
@@ -598,6 +601,56 @@ TEST(WindowModelHeldUpdatesTest, DisplaySendsWhatShowsVariablesAndHidingSendsWha
     w.Hide(2);  // the first tab: its prompt, entry and spin box go with it
     EXPECT_EQ(backend.fields, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(backend.hidden, (std::vector<int>{2, 3, 4, 5}));
+  }
+  InstallBackend(nullptr);
+}
+
+// A flush that follows one which found every control sent skips the look
+// at each control only while nothing has been marked since: a change held
+// in one window while another flushes, rows to append to a list over a
+// whole queue, and a control made at run time all still reach the backend.
+TEST(WindowModelHeldUpdatesTest, AFlushAfterOneThatFoundNothingSendsWhatCameSince) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    TableSource queue;
+    queue.rows = {{"one"}, {"two"}};
+    WindowDecl d;
+    d.label = "QUEUE$WINDOW";
+    d.caption = "Queue";
+    d.rect = {{}, {}, 100, 80};
+    d.controls = {{.field = 1, .kind = ControlKind::kList, .rect = {2, 2, 90, 60},
+                   .format = "80L@s20@"}};
+    WindowModel first(FormDecl());
+    WindowModel second(d);
+    second.SetFrom(1, &queue);
+    first.Open();
+    second.Open();
+    first.Flush();
+    second.Flush();
+    backend.fields.clear();
+
+    {
+      WindowModel::HeldUpdates held(first);
+      first.Set(4, Prop::kXPos, 70);
+      second.Flush();  // finds nothing of its own
+      first.Flush();   // held
+      EXPECT_TRUE(backend.fields.empty());
+    }
+    EXPECT_EQ(backend.fields, (std::vector<int>{4}));
+    first.Flush();
+    second.Flush();
+    EXPECT_EQ(backend.fields, (std::vector<int>{4}));  // nothing twice
+
+    queue.rows.push_back({"three"});
+    second.Display(1);  // the rows so far are kept; one to append
+    EXPECT_EQ(backend.appended, (std::vector<std::pair<int, std::size_t>>{{1, 1}}));
+
+    backend.fields.clear();
+    first.Flush();
+    first.CreateControl({.field = 300, .kind = ControlKind::kButton, .text = "&New"});
+    first.Flush();
+    EXPECT_EQ(backend.fields, (std::vector<int>{300}));
   }
   InstallBackend(nullptr);
 }
