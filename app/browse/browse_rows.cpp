@@ -38,7 +38,7 @@ std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
     if (value.is_text()) return runtime::Clip(value.Text());
     const records::FilterValue read = value.Read();
     if (read.is_number) {
-      scratch = read.AsText();
+      read.AsTextInto(scratch);
     } else {
       scratch.assign(runtime::Clip(read.text));
     }

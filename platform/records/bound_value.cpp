@@ -1,6 +1,7 @@
 #include "platform/records/bound_value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +22,24 @@ T Load(const char* bytes) {
 }  // namespace
 
 std::string FilterValue::AsText() const {
-  if (!is_number) return text;
-  if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 1e18) {
-    return std::to_string(static_cast<long long>(number));
+  std::string out;
+  AsTextInto(out);
+  return out;
+}
+
+void FilterValue::AsTextInto(std::string& out) const {
+  if (!is_number) {
+    out.assign(text);
+    return;
   }
   char buffer[40];
+  if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 1e18) {
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number)).ptr;
+    out.assign(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
   std::snprintf(buffer, sizeof buffer, "%.15g", number);
-  return buffer;
+  out.assign(buffer);
 }
 
 double DecodeDecimal(const char* bytes, std::uint32_t size, std::uint8_t places) {

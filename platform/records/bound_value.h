@@ -20,6 +20,8 @@ struct FilterValue {
   // The text of the value: a number as decimal text (whole numbers without
   // a fraction).
   std::string AsText() const;
+  // The same text written over `out`, in its storage.
+  void AsTextInto(std::string& out) const;
 };
 
 struct BoundValue {

@@ -63,6 +63,18 @@ TEST(TextTest, ClipDropsOnlyTrailingBlanks) {
   EXPECT_EQ(t.clip(), "  a b");
   EXPECT_EQ(Text<3>().clip(), "");
   EXPECT_EQ(Clip("x \t "), "x \t");
+  // Blocks of sixteen and words of eight: a last kept byte at every place
+  // of texts up to three blocks long, with kept bytes before it or not.
+  for (std::size_t length = 0; length <= 48; ++length) {
+    for (std::size_t last = 0; last < length; ++last) {
+      std::string padded(length, ' ');
+      padded[last] = 'z';
+      EXPECT_EQ(Clip(padded), padded.substr(0, last + 1)) << length << " " << last;
+      padded.replace(0, last, std::string(last, '\xC3'));
+      EXPECT_EQ(Clip(padded), padded.substr(0, last + 1)) << length << " " << last;
+    }
+    EXPECT_EQ(Clip(std::string(length, ' ')), "") << length;
+  }
 }
 
 TEST(TextTest, UpperAndLowerFoldLatin1LettersInPlace) {
