@@ -90,7 +90,10 @@ void View::Read(std::int32_t code, Position* position) {
   runtime::AssertBatonHeld();
   di::ClearError();
   if (RefuseClosed()) return;
-  FileInstance& file = Primary();
+  ReadFrom(Primary(), code, position);
+}
+
+void View::ReadFrom(FileInstance& file, std::int32_t code, Position* position) {
   di::FileBlock* block = &file.block();
   if (filter_refused_) {
     di::SetErrorCode(di::ErrRecordNotAvailable);
@@ -144,13 +147,15 @@ void View::ReadWithPosition(std::int32_t code, Position& position) {
     Read(code);  // refused
     return;
   }
+  runtime::AssertBatonHeld();
+  di::ClearError();
   FileInstance& file = Primary();
   di::FileBlock* block = &file.block();
   if (di::DriverFileState* state = block->State) {
     state->read_position = &position;
     state->read_position_key = order_key_ >= 0 ? file.key(order_key_).Handle : nullptr;
   }
-  Read(code, &position);
+  ReadFrom(file, code, &position);
   // The state may have gone with the read (a failure that frees it).
   if (block->State != nullptr) block->State->read_position = nullptr;
   if (di::ErrorCode() != 0) {

@@ -90,6 +90,8 @@ class View {
   bool RefuseClosed();
   // `position`, when given, is emptied before each record is read.
   void Read(std::int32_t code, Position* position = nullptr);
+  // `file` is Primary(), looked up once by the caller.
+  void ReadFrom(FileInstance& file, std::int32_t code, Position* position);
   void ReadWithPosition(std::int32_t code, Position& position);
   void ToPosition(std::string_view position, std::int32_t key_op, std::int32_t file_op);
   bool CompileFilter();
