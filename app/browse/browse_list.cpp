@@ -153,11 +153,11 @@ bool BrowseList::ReadFailed() {
   return false;
 }
 
-void BrowseList::AddRow(bool forward) {
+void BrowseList::AddRow(bool forward, int shown) {
   // The row that leaves the page at the other end holds the new one.
   BrowseRow row;
   std::deque<BrowseRow>& rows = rows_.rows();
-  if (rows_.count() >= RowsShown()) {
+  if (rows_.count() >= shown) {
     row = std::move(forward ? rows.front() : rows.back());
     forward ? rows.pop_front() : rows.pop_back();
   }
@@ -168,6 +168,7 @@ void BrowseList::AddRow(bool forward) {
 }
 
 bool BrowseList::FillRows(bool forward) {
+  const int shown = RowsShown();
   if (!rows_.empty()) {
     // Continue from the edge row's record: RESET to it and read it again.
     // (The edge row stays in place until a row is added.)
@@ -183,7 +184,7 @@ bool BrowseList::FillRows(bool forward) {
     } else if (forward && items_to_fill_ > 0 && read_position_ != edge) {
       // The edge row's record is gone and RESET found the next entry: that
       // record is the first new row, or the fill would skip it.
-      AddRow(forward);
+      AddRow(forward, shown);
     }
   }
   while (items_to_fill_ > 0) {
@@ -198,7 +199,7 @@ bool BrowseList::FillRows(bool forward) {
       --items_to_fill_;
       continue;
     }
-    AddRow(forward);
+    AddRow(forward, shown);
   }
   add_rows_ = true;
   return true;

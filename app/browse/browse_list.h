@@ -154,7 +154,7 @@ class BrowseList {
 
   // The operations of the list.
   bool FillRows(bool forward);
-  void AddRow(bool forward);
+  void AddRow(bool forward, int shown);  // shown: RowsShown()
   void ScrollDispatch(int event);
   void ThumbDrag();
   void ListAlertKey();
