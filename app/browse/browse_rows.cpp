@@ -33,8 +33,7 @@ std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
     const di::LayoutEntry& e = file_.declaration().layout().entries[
         static_cast<std::size_t>(columns_[column])];
     const records::BoundValue value{e.type, r.fields.data() + starts_[column],
-                                    static_cast<std::uint32_t>(e.element_size), e.digits,
-                                    e.places};
+                                    static_cast<std::uint32_t>(e.element_size), e.digits, e.places};
     if (value.is_text()) return runtime::Clip(value.Text());
     const records::FilterValue read = value.Read();
     if (read.is_number) {

@@ -198,9 +198,8 @@ int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
   for (std::size_t i = p; i < p + TextSteps::kDigits; ++i) {
     wanted = wanted << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : ' ');
   }
-  const bool equal_not_below =
-      key.size() <= p + TextSteps::kDigits ||
-      os::CompareBlankPadded({}, key.substr(p + TextSteps::kDigits)) >= 0;
+  const bool equal_not_below = key.size() <= p + TextSteps::kDigits ||
+                               os::CompareBlankPadded({}, key.substr(p + TextSteps::kDigits)) >= 0;
   const auto not_below = [&](std::uint32_t letters) {
     return letters > wanted || (letters == wanted && equal_not_below);
   };

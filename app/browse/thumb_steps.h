@@ -106,7 +106,7 @@ class TextThumbSteps {
   TextSteps rule_;
   std::string prefix_;  // the steps' prefix, folded as the steps fold
   mutable std::array<std::uint32_t, kThumbSteps> letters_{};
-  mutable int made_ = 0;      // the letters of steps 1..made_ are there
+  mutable int made_ = 0;     // the letters of steps 1..made_ are there
   mutable std::string key_;  // a folded key, kept to spare its storage
 };
 

@@ -50,7 +50,8 @@ int LgrRefreshHeader(LgrBTreeFile& file);
 // them is that state whole and never a header half written. False, with
 // nothing changed, when the file is not in shared mode, has no view at
 // hand or the view shows other bytes; the access then refreshes as ever.
-bool LgrTakeHeaderUnlocked(LgrBTreeFile& file, const std::array<std::uint8_t, kHeaderBytes>& header);
+bool LgrTakeHeaderUnlocked(LgrBTreeFile& file,
+                           const std::array<std::uint8_t, kHeaderBytes>& header);
 
 // Reloads and recovers now, under the locks the caller holds (a commit that
 // failed after its commit point uses it). Returns as LgrRefreshHeader.

@@ -34,7 +34,8 @@ void FilterValue::AsTextInto(std::string& out) const {
   }
   char buffer[40];
   if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 1e18) {
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number)).ptr;
+    const char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number)).ptr;
     out.assign(buffer, static_cast<std::size_t>(end - buffer));
     return;
   }

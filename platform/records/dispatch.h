@@ -69,8 +69,9 @@ class ScopedInterposer {
 
 // How many statements that may change data (add, put, delete, a
 // transaction's end, ...; every statement but the reads, positionings,
-// locks and questions of a file) this process has sent so far, on any thread. While it
-// stays the same, nothing in this process has changed a record.
+// locks and questions of a file) this process has sent so far, on any
+// thread. While it stays the same, nothing in this process has changed a
+// record.
 std::uint64_t ChangeCount();
 
 namespace dispatch_detail {

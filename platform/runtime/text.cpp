@@ -28,8 +28,11 @@ std::string_view Clip(std::string_view text) {
   const __m128i blanks = _mm_set1_epi8(' ');
   while (end >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 16));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
-    if (others != 0) return text.substr(0, end - 16 + static_cast<std::size_t>(std::bit_width(others)));
+    const unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+    if (others != 0) {
+      return text.substr(0, end - 16 + static_cast<std::size_t>(std::bit_width(others)));
+    }
     end -= 16;
   }
 #endif
