@@ -27,14 +27,17 @@ void MeasureEngine(BenchSession& s, const BrowseDatabase& db, const RunOptions& 
   // scaling, the files as the location browse opens them.
   out["opening"] = MeasureOpening(s, o, 0, EngineWindow, kEngineWindowCaption,
                                   [](windows::headless::DriverWindow& w) { w.CloseBox(); });
+  const int rows = RowsOfWindow(s, 0, EngineWindow, kEngineWindowCaption, f::kList);
+  if (rows == 0) return;
+  out["rows"].reads = rows;
+  for (const LocationOrder& order : LocationOrders()) {
+    out[Name("raw", order)] = RawPage(s, order.key(), db.locations, rows, o.raw_starts);
+  }
   windows::headless::DriverWindow w = OpenOnSmallCategory(s, 0, EngineWindow, kEngineWindowCaption);
   if (!w.exists()) return;
-  const int rows = RowsShown(w, f::kList);
-  out["rows"].reads = rows;
 
   for (std::size_t t = 0; t < LocationOrders().size(); ++t) {
     const LocationOrder& order = LocationOrders()[t];
-    out[Name("raw", order)] = RawPage(s, order.key(), db.locations, rows, o.raw_starts);
     s.Do([&] { w.SelectTab(f::kSheet, static_cast<int>(t) + 1); });
     // Somewhere inside the order: a thumb position that moves on with
     // every run, or the top where the thumb cannot place the page.

@@ -31,14 +31,17 @@ void MeasureLocationBrowse(BenchSession& s, const BrowseDatabase& db, const RunO
         MeasureOpening(s, o, 0, sitlog::BrowseSITLOG, kCaption,
                        [](windows::headless::DriverWindow& w) { w.CloseBox(); });
   });
+  const int rows = RowsOfWindow(s, 0, sitlog::BrowseSITLOG, kCaption, f::kList);
+  if (rows == 0) return;
+  out["browse rows"].reads = rows;
+  for (const LocationOrder& order : LocationOrders()) {
+    out[Name("browse raw", order)] = RawPage(s, order.key(), db.locations, rows, o.raw_starts);
+  }
   windows::headless::DriverWindow w = OpenOnSmallCategory(s, 0, sitlog::BrowseSITLOG, kCaption);
   if (!w.exists()) return;
-  const int rows = RowsShown(w, f::kList);
-  out["browse rows"].reads = rows;
   for (std::size_t t = 0; t < LocationOrders().size(); ++t) {
     const LocationOrder& order = LocationOrders()[t];
     const int tab = static_cast<int>(t) + 1;
-    out[Name("browse raw", order)] = RawPage(s, order.key(), db.locations, rows, o.raw_starts);
     out[Name("browse tab", order)] =
         s.Measure(o.samples, {.prepare = [&] { w.SelectTab(f::kSheet, tab == 1 ? 2 : 1); },
                               .act = [&] { w.SelectTab(f::kSheet, tab); }});

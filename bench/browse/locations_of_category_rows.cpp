@@ -30,10 +30,8 @@ void MeasureLocationsOfCategory(BenchSession& s, const BrowseDatabase& db, const
         MeasureOpening(s, o, 0, sitlog::BrowseURLByCategory, kCaption,
                        [](windows::headless::DriverWindow& w) { w.CloseBox(); });
   });
-  windows::headless::DriverWindow w =
-      OpenOnSmallCategory(s, 0, sitlog::BrowseURLByCategory, kCaption);
-  if (!w.exists()) return;
-  const int rows = RowsShown(w, f::kList);
+  const int rows = RowsOfWindow(s, 0, sitlog::BrowseURLByCategory, kCaption, f::kList);
+  if (rows == 0) return;
   out["by category rows"].reads = rows;
   // The raw page starts at the category's own locations.
   std::vector<LocationRecord> in_category;
@@ -42,6 +40,9 @@ void MeasureLocationsOfCategory(BenchSession& s, const BrowseDatabase& db, const
     if (l.category == name) in_category.push_back(l);
   }
   out["by category raw"] = RawPage(s, sitlog::URL_K_Category(), in_category, rows, o.raw_starts);
+  windows::headless::DriverWindow w =
+      OpenOnSmallCategory(s, 0, sitlog::BrowseURLByCategory, kCaption);
+  if (!w.exists()) return;
   out["by category PageDown"] =
       s.Measure(o.samples, {.prepare = [&] { w.Key(f::kList, windows::key::CtrlHome); },
                             .act = [&] { w.Key(f::kList, windows::key::PgDn); }});

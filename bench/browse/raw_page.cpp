@@ -70,10 +70,10 @@ Cost RawPageOnThisThread(records::KeyRef key, const std::vector<LocationRecord>&
 Figure RawPage(BenchSession& s, records::KeyRef key, const std::vector<LocationRecord>& locations,
                int rows, std::size_t starts) {
   Figure page;
-  s.WithBaton([&] {
+  s.Do(s.OnHost([&] {
     const Cost c = RawPageOnThisThread(key, locations, rows, starts);
     page = {c.cpu_us, c.wall_us, rows, c.cpu_us > 0};
-  });
+  }));
   return page;
 }
 

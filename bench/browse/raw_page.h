@@ -15,8 +15,13 @@
 namespace bench {
 
 // The median cost of a page of `rows` in the order of `key`, from
-// `starts` locations spread over `locations`, read on the bench's thread
-// under the run baton; `reads` is `rows`.
+// `starts` locations spread over `locations`; `reads` is `rows`. It is
+// read on the host thread, the thread whose CPU time the windows'
+// figures are, so that both sides of a ratio come from the same
+// processor: on a shared virtual machine the processors can differ in
+// speed by half, and a page read on the bench's own thread made the
+// ratio depend on where each thread happened to run.
+// REQUIRES: no window is open on the host thread (it waits in its own).
 Figure RawPage(BenchSession& s, records::KeyRef key, const std::vector<LocationRecord>& locations,
                int rows, std::size_t starts);
 

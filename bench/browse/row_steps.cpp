@@ -80,4 +80,13 @@ int RowsShown(const windows::headless::DriverWindow& w, int list) {
   return static_cast<int>(w.Prop(list, windows::Prop::kItems));
 }
 
+int RowsOfWindow(BenchSession& s, std::int32_t request, void (*procedure)(),
+                 const std::string& caption, int list) {
+  windows::headless::DriverWindow w = OpenOnSmallCategory(s, request, procedure, caption);
+  if (!w.exists()) return 0;
+  const int rows = RowsShown(w, list);
+  s.Do([&] { w.CloseBox(); });
+  return rows;
+}
+
 }  // namespace bench

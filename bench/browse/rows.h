@@ -70,6 +70,11 @@ void BesideAnotherBrowse(BenchSession& s, const std::function<void()>& measure);
 
 // The rows a list shows.
 int RowsShown(const windows::headless::DriverWindow& w, int list);
+// The rows `procedure`'s list `list` shows: its window is opened on the
+// small category, looked at and closed again, leaving the host thread free
+// for the raw pages.
+int RowsOfWindow(BenchSession& s, std::int32_t request, void (*procedure)(),
+                 const std::string& caption, int list);
 
 // Issue-level groups, in the order printed.
 void MeasureEngine(BenchSession& s, const BrowseDatabase& db, const RunOptions& o, Figures& out);
