@@ -100,7 +100,7 @@ const windows::WindowDecl& BrowseSITLOGWindow() {
 void BrowseSITLOG() {
   Procedure p("BrowseSITLOG", {&Categories(), &SITLOG()});
   p.OpenFiles();
-  windows::WindowModel& w = p.DeclareWindow(BrowseSITLOGWindow());
+  windows::WindowModel& w = p.DeclareWindow(&BrowseSITLOGWindow());
   std::optional<settings::OneLook> opening(std::in_place);  // the window memory, one look
   p.OpenWindow();
   // The list binds its range name before the view's first OPEN and

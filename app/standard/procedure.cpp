@@ -47,6 +47,12 @@ windows::WindowModel& Procedure::DeclareWindow(windows::WindowDecl decl) {
   return *window_;
 }
 
+windows::WindowModel& Procedure::DeclareWindow(const windows::WindowDecl* kept) {
+  DI_CHECK(window_ == nullptr);
+  window_ = std::make_unique<windows::WindowModel>(kept);
+  return *window_;
+}
+
 void Procedure::OpenWindow() {
   DI_CHECK(window_ != nullptr);
   window_->Open();

@@ -73,6 +73,10 @@ class Procedure {
   // Makes the procedure's window (not yet open), so that its USE and FROM
   // bindings can be set. REQUIRES: no window yet.
   windows::WindowModel& DeclareWindow(windows::WindowDecl decl);
+  // The same over a declaration held as a static table, which the window
+  // reads where it is instead of copying it at every opening.
+  // REQUIRES: `*kept` outlives the procedure.
+  windows::WindowModel& DeclareWindow(const windows::WindowDecl* kept);
   // OPEN the window and take back its position and size (when the
   // procedure keeps a window section).
   // REQUIRES: DeclareWindow was called.

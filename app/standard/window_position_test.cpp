@@ -356,5 +356,38 @@ TEST(ListFormatMemory, ReadAtOpenWrittenAtClose) {
   }
 }
 
+// Openings one after another in one process: each shows what the last
+// close wrote, a column resized and saved, then resized back.
+TEST(ListFormatMemory, EachOpeningShowsWhatTheLastCloseWrote) {
+  const std::string resized =
+      "107L|M~Description~@S100@120L|M~Location~@S255@60L|M~Category~@S30@25L|M~Rating~@N2@"
+      "40L(2)|M~Keyword~L(1)@s10@";
+  struct Opening {
+    std::string shown;
+    int width;  // the second column's width set before the close
+    std::string written;
+  };
+  const Opening openings[] = {
+      {kDesignedFormat, 120, resized},
+      {resized, 89, kDesignedFormat},
+      {kDesignedFormat, 120, resized},
+  };
+  testing::TestEnvironment env;
+  for (std::size_t i = 0; i < std::size(openings); ++i) {
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    const Opening& o = openings[i];
+    HeadlessDriver d;
+    d.StartMain("Main", ListProcedure);
+    ASSERT_EQ(d.Settle(), "");
+    DriverWindow w = d.Window("List");
+    EXPECT_EQ(w.PropText(1, windows::Prop::kFormat), o.shown);
+    w.ColumnWidth(1, 2, o.width);
+    ASSERT_EQ(d.Settle(), "");
+    w.CloseBox();
+    ASSERT_EQ(d.Settle(), "");
+    EXPECT_EQ(settings::Read("BrowseSITLOG", settings::kBrowseListFormat, ""), o.written);
+  }
+}
+
 }  // namespace
 }  // namespace sitlog

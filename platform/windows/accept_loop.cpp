@@ -8,6 +8,8 @@
 //  6. return one event with its field.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
@@ -100,7 +102,7 @@ const std::string& WindowModel::WaitReason() {
     reason_event_ = event_;
     reason_field_ = field_;
     reason_caption_ = caption_;
-    wait_reason_ = "the next event of " + decl_.label + " \"" + caption_ + "\" (last event " +
+    wait_reason_ = "the next event of " + decl_->label + " \"" + caption_ + "\" (last event " +
                    (event_ ? LastEventText() : std::string("none")) + ")";
   }
   return wait_reason_;
@@ -312,7 +314,11 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
     }
     case K::kColumnWidth:
       if (c && c->format && in.row >= 1) {
-        c->format->SetWidth(static_cast<std::size_t>(in.row - 1), std::max(in.value, 0));
+        // The format may be shared with other lists: this one changes a
+        // copy of its own.
+        auto own = std::make_shared<ListFormat>(*c->format);
+        own->SetWidth(static_cast<std::size_t>(in.row - 1), std::max(in.value, 0));
+        c->format = std::move(own);
       }
       return std::nullopt;
     case K::kGeometry: {

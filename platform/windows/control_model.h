@@ -76,7 +76,9 @@ struct ControlModel {
   bool is_default = false;
   bool checked = false;  // menu check items
   std::optional<runtime::Picture> picture;
-  std::optional<ListFormat> format;
+  // Shared with every list showing the same text (shared_list_format.h):
+  // never changed in place; a change of columns replaces it by a copy.
+  std::shared_ptr<const ListFormat> format;
   Use use;
   RowSource* from = nullptr;
   std::map<int, int> alert_keys;  // slot -> key code

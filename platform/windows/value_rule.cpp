@@ -121,7 +121,7 @@ void WindowModel::RefreshRows(ControlModel& c) {
   if (!c.from) return;
   const std::size_t n = c.from->RowCount();
   // Read through a const view: the format's written text stays made.
-  const std::optional<ListFormat>& format = c.format;
+  const ListFormat* format = c.format.get();
   std::size_t columns = format ? format->columns().size() : 1;
   if (columns == 0) columns = 1;
   auto formatted = [&](std::size_t row) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "platform/windows/picture_size.h"
+#include "platform/windows/shared_list_format.h"
 #include "platform/windows/window_registry.h"
 #include "platform/windows/window_system.h"
 
@@ -32,17 +33,23 @@ Geometry FromRect(const Rect& r) {
 
 }  // namespace
 
-WindowModel::WindowModel(WindowDecl decl) : decl_(std::move(decl)) {
-  caption_ = decl_.caption;
-  geometry_ = FromRect(decl_.rect);
+WindowModel::WindowModel(WindowDecl decl) : own_decl_(std::move(decl)), decl_(&*own_decl_) {
+  Declare();
+}
+
+WindowModel::WindowModel(const WindowDecl* kept) : decl_(kept) { Declare(); }
+
+void WindowModel::Declare() {
+  caption_ = decl_->caption;
+  geometry_ = FromRect(decl_->rect);
   ClampSize(&geometry_);
   restored_ = geometry_;
-  placed_ = decl_.rect.x.has_value() || decl_.rect.y.has_value();
-  resizable_ = decl_.resizable;
-  timer_ = decl_.timer;
-  status_.assign(std::max<std::size_t>(decl_.status_zones.size(), decl_.status_bar ? 1 : 0), "");
-  for (const ControlDecl& c : decl_.controls) AddControl(c);
-  AddMenu(decl_.menu_bar);
+  placed_ = decl_->rect.x.has_value() || decl_->rect.y.has_value();
+  resizable_ = decl_->resizable;
+  timer_ = decl_->timer;
+  status_.assign(std::max<std::size_t>(decl_->status_zones.size(), decl_->status_bar ? 1 : 0), "");
+  for (const ControlDecl& c : decl_->controls) AddControl(c);
+  AddMenu(decl_->menu_bar);
 }
 
 WindowModel::~WindowModel() { Close(); }
@@ -70,7 +77,7 @@ void WindowModel::AddControl(const ControlDecl& d) {
   c.is_default = d.attrs & attr::Default;
   if (!d.picture.empty()) c.picture = runtime::Picture::Read(d.picture);
   if (!d.format.empty()) {
-    c.format = ListFormat::Parse(d.format);
+    c.format = SharedListFormat(d.format);
     if (!c.format) c.decl.format = d.format;  // what a format that does not parse reads as
   }
   c.msg = d.msg;
@@ -121,8 +128,8 @@ const ControlModel* WindowModel::Find(int field) const {
 const ControlModel* WindowModel::control(int field) const { return Find(field); }
 
 void WindowModel::ClampSize(Geometry* g) const {
-  const int min_w = std::max(decl_.min_width, kSmallestWindowSide);
-  const int min_h = std::max(decl_.min_height, kSmallestWindowSide);
+  const int min_w = std::max(decl_->min_width, kSmallestWindowSide);
+  const int min_h = std::max(decl_->min_height, kSmallestWindowSide);
   g->width = std::max(g->width, min_w);
   g->height = std::max(g->height, min_h);
 }
@@ -145,9 +152,9 @@ void WindowModel::Open() {
     box.thread = thread_;
     box.model = this;
     box.takes_input = here.modal_depth == 0;
-    box.label = decl_.label;
+    box.label = decl_->label;
     box.caption = caption_;
-    box.kind = decl_.kind;
+    box.kind = decl_->kind;
     internal::QueueItem first;
     first.posted = true;
     first.event = event::OpenWindow;
@@ -164,6 +171,7 @@ void WindowModel::Open() {
     if (c.use.bound()) ShowFromVariable(c);
   }
   std::vector<ControlView> views;
+  views.reserve(controls_.size());
   for (auto& [field, c] : controls_) {
     c.sent_rows_version.reset();  // a new backend window holds no rows yet
     views.push_back(ViewOf(c));
@@ -172,7 +180,7 @@ void WindowModel::Open() {
     ForgetSentRows(c);
   }
   window_dirty_ = false;
-  TheBackend().OpenWindow(id_, thread_, decl_, View(), std::move(views));
+  TheBackend().OpenWindow(id_, thread_, *decl_, View(), std::move(views));
   internal::RegisterTop(this);
 }
 

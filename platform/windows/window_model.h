@@ -45,7 +45,13 @@ inline constexpr int kSmallestWindowSide = 20;
 
 class WindowModel {
  public:
+  // Keeps a copy of `decl`.
   explicit WindowModel(WindowDecl decl);
+  // Reads `*kept` where it is, without a copy: for the declarations the
+  // program holds as static tables, which every opening of their window
+  // would copy again.
+  // REQUIRES: `*kept` outlives the window and does not change.
+  explicit WindowModel(const WindowDecl* kept);
   WindowModel(const WindowModel&) = delete;
   WindowModel& operator=(const WindowModel&) = delete;
   // Closes the window when it is still open.
@@ -58,7 +64,7 @@ class WindowModel {
   void Close();
   bool is_open() const { return open_; }
   WindowId id() const { return id_; }
-  const WindowDecl& decl() const { return decl_; }
+  const WindowDecl& decl() const { return *decl_; }
 
   // ACCEPT: the next event of the window, or 0 when the window has closed
   // (its CloseWindow went on, or the program ends). See accept_loop.cpp.
@@ -204,7 +210,11 @@ class WindowModel {
   const std::string& WaitReason();
   void ClampSize(Geometry* g) const;
 
-  WindowDecl decl_;
+  // Builds the controls and the window's state from `*decl_`.
+  void Declare();
+
+  std::optional<WindowDecl> own_decl_;  // a declaration given as a value
+  const WindowDecl* decl_ = nullptr;    // own_decl_'s or the caller's
   WindowId id_ = 0;
   int thread_ = 0;
   internal::ThreadWindows* here_ = nullptr;  // the stack it is on while open

@@ -64,6 +64,14 @@ class WindowModelTest : public ::testing::Test {
   }
 
   void Send(RawInput in) { Deliver(w.id(), std::move(in)); }
+  // The user drags a column's edge (1-based column); the window takes it.
+  void ResizeColumn(int field, int column, int width) {
+    RawInput resize = In(RawInput::Kind::kColumnWidth, field);
+    resize.row = column;
+    resize.value = width;
+    Send(resize);
+    EXPECT_EQ(w.Accept(), 0);
+  }
   static RawInput In(RawInput::Kind kind, int field = 0) {
     RawInput in;
     in.kind = kind;
@@ -277,11 +285,7 @@ TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
   EXPECT_EQ(w.GetText(7, Prop::kFormat), kFormat);
   w.SetText(7, Prop::kFormat, "90L|M~Name~@s20@20R~No~@N3@");
   EXPECT_EQ(w.GetText(7, Prop::kFormat), "90L|M~Name~@s20@20R~No~@N3@");
-  RawInput resize = In(RawInput::Kind::kColumnWidth, 7);
-  resize.row = 2;
-  resize.value = 35;
-  Send(resize);
-  EXPECT_EQ(w.Accept(), 0);
+  ResizeColumn(7, 2, 35);
   EXPECT_EQ(w.GetText(7, Prop::kFormat), "90L|M~Name~@s20@35R~No~@N3@");
 }
 
@@ -299,6 +303,42 @@ TEST(WindowModelDeclTest, DeclaredTextsAndFormatsReadAsDeclared) {
   EXPECT_EQ(m.GetText(8, Prop::kFormat), "80L@s20@");
   EXPECT_EQ(m.GetText(13, Prop::kText), "&OK");
   EXPECT_EQ(m.GetText(4, Prop::kPicture), "@S10");  // the picture as its token writes it
+}
+
+// Windows declared with the same format share its parsed form: a column
+// resized in one list changes neither another list showing that format nor
+// a window declared after the change.
+TEST_F(WindowModelTest, AResizedColumnChangesOnlyItsOwnList) {
+  const WindowModel other(FormDecl());
+  ResizeColumn(7, 1, 95);
+  EXPECT_EQ(w.GetText(7, Prop::kFormat), "95L|M~Name~@s20@20R~No~@N3@");
+  EXPECT_EQ(other.GetText(7, Prop::kFormat), kFormat);
+  const WindowModel later(FormDecl());
+  EXPECT_EQ(later.GetText(7, Prop::kFormat), kFormat);
+  EXPECT_EQ(later.control(7)->format->columns()[0].width, 80);
+  // A format set as text is shared the same way.
+  WindowModel set(FormDecl());
+  set.SetText(7, Prop::kFormat, "95L|M~Name~@s20@20R~No~@N3@");
+  EXPECT_EQ(set.control(7)->format->columns()[0].width, 95);
+  EXPECT_EQ(w.GetText(7, Prop::kFormat), "95L|M~Name~@s20@20R~No~@N3@");
+  EXPECT_EQ(other.GetText(7, Prop::kFormat), kFormat);
+}
+
+// A declaration kept as a static table is read where it is; the window
+// shows the same as one made over a copy.
+TEST(WindowModelDeclTest, AWindowOverAKeptDeclarationReadsItWhereItIs) {
+  static const WindowDecl kept = FormDecl();
+  const WindowModel over(&kept);
+  const WindowModel copied(kept);
+  EXPECT_EQ(&over.decl(), &kept);
+  EXPECT_NE(&copied.decl(), &kept);
+  for (int field = 1; field <= 13; ++field) {
+    for (Prop prop : {Prop::kText, Prop::kFormat, Prop::kPicture, Prop::kHide, Prop::kWidth}) {
+      EXPECT_EQ(over.GetText(field, prop), copied.GetText(field, prop)) << field;
+    }
+  }
+  EXPECT_EQ(over.GetText(0, Prop::kText), "Form");
+  EXPECT_EQ(over.Get(0, Prop::kWidth), 200);
 }
 
 TEST_F(WindowModelTest, WindowSizeBelowItsMinimumIsRaised) {

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "platform/windows/shared_list_format.h"
 #include "platform/windows/window_registry.h"
 #include "platform/windows/window_system.h"
 
@@ -240,7 +242,7 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
     case Prop::kFormat: {
       // A format that does not parse (a damaged settings entry) leaves the
       // current one.
-      std::optional<ListFormat> f = ListFormat::Parse(value);
+      std::shared_ptr<const ListFormat> f = SharedListFormat(value);
       if (!f) return;
       c->format = std::move(f);
       c->shown_from_version = 0;
