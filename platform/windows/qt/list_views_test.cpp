@@ -8,6 +8,7 @@
 
 #include "platform/windows/qt/list_views.h"
 #include "platform/windows/qt/qt_test_fixture.h"
+#include "platform/windows/shared_list_format.h"
 
 namespace windows::qt {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(ListViewsTest, PagedListShowsExactlyTheItemsRows) {
   ControlModel c;
   c.decl = probe.controls[0];
   c.geometry = Geometry{4, 4, 200, 107};
-  c.format = ListFormat::Parse(kFormat);
+  c.format = SharedListFormat(kFormat);
   Open(attr::Immediate, c.ItemsShown());
   const int items = static_cast<int>(Prop(1, Prop::kItems));
   ASSERT_EQ(list_->rows()->rowCount(), items);
