@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "platform/windows/qt/list_views.h"
-#include "platform/windows/shared_list_format.h"
 #include "platform/windows/qt/qt_test_fixture.h"
 #include "platform/windows/shared_list_format.h"
 
