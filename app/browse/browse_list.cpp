@@ -154,16 +154,13 @@ bool BrowseList::ReadFailed() {
 }
 
 void BrowseList::AddRow(bool forward, int shown) {
-  // The row that leaves the page at the other end holds the new one.
-  BrowseRow row;
-  std::deque<BrowseRow>& rows = rows_.rows();
-  if (rows_.count() >= shown) {
-    row = std::move(forward ? rows.front() : rows.back());
-    forward ? rows.pop_front() : rows.pop_back();
-  }
+  // The row that leaves the page at the other end holds the new one: its
+  // slot is the one the push hands out.
+  SlotRing<BrowseRow>& rows = rows_.rows();
+  if (rows_.count() >= shown) forward ? rows.pop_front() : rows.pop_back();
+  BrowseRow& row = forward ? rows.push_back() : rows.push_front();
   rows_.FillFromRecord(row);
   row.position.swap(read_position_);
-  forward ? rows.push_back(std::move(row)) : rows.push_front(std::move(row));
   --items_to_fill_;
 }
 

@@ -76,7 +76,7 @@ void BrowseList::BrowseDelete() {
   p_.LocalRequest = kRequestDelete;
   CallUpdateForm();
   if (p_.LocalResponse == kResponseCompleted && selected_ >= 1 && selected_ <= rows_.count()) {
-    rows_.rows().erase(rows_.rows().begin() + (selected_ - 1));
+    rows_.rows().erase(static_cast<std::size_t>(selected_ - 1));
   }
   refresh_mode_ = kRefreshKeepPage;
   FillPage();

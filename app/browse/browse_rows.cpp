@@ -17,7 +17,19 @@ BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool me
   starts_.reserve(columns_.size() + 1);
   starts_.push_back(0);
   for (int column : columns_) {
-    starts_.push_back(starts_.back() + entries[static_cast<std::size_t>(column)].element_size);
+    const di::LayoutEntry& e = entries[static_cast<std::size_t>(column)];
+    const records::BoundValue value{e.type, nullptr, static_cast<std::uint32_t>(e.element_size),
+                                    e.digits, e.places};
+    cells_.push_back({.value = value,
+                      .padded_text = e.type == di::TypeString,
+                      .text = value.is_text()});
+    const std::size_t start = starts_.back();
+    if (!copies_.empty() && copies_.back().record_offset + copies_.back().size == e.offset) {
+      copies_.back().size += e.element_size;
+    } else {
+      copies_.push_back({.record_offset = e.offset, .fields_offset = start, .size = e.element_size});
+    }
+    starts_.push_back(start + e.element_size);
   }
 }
 
@@ -29,18 +41,14 @@ std::string BrowseRows::Cell(std::size_t row, std::size_t column) const {
 std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
                                       std::string& scratch) const {
   const BrowseRow& r = rows_[row];
-  if (column < columns_.size()) {
-    const di::LayoutEntry& e = file_.declaration().layout().entries[
-        static_cast<std::size_t>(columns_[column])];
-    const records::BoundValue value{e.type, r.fields.data() + starts_[column],
-                                    static_cast<std::uint32_t>(e.element_size), e.digits, e.places};
-    if (value.is_text()) return runtime::Clip(value.Text());
-    const records::FilterValue read = value.Read();
-    if (read.is_number) {
-      read.AsTextInto(scratch);
-    } else {
-      scratch.assign(runtime::Clip(read.text));
-    }
+  if (column < cells_.size()) {
+    const CellColumn& cell = cells_[column];
+    const char* bytes = r.fields.data() + starts_[column];
+    if (cell.padded_text) return runtime::Clip({bytes, cell.value.size});
+    records::BoundValue value = cell.value;
+    value.bytes = bytes;
+    if (cell.text) return runtime::Clip(value.Text());
+    value.ReadTextInto(scratch);
     return scratch;
   }
   if (memo_ && column == columns_.size()) return r.memo;
@@ -50,11 +58,10 @@ std::string_view BrowseRows::CellView(std::size_t row, std::size_t column,
 void BrowseRows::FillFromRecord(BrowseRow& row) const {
   // The thread's instance is looked up once for every field of the row.
   records::FileInstance& instance = records::ThisThreadFiles().For(file_);
-  const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
   row.fields.resize(starts_.back());
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
-    std::copy_n(instance.record() + e.offset, e.element_size, row.fields.data() + starts_[i]);
+  for (const CopyRun& run : copies_) {
+    std::copy_n(instance.record() + run.record_offset, run.size,
+                row.fields.data() + run.fields_offset);
   }
   if (memo_) {
     row.memo = MemoText(file_);
@@ -66,10 +73,9 @@ void BrowseRows::FillFromRecord(BrowseRow& row) const {
 void BrowseRows::ToRecord(const BrowseRow& row) const {
   // The thread's instance is looked up once for every field of the row.
   records::FileInstance& instance = records::ThisThreadFiles().For(file_);
-  const std::vector<di::LayoutEntry>& entries = instance.block().Layout->entries;
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const di::LayoutEntry& e = entries[static_cast<std::size_t>(columns_[i])];
-    std::copy_n(row.fields.data() + starts_[i], e.element_size, instance.record() + e.offset);
+  for (const CopyRun& run : copies_) {
+    std::copy_n(row.fields.data() + run.fields_offset, run.size,
+                instance.record() + run.record_offset);
   }
   if (memo_) SetMemoText(file_, row.memo);
 }

@@ -7,10 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "app/browse/slot_ring.h"
+#include "platform/records/bound_value.h"
 #include "platform/records/statements.h"
 #include "platform/windows/use_binding.h"
 
@@ -48,11 +49,11 @@ class BrowseRows : public windows::RowSource {
 
   // Every way to change the rows goes through a non-const accessor, which
   // counts as a change of Version().
-  std::deque<BrowseRow>& rows() {
+  SlotRing<BrowseRow>& rows() {
     ++version_;
     return rows_;
   }
-  const std::deque<BrowseRow>& rows() const { return rows_; }
+  const SlotRing<BrowseRow>& rows() const { return rows_; }
   bool empty() const { return rows_.empty(); }
   int count() const { return static_cast<int>(rows_.size()); }
   // Row n, 1-based. REQUIRES: 1 <= n <= count().
@@ -64,12 +65,29 @@ class BrowseRows : public windows::RowSource {
   std::uint64_t Version() const override { return version_; }
 
  private:
+  // A column as a cell shows it, worked out once from the layout: every
+  // row's cells take the same way.
+  struct CellColumn {
+    records::BoundValue value;  // `bytes`: the offset in a row's fields
+    bool padded_text = false;   // STRING: all its bytes, clipped
+    bool text = false;          // any text type: its bytes, clipped
+  };
+  // Bytes of the record buffer copied into a row's fields in one piece:
+  // neighbouring fields listed in their order.
+  struct CopyRun {
+    std::size_t record_offset = 0;
+    std::size_t fields_offset = 0;
+    std::size_t size = 0;
+  };
+
   const GlobalFile& file_;
   std::vector<int> columns_;
   // Where column i's bytes start in a row's fields (i = columns: their end).
   std::vector<std::size_t> starts_;
+  std::vector<CellColumn> cells_;
+  std::vector<CopyRun> copies_;
   bool memo_;
-  std::deque<BrowseRow> rows_;
+  SlotRing<BrowseRow> rows_;
   std::uint64_t version_ = 1;
 };
 

@@ -19,6 +19,12 @@ T Load(const char* bytes) {
   return value;
 }
 
+void WholeTextInto(std::int64_t value, std::string& out) {
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.assign(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 }  // namespace
 
 std::string FilterValue::AsText() const {
@@ -77,6 +83,37 @@ FilterValue BoundValue::Read() const {
     default:  // text: STRING, CSTRING, PSTRING, memos
       return FilterValue::Text(std::string(Text()));
   }
+}
+
+void BoundValue::ReadTextInto(std::string& out) const {
+  switch (type) {
+    case di::TypeByte:
+      return WholeTextInto(static_cast<unsigned char>(bytes[0]), out);
+    case di::TypeShort:
+      return WholeTextInto(Load<std::int16_t>(bytes), out);
+    case di::TypeUShort:
+      return WholeTextInto(Load<std::uint16_t>(bytes), out);
+    case di::TypeLong:
+      return WholeTextInto(Load<std::int32_t>(bytes), out);
+    case di::TypeULong:
+      return WholeTextInto(Load<std::uint32_t>(bytes), out);
+    case di::TypeDecimal:
+      // Up to fifteen digits (even with a stray nibble above 9 in each)
+      // stay below 2^53, where the decoded double is exact and its text is
+      // the integer's.
+      if (places == 0 && size >= 1 && size <= 8) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+        std::int64_t value = b[0] & 0x0F;
+        for (std::uint32_t i = 1; i < size; ++i) {
+          value = (value * 10 + ((b[i] >> 4) & 0x0F)) * 10 + (b[i] & 0x0F);
+        }
+        return WholeTextInto((b[0] >> 4) != 0 ? -value : value, out);
+      }
+      break;
+    default:
+      break;
+  }
+  Read().AsTextInto(out);
 }
 
 bool BoundValue::is_text() const {

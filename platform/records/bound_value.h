@@ -34,6 +34,11 @@ struct BoundValue {
   // Reads the value now. STRING and memos give all their bytes, CSTRING up
   // to its NUL, PSTRING its counted bytes; numbers their value.
   FilterValue Read() const;
+  // The text Read().AsTextInto writes, written over `out` in its storage.
+  // Whole numbers (the integer types, a DECIMAL without places of up to
+  // fifteen digits) are written straight from their bytes, without the
+  // value made first: a list shows such a column in every row.
+  void ReadTextInto(std::string& out) const;
   // A text value's bytes as Read gives them, without a copy.
   // REQUIRES: a text type (STRING, CSTRING, PSTRING) or a memo.
   std::string_view Text() const;
