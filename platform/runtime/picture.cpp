@@ -1,6 +1,8 @@
 #include "platform/runtime/picture.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "os/chartable.h"
@@ -139,6 +141,16 @@ std::string FormatNumber(int width, std::int64_t value) {
   return out;
 }
 
+// Whether `s` is a whole number exactly as it is written from its value:
+// an optional "-", then digits without a leading zero ("0" alone), not
+// "-0", and few enough digits for any 64-bit value.
+bool IsWholeNumberText(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 18 || (s.front() == '0' && (negative || s.size() > 1))) return false;
+  return std::all_of(s.begin(), s.end(), IsDigit);
+}
+
 std::optional<std::int64_t> ParseWholeNumber(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return 0;
@@ -213,6 +225,18 @@ void Picture::FormatInto(std::string_view text, std::string& out) const {
   if (kind_ == Kind::kString) {
     out.assign(CutText(text, size_));
   } else if (kind_ == Kind::kNumber) {
+    if (IsWholeNumberText(text)) {
+      // The number's own text, as its value would be written: placed
+      // without reading its value.
+      const auto width = static_cast<std::size_t>(size_);
+      if (text.size() > width) {
+        out.assign(width, '#');
+      } else {
+        out.assign(width, ' ');
+        std::memcpy(out.data() + (width - text.size()), text.data(), text.size());
+      }
+      return;
+    }
     FormatNumberInto(size_, ParseWholeNumber(text).value_or(0), out);
   } else {
     out = Format(ParseWholeNumber(text).value_or(0));

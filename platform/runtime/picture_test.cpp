@@ -44,6 +44,22 @@ TEST(PictureTest, NumbersRightAlignedOrHashes) {
   }
 }
 
+// A number picture writes a text over a longer one as Format does, the
+// number's own digits placed straight or its value read first.
+TEST(PictureTest, NumberTextWrittenInPlaceIsItsFormat) {
+  for (const char* picture : {"@N2", "@n3", "@n5", "@n20"}) {
+    for (const char* text : {"0", "7", "42", "-5", "-10", "100", "99999", "123456", "-0", "07",
+                             "-07", "", " 7", "7 ", "+7", "-", "x", "1x", "123456789012345678",
+                             "-123456789012345678", "1234567890123456789",
+                             "99999999999999999999"}) {
+      SCOPED_TRACE(std::string(picture) + " \"" + text + "\"");
+      std::string out(30, 'x');
+      P(picture).FormatInto(text, out);
+      EXPECT_EQ(out, P(picture).Format(std::string_view(text)));
+    }
+  }
+}
+
 TEST(PictureTest, NumberParseRefusesWhatDoesNotFit) {
   struct Case {
     const char* picture;

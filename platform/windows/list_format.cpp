@@ -133,7 +133,11 @@ std::string_view ListFormat::FormatCellView(std::size_t column, std::string_view
                                            std::string& scratch) const {
   if (column >= columns_.size() || !columns_[column].picture) return value;
   const runtime::Picture& picture = *columns_[column].picture;
-  if (picture.kind() == runtime::Picture::Kind::kString) return runtime::CutText(value, picture.size());
+  if (picture.kind() == runtime::Picture::Kind::kString) {
+    // Most cells fit their column's picture as they are.
+    const auto size = static_cast<std::size_t>(picture.size());
+    return value.size() <= size ? value : runtime::CutText(value, size);
+  }
   picture.FormatInto(value, scratch);
   return scratch;
 }
