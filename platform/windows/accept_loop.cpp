@@ -60,12 +60,10 @@ int WindowModel::Accept() {
     }
     std::optional<internal::QueueItem> item;
     {
-      internal::Registry& r = TheRegistry();
-      std::lock_guard lock(r.mu);
-      auto it = r.windows.find(id_);
-      if (it != r.windows.end() && !it->second.items.empty()) {
-        item = std::move(it->second.items.front());
-        it->second.items.pop_front();
+      std::lock_guard lock(TheRegistry().mu);
+      if (inbox_ != nullptr && !inbox_->items.empty()) {
+        item = std::move(inbox_->items.front());
+        inbox_->items.pop_front();
       }
     }
     if (item) {
@@ -112,13 +110,7 @@ int WindowModel::Deliver(Ev ev) {
   event_ = ev.event;
   field_ = ev.field;
   has_event_ = true;
-  internal::Registry& r = TheRegistry();
-  std::lock_guard lock(r.mu);
-  auto it = r.windows.find(id_);
-  if (it != r.windows.end()) {
-    it->second.last_event = event_;
-    it->second.last_field = field_;
-  }
+  if (inbox_ != nullptr) inbox_->NoteEvent(event_, field_);
   return event_;
 }
 

@@ -197,9 +197,9 @@ void WindowModel::RefreshRows(ControlModel& c) {
 }
 
 void WindowModel::RefreshChanged() {
-  for (auto& [field, c] : controls_) {
-    if (!c.use.bound() || c.user_changed) continue;
-    if (c.use.Get() != c.shown_value) ShowFromVariable(c);
+  for (ControlModel* c : InOrder()) {
+    if (!c->use.bound() || c->user_changed) continue;
+    if (c->use.Get() != c->shown_value) ShowFromVariable(*c);
   }
 }
 

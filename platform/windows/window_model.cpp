@@ -57,6 +57,7 @@ WindowModel::~WindowModel() { Close(); }
 void WindowModel::AddControl(const ControlDecl& d) {
   // Made in its place in the map (a field declared twice: the later one).
   auto [at, made] = controls_.try_emplace(d.field);
+  in_order_stale_ = in_order_stale_ || made;
   if (!made) at->second = ControlModel();
   ControlModel& c = at->second;
   // The declaration's texts, picture and format live on as the model's own
@@ -110,6 +111,7 @@ void WindowModel::AddMenu(const std::vector<MenuDecl>& menus) {
       c.checked = m.checked;
       c.action = m.action;
       controls_[m.field] = std::move(c);
+      in_order_stale_ = true;
     }
     AddMenu(m.items);
   }
@@ -126,6 +128,15 @@ const ControlModel* WindowModel::Find(int field) const {
 }
 
 const ControlModel* WindowModel::control(int field) const { return Find(field); }
+
+const std::vector<ControlModel*>& WindowModel::InOrder() {
+  if (in_order_stale_) {
+    in_order_.clear();
+    for (auto& [field, c] : controls_) in_order_.push_back(&c);
+    in_order_stale_ = false;
+  }
+  return in_order_;
+}
 
 void WindowModel::ClampSize(Geometry* g) const {
   const int min_w = std::max(decl_->min_width, kSmallestWindowSide);
@@ -148,7 +159,8 @@ void WindowModel::Open() {
     internal::Registry& r = TheRegistry();
     std::lock_guard lock(r.mu);
     id_ = r.next_window++;
-    internal::Inbox box;
+    internal::Inbox& box = r.windows.try_emplace(id_).first->second;
+    inbox_ = &box;
     box.thread = thread_;
     box.model = this;
     box.takes_input = here.modal_depth == 0;
@@ -159,7 +171,6 @@ void WindowModel::Open() {
     first.posted = true;
     first.event = event::OpenWindow;
     box.items.push_back(first);
-    r.windows.emplace(id_, std::move(box));
   }
   open_ = true;
   here.stack.push_back(this);
@@ -193,6 +204,7 @@ void WindowModel::Close() {
     internal::Registry& r = TheRegistry();
     std::lock_guard lock(r.mu);
     r.windows.erase(id_);
+    inbox_ = nullptr;
   }
   const bool was_top = !here.stack.empty() && here.stack.back() == this;
   here.stack.erase(std::remove(here.stack.begin(), here.stack.end(), this), here.stack.end());
@@ -385,10 +397,11 @@ void WindowModel::FlushNow() {
   // The backend is looked up (under the registry's lock) only for a flush
   // that has something to send.
   Backend* backend = nullptr;
-  for (auto& [field, c] : controls_) {
+  for (ControlModel* at : InOrder()) {
+    ControlModel& c = *at;
     if (!c.pending_append.empty()) {
       if (backend == nullptr) backend = &TheBackend();
-      backend->AppendRows(id_, field, std::move(c.pending_append));
+      backend->AppendRows(id_, c.decl.field, std::move(c.pending_append));
       c.pending_append.clear();
     }
     if (c.dirty) {
@@ -429,7 +442,7 @@ void WindowModel::Display(int field) {
     if (c.from || c.use.bound()) c.dirty = true;
   };
   if (field == 0) {
-    for (auto& [f, c] : controls_) show(c);
+    for (ControlModel* c : InOrder()) show(*c);
   } else if (ControlModel* c = Find(field)) {
     show(*c);
   }
@@ -590,6 +603,7 @@ void WindowModel::CreateControl(const ControlDecl& decl) {
 
 void WindowModel::RemoveControl(int field) {
   if (!controls_.erase(field)) return;
+  in_order_stale_ = true;
   if (focus_ == field) focus_ = 0;
   if (open_) TheBackend().RemoveControl(id_, field);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/windows/backend.h"
 #include "platform/windows/control_model.h"
@@ -24,6 +25,7 @@
 namespace windows {
 
 namespace internal {
+struct Inbox;
 struct ThreadWindows;
 }
 
@@ -166,6 +168,10 @@ class WindowModel {
 
   ControlModel* Find(int field);
   const ControlModel* Find(int field) const;
+  // The controls in field order, for the walks every event makes (a flush,
+  // the value rule's look, a DISPLAY of all): a vector is walked without a
+  // tree step per control. Made again after a control is added or removed.
+  const std::vector<ControlModel*>& InOrder();
   void AddControl(const ControlDecl& decl);
   void AddMenu(const std::vector<MenuDecl>& menus);
   bool EffectivelyShown(const ControlModel& c) const;
@@ -218,8 +224,13 @@ class WindowModel {
   WindowId id_ = 0;
   int thread_ = 0;
   internal::ThreadWindows* here_ = nullptr;  // the stack it is on while open
+  // Its entry in the registry while open (the registry's lock guards the
+  // queue in it); only its own thread opens and closes it.
+  internal::Inbox* inbox_ = nullptr;
   bool open_ = false;
   std::map<int, ControlModel> controls_;  // in field order
+  std::vector<ControlModel*> in_order_;   // InOrder(): controls_'s models
+  bool in_order_stale_ = true;
   std::map<int, int> window_alert_keys_;
 
   std::string caption_;

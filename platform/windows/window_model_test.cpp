@@ -695,5 +695,33 @@ TEST(WindowModelHeldUpdatesTest, AFlushAfterOneThatFoundNothingSendsWhatCameSinc
   InstallBackend(nullptr);
 }
 
+// A DISPLAY of all and its flush walk the controls as they stand: one made
+// at run time is walked in its field's place, one removed is walked no
+// more, and a field made anew over a declared one is walked once.
+TEST(WindowModelHeldUpdatesTest, TheWalksFollowControlsMadeAndRemovedAtRunTime) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    runtime::Text<10> name{"Ann"};
+    runtime::Text<10> made{"Bob"};
+    TableSource rows;
+    rows.rows = {{"Alpha", "1"}};
+    WindowModel w(FormDecl());
+    w.SetUse(4, Use::Text(name));
+    w.SetFrom(7, &rows);
+    w.Open();
+    w.Display();  // the walk's order is made
+    w.CreateControl({.field = 6000, .kind = ControlKind::kEntry, .rect = {1, 1, 40, 12}});
+    w.CreateControl({.field = 5, .kind = ControlKind::kEntry, .rect = {1, 1, 40, 12}});
+    w.SetUse(5, Use::Text(made));
+    w.SetUse(6000, Use::Text(made));
+    w.RemoveControl(7);
+    backend.fields.clear();
+    w.Display();
+    EXPECT_EQ(backend.fields, (std::vector<int>{4, 5, 6000}));
+  }
+  InstallBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace windows

@@ -4,6 +4,8 @@
 // are the only state shared across threads; one mutex guards them, and no
 // backend call or wake happens while it is held.
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -34,11 +36,27 @@ struct Inbox {
   std::string label;
   std::string caption;
   WindowKind kind = WindowKind::kMdiChild;
-  // The last event and its field (event 0: none yet); their text is made
-  // only when a dump asks for it.
-  int last_event = 0;
-  int last_field = 0;
   std::deque<QueueItem> items;
+
+  // The last event and its field (event 0: none yet); their text is made
+  // only when a dump asks for it. The window's thread notes each event
+  // without the registry's lock (a dump reads them under it), as one word
+  // so that a dump never pairs an event with another one's field.
+  void NoteEvent(int event, int field) {
+    last_.store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(event)) << 32 |
+                    static_cast<std::uint32_t>(field),
+                std::memory_order_relaxed);
+  }
+  int last_event() const {
+    return static_cast<int>(
+        static_cast<std::uint32_t>(last_.load(std::memory_order_relaxed) >> 32));
+  }
+  int last_field() const {
+    return static_cast<int>(static_cast<std::uint32_t>(last_.load(std::memory_order_relaxed)));
+  }
+
+ private:
+  std::atomic<std::uint64_t> last_{0};
 };
 
 struct Awaited {

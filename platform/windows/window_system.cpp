@@ -153,8 +153,8 @@ std::vector<OpenWindowInfo> OpenWindows() {
     info.kind = box.kind;
     info.top = box.top;
     info.queued = box.items.size();
-    if (box.last_event) {
-      info.last_event = event::Name(box.last_event) + " " + std::to_string(box.last_field);
+    if (const int last = box.last_event()) {
+      info.last_event = event::Name(last) + " " + std::to_string(box.last_field());
     }
     out.push_back(std::move(info));
   }
