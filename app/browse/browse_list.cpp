@@ -347,7 +347,9 @@ void BrowseList::ListNewSelection() {
   } else if (w_.Get(s_.list, Prop::kVScroll) != 0) {
     w_.Set(s_.list, Prop::kVScroll, 0);
   }
+  record_holds_selected_ = true;
   p_.RedisplayWindow();
+  record_holds_selected_ = false;
 }
 
 void BrowseList::ListPopupMenu() {
@@ -573,6 +575,10 @@ void BrowseList::EndOfRange() {
 // Refresh
 
 void BrowseList::ResetSort() {
+  // Whether the record holds the selected row as this starts; anything
+  // read below puts another record there.
+  bool record_holds_selected = record_holds_selected_;
+  record_holds_selected_ = false;
   if (closing_) return;
   last_sort_ = current_sort_;
   reset_required_ = false;
@@ -596,6 +602,7 @@ void BrowseList::ResetSort() {
       thumb_ = rows_.count() < RowsShown() ? 0 : kThumbSteps / 2;
     }
   } else if (current_sort_ != last_sort_ || reset_required_ || p_.ForceRefresh) {
+    record_holds_selected = false;
     if (current_sort_ != last_sort_) warned_sort_ = 0;
     if (ranged) range_value_ = source();
     GetSelected();  // a row gone elsewhere: relocate around its copy, no box
@@ -627,7 +634,7 @@ void BrowseList::ResetSort() {
   }
   // The thumb steps read the order's ends: the buffer holds the selected
   // row again afterwards.
-  if (!rows_.empty()) RowToRecord(selected_);
+  if (!rows_.empty() && !record_holds_selected) RowToRecord(selected_);
 }
 
 void PrepareSelectButton(Procedure& p, int button) {

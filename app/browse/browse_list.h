@@ -203,6 +203,10 @@ class BrowseList {
   std::vector<NumericStepValues> numeric_steps_;  // per sort
   runtime::Text<30> range_value_;
   bool new_selection_pending_ = false;
+  // Set only while a new selection's redisplay runs, which follows its
+  // copy of the selected row into the record: the redisplay's refresh
+  // need not copy it again when it reads nothing.
+  bool record_holds_selected_ = false;
   int last_scroll_event_ = 0;
   // A read failed: warning 35 was shown and CloseWindow posted; the list
   // does nothing more.

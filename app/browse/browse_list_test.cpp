@@ -216,6 +216,10 @@ TEST_F(BrowseListTest, Paging) {
     if (c.thumb >= 0) {
       EXPECT_EQ(w.Control(f::kList).thumb, c.thumb);
     }
+    // Whatever the act read, the record holds the selected row after it.
+    ASSERT_FALSE(probe_.selected_row.empty());
+    EXPECT_EQ(probe_.buffer_location, probe_.selected_row.at(1));
+    EXPECT_EQ(probe_.buffer_description, probe_.selected_row.at(0));
     // Never counted, never more than a page.
     EXPECT_EQ(interposer_->Count(di::OpRecords, sitlog()), 0);
     EXPECT_EQ(interposer_->Count(di::OpRecordsKey, sitlog()), 0);
