@@ -164,6 +164,7 @@ void TextThumbSteps::Set(std::string_view first, std::string_view last, std::siz
   prefix_ = rule_.prefix();
   if (no_case_) os::LowerInPlace(prefix_.data(), prefix_.size());
   made_ = 0;
+  rising_ = true;
 }
 
 std::uint32_t TextThumbSteps::Letters(int n) const {
@@ -174,6 +175,7 @@ std::uint32_t TextThumbSteps::Letters(int n) const {
     std::uint32_t number = 0;
     for (const char c : letters) number = number << 8 | static_cast<std::uint8_t>(c);
     letters_[static_cast<std::size_t>(made_)] = number;
+    if (made_ > 0 && number < letters_[static_cast<std::size_t>(made_ - 1)]) rising_ = false;
   }
   return letters_[static_cast<std::size_t>(n - 1)];
 }
@@ -181,22 +183,27 @@ std::uint32_t TextThumbSteps::Letters(int n) const {
 std::string TextThumbSteps::Step(int n) const { return set_ ? rule_.Step(n) : std::string(); }
 
 int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
-  if (no_case) {
-    key_.assign(key);
-    os::LowerInPlace(key_.data(), key_.size());
-    key = key_;
-  }
   // Steps compare as their bytes, the shorter text padded with blanks.
+  // Folding leaves every byte below, at or above a blank as it was, and
+  // that is all a key's bytes past the steps' length are compared for; a
+  // byte folds by itself and the one before it, so the head the steps
+  // cover is folded alone.
   if (!set_) return Shown(os::CompareBlankPadded({}, key) >= 0 ? 1 : kThumbSteps + 1);
   const std::size_t p = prefix_.size();
-  const int by_prefix = os::CompareBlankPadded(prefix_, key.substr(0, p));
+  std::string_view head = key.substr(0, std::min(key.size(), p + TextSteps::kDigits));
+  if (no_case) {
+    key_.assign(head);
+    os::LowerInPlace(key_.data(), key_.size());
+    head = key_;
+  }
+  const int by_prefix = os::CompareBlankPadded(prefix_, head.substr(0, p));
   if (by_prefix != 0) return Shown(by_prefix > 0 ? 1 : kThumbSteps + 1);
   // The key's bytes under the letters (blanks past its end), and whether a
   // step with those very letters is not below the key: its padding against
   // the rest of the key.
   std::uint32_t wanted = 0;
   for (std::size_t i = p; i < p + TextSteps::kDigits; ++i) {
-    wanted = wanted << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : ' ');
+    wanted = wanted << 8 | (i < head.size() ? static_cast<std::uint8_t>(head[i]) : ' ');
   }
   const bool equal_not_below = key.size() <= p + TextSteps::kDigits ||
                                os::CompareBlankPadded({}, key.substr(p + TextSteps::kDigits)) >= 0;
@@ -204,6 +211,19 @@ int TextThumbSteps::Thumb(std::string_view key, bool no_case) const {
     return letters > wanted || (letters == wanted && equal_not_below);
   };
   int i = 1;
+  if (rising_ && made_ > 0) {
+    // Letters that never fall back are not below the key from the first
+    // such step on: that step is found by halving, and when the last made
+    // is below the key so are all the others.
+    const auto first = letters_.begin();
+    const auto last = first + made_;
+    if (!not_below(*(last - 1))) {
+      i = made_ + 1;
+    } else {
+      const auto below = [&](std::uint32_t letters) { return !not_below(letters); };
+      return Shown(static_cast<int>(std::partition_point(first, last, below) - first) + 1);
+    }
+  }
   for (; i <= made_; ++i) {
     if (not_below(letters_[static_cast<std::size_t>(i - 1)])) return Shown(i);
   }

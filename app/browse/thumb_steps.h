@@ -107,7 +107,10 @@ class TextThumbSteps {
   std::string prefix_;  // the steps' prefix, folded as the steps fold
   mutable std::array<std::uint32_t, kThumbSteps> letters_{};
   mutable int made_ = 0;     // the letters of steps 1..made_ are there
-  mutable std::string key_;  // a folded key, kept to spare its storage
+  // Whether the letters made so far never fall back from one step to the
+  // next: a thumb then finds its step among them by halving.
+  mutable bool rising_ = true;
+  mutable std::string key_;  // a folded key's head, kept to spare its storage
 };
 
 // The thumb of a record whose numeric key field is `value`: counting down

@@ -167,6 +167,8 @@ std::vector<StepCase> Cases() {
                  }
                  keys.push_back(step.substr(0, step.size() - 1));
                  keys.push_back(step.substr(0, step.size() - 1) + "\x7F");
+                 // A folding lead as the last letter, its second byte past them.
+                 keys.push_back(step.substr(0, step.size() - 1) + "\xC3\x89");
                  for (char& c : step) c = static_cast<char>(std::tolower(c));
                  keys.push_back(step);
                }
