@@ -367,6 +367,7 @@ std::atomic<std::uint64_t> finished_writes{0};
 // The copies the ProfileLook run of this thread took.
 struct LookCopy {
   FileLayer* layer;
+  std::string named;  // the file's name as the read that took it gave it
   std::string path;
   std::shared_ptr<const Snapshot> snapshot;
   bool trusted;  // a write's check may judge from it
@@ -380,14 +381,15 @@ struct LookRun {
 // own would cost every thread of the process a destructor at its end.)
 thread_local LookRun* look_run = nullptr;
 
-// The copy of `path` the run of this thread holds, while no write of this
-// process has finished since it was taken; null otherwise.
-LookCopy* LookCopyOf(const std::string& path) {
+// The copy the run of this thread holds that `matches`, while no write of
+// this process has finished since it was taken; null otherwise.
+template <typename Matches>
+LookCopy* FindLookCopy(const Matches& matches) {
   if (look_run == nullptr) return nullptr;
   const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
   FileLayer* layer = CurrentFileLayer();
   for (auto it = look_run->copies.begin(); it != look_run->copies.end(); ++it) {
-    if (it->layer != layer || it->path != path) continue;
+    if (it->layer != layer || !matches(*it)) continue;
     if (it->writes == writes) return &*it;
     look_run->copies.erase(it);
     return nullptr;
@@ -395,12 +397,24 @@ LookCopy* LookCopyOf(const std::string& path) {
   return nullptr;
 }
 
+// The run's copy of `path`.
+LookCopy* LookCopyOf(const std::string& path) {
+  return FindLookCopy([&](const LookCopy& c) { return c.path == path; });
+}
+
+// The run's copy of the file a read named `file`: within a run a name
+// stands for the file it named first, so its path is not worked out again
+// (every settings read of a window's opening names the same file).
+LookCopy* LookCopyNamed(const std::string& file) {
+  return FindLookCopy([&](const LookCopy& c) { return c.named == file; });
+}
+
 // Keeps `snapshot`, read after the last finished write, for the rest of
 // this thread's run.
-void KeepInLook(const std::string& path, std::shared_ptr<const Snapshot> snapshot, bool trusted,
-                std::uint64_t writes) {
+void KeepInLook(const std::string& file, const std::string& path,
+                std::shared_ptr<const Snapshot> snapshot, bool trusted, std::uint64_t writes) {
   if (look_run == nullptr) return;
-  look_run->copies.push_back({CurrentFileLayer(), path, std::move(snapshot), trusted, writes});
+  look_run->copies.push_back({CurrentFileLayer(), file, path, std::move(snapshot), trusted, writes});
 }
 
 // Forgets the run's copy of `path` before this thread writes the file, so
@@ -415,13 +429,14 @@ void ForgetInLook(const std::string& path) {
 // The file as it is on disk now (see ReadCache), or as the run of
 // ProfileLook on this thread first saw it.
 std::shared_ptr<const Snapshot> Load(const std::string& file) {
+  if (const LookCopy* copy = LookCopyNamed(file)) return copy->snapshot;
   const std::string path = ProfilePath(file);
   if (path.empty()) return ReadCache::Empty();
   if (const LookCopy* copy = LookCopyOf(path)) return copy->snapshot;
   const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
   bool trusted = false;
   std::shared_ptr<const Snapshot> now = TheReadCache().Get(path, &trusted);
-  KeepInLook(path, now, trusted, writes);
+  KeepInLook(file, path, now, trusted, writes);
   return now;
 }
 
@@ -435,7 +450,7 @@ std::shared_ptr<const Snapshot> TrustedCopy(const std::string& file) {
   if (copy != nullptr && copy->trusted) return copy->snapshot;
   const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
   std::shared_ptr<const Snapshot> now = TheReadCache().Peek(path);
-  if (copy == nullptr && now != nullptr) KeepInLook(path, now, true, writes);
+  if (copy == nullptr && now != nullptr) KeepInLook(file, path, now, true, writes);
   return now;
 }
 

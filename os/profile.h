@@ -59,8 +59,9 @@ bool ProfileHoldsValues(const std::string& file, std::string_view section,
 // thread of this process) makes the next read look again. A write the copy
 // already holds is judged from it when a write's own check would have
 // trusted it. So the run sees each file as it stood at its first look, as
-// if the run had taken no time; what another process writes meanwhile is
-// seen by the first read after it. Runs on other threads are not affected.
+// if the run had taken no time (a file's name, too, names in the run the
+// file it named at its first read); what another process writes meanwhile
+// is seen by the first read after it. Runs on other threads are not affected.
 // A run inside another is part of it.
 // REQUIRES: lives only for a few calls that wait for nothing (no user input,
 // no other thread).

@@ -360,6 +360,37 @@ TEST_F(ProfileTest, ALookSeesTheFileAsItsFirstReadFoundIt) {
   EXPECT_EQ(ReadProfileString(ini_, "S", "k", "gone"), "gone");
 }
 
+// In a run a file's name names the file it named at its first read, also
+// when what it names changes meanwhile (a bare name and its folder's
+// variable); a write of this process makes the next read work it out
+// again, and another name is a file of its own.
+TEST_F(ProfileTest, ALookReadsANameAsTheFileItFirstNamed) {
+  Spit(dir_ + "/a.ini", "[S]\nk=a\n");
+  fs::create_directories(dir_ + "/b");
+  Spit(dir_ + "/b/a.ini", "[S]\nk=b\n");
+  const char* old = std::getenv("SITLOG_INI_DIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("SITLOG_INI_DIR", dir_.c_str(), 1);
+  std::vector<std::string> read;
+  {
+    ProfileLook look;
+    read.push_back(ReadProfileString("a.ini", "S", "k", ""));
+    ::setenv("SITLOG_INI_DIR", (dir_ + "/b").c_str(), 1);
+    read.push_back(ReadProfileString("a.ini", "S", "k", ""));
+    read.push_back(ReadProfileString(ini_, "S", "k", "none"));
+    read.push_back(ReadProfileString(dir_ + "/b/a.ini", "S", "k", ""));
+    EXPECT_EQ(WriteProfileString(ini_, "S", "k", "t"), 0);
+    read.push_back(ReadProfileString("a.ini", "S", "k", ""));
+  }
+  read.push_back(ReadProfileString("a.ini", "S", "k", ""));
+  if (old != nullptr) {
+    ::setenv("SITLOG_INI_DIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("SITLOG_INI_DIR");
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"a", "a", "none", "b", "b", "b"}));
+}
+
 // A write of this process, on the run's thread or another, is seen by the
 // run's next read.
 TEST_F(ProfileTest, ALookSeesTheWritesOfThisProcess) {
