@@ -45,7 +45,10 @@ int WindowModel::Accept() {
   }
   cycled_ = false;
   RefreshChanged();
-  Flush();
+  // What the last handler held for the event it posted goes with that
+  // event's changes when that event comes next; anything else sends it.
+  bool put_off = EndHoldToNextEvent();
+  if (!put_off) Flush();
   for (;;) {
     if (!followups_.empty()) {
       const Ev ev = followups_.front();
@@ -68,10 +71,17 @@ int WindowModel::Accept() {
     }
     if (item) {
       if (item->posted) return Deliver(Ev{item->event, item->field});
+      put_off = false;
       std::optional<Ev> ev = ApplyRaw(item->raw);
       Flush();
       if (ev) return Deliver(*ev);
       continue;
+    }
+    if (put_off) {
+      // Nothing of its own came next: the window never waits with
+      // changes unsent.
+      put_off = false;
+      Flush();
     }
     if (timer_ > 0) {
       // At most one Timer is ever pending: it is due, or it is not.

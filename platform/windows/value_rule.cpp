@@ -25,6 +25,7 @@ void WindowModel::SetUse(int field, Use use) {
   ControlModel* c = Find(field);
   if (!c) return;
   c->use = std::move(use);
+  in_order_stale_ = true;  // the value rule's list of bound controls
   if (open_) ShowFromVariable(*c);
 }
 
@@ -197,7 +198,8 @@ void WindowModel::RefreshRows(ControlModel& c) {
 }
 
 void WindowModel::RefreshChanged() {
-  for (ControlModel* c : InOrder()) {
+  InOrder();
+  for (ControlModel* c : bound_) {
     if (!c->use.bound() || c->user_changed) continue;
     if (c->use.Get() != c->shown_value) ShowFromVariable(*c);
   }

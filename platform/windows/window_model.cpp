@@ -57,7 +57,7 @@ WindowModel::~WindowModel() { Close(); }
 void WindowModel::AddControl(const ControlDecl& d) {
   // Made in its place in the map (a field declared twice: the later one).
   auto [at, made] = controls_.try_emplace(d.field);
-  in_order_stale_ = in_order_stale_ || made;
+  in_order_stale_ = true;  // a new control, or one unbound again
   if (!made) at->second = ControlModel();
   ControlModel& c = at->second;
   // The declaration's texts, picture and format live on as the model's own
@@ -132,7 +132,11 @@ const ControlModel* WindowModel::control(int field) const { return Find(field); 
 const std::vector<ControlModel*>& WindowModel::InOrder() {
   if (in_order_stale_) {
     in_order_.clear();
-    for (auto& [field, c] : controls_) in_order_.push_back(&c);
+    bound_.clear();
+    for (auto& [field, c] : controls_) {
+      in_order_.push_back(&c);
+      if (c.use.bound()) bound_.push_back(&c);
+    }
     in_order_stale_ = false;
   }
   return in_order_;
@@ -199,6 +203,7 @@ void WindowModel::Close() {
   if (!open_) return;
   open_ = false;
   accept_all_ = false;
+  EndHoldToNextEvent();  // a window opened again sends as it changes
   internal::ThreadWindows& here = *here_;
   {
     internal::Registry& r = TheRegistry();
@@ -375,6 +380,19 @@ WindowView WindowModel::View() const {
 
 void WindowModel::Flush() {
   if (held_updates_ == 0) FlushNow();
+}
+
+void WindowModel::HoldUntilNextEvent() {
+  if (held_to_next_event_) return;
+  held_to_next_event_ = true;
+  ++held_updates_;
+}
+
+bool WindowModel::EndHoldToNextEvent() {
+  if (!held_to_next_event_) return false;
+  held_to_next_event_ = false;
+  --held_updates_;
+  return true;
 }
 
 void WindowModel::FlushWindowNow() {

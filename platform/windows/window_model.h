@@ -140,6 +140,16 @@ class WindowModel {
     WindowModel& window_;
   };
 
+  // What changes in the window from now on reaches the backend with what
+  // the handler of its next event changes, as under HeldUpdates until that
+  // handler's first flush: for a handler that posts its window an event
+  // whose handler shows the same controls again (a list's new selection
+  // after a scroll), so that the screen gets one change, not two. The
+  // loop sends what is held before it waits, before it takes input, and at
+  // its next ACCEPT at the latest; a box or a called window sends it at
+  // once, as under HeldUpdates.
+  void HoldUntilNextEvent();
+
   // The geometry a maximized or iconized window returns to.
   Geometry RestoredGeometry() const { return restored_; }
   // Whether the window's position is a real one (see WindowView::placed):
@@ -170,7 +180,8 @@ class WindowModel {
   const ControlModel* Find(int field) const;
   // The controls in field order, for the walks every event makes (a flush,
   // the value rule's look, a DISPLAY of all): a vector is walked without a
-  // tree step per control. Made again after a control is added or removed.
+  // tree step per control. Made again after a control is added, removed or
+  // bound, with the list of those bound to a variable beside it.
   const std::vector<ControlModel*>& InOrder();
   void AddControl(const ControlDecl& decl);
   void AddMenu(const std::vector<MenuDecl>& menus);
@@ -184,6 +195,8 @@ class WindowModel {
   SharedRows RowsToSend(ControlModel& c);
   WindowView View() const;
   void ForgetSentRows(ControlModel& c);
+  // Ends a HoldUntilNextEvent(); true when there was one.
+  bool EndHoldToNextEvent();
   // Sends what changed, held or not; the window's own state alone.
   void FlushNow();
   void FlushWindowNow();
@@ -230,6 +243,7 @@ class WindowModel {
   bool open_ = false;
   std::map<int, ControlModel> controls_;  // in field order
   std::vector<ControlModel*> in_order_;   // InOrder(): controls_'s models
+  std::vector<ControlModel*> bound_;      // made with it: those with a variable
   bool in_order_stale_ = true;
   std::map<int, int> window_alert_keys_;
 
@@ -247,7 +261,8 @@ class WindowModel {
   bool active_ = false;
   bool blocked_ = false;
   bool window_dirty_ = true;
-  int held_updates_ = 0;  // HeldUpdates alive
+  int held_updates_ = 0;             // HeldUpdates alive, and the hold below
+  bool held_to_next_event_ = false;  // HoldUntilNextEvent() until the next ACCEPT
   // DirtyMark's tally when a flush last found every control sent (none
   // yet: the largest value).
   std::uint64_t flushed_tally_ = ~std::uint64_t{0};

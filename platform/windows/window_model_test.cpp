@@ -695,9 +695,10 @@ TEST(WindowModelHeldUpdatesTest, AFlushAfterOneThatFoundNothingSendsWhatCameSinc
   InstallBackend(nullptr);
 }
 
-// A DISPLAY of all and its flush walk the controls as they stand: one made
-// at run time is walked in its field's place, one removed is walked no
-// more, and a field made anew over a declared one is walked once.
+// A DISPLAY of all, its flush and the value rule walk the controls as they
+// stand: one made at run time is walked in its field's place, one removed
+// is walked no more, a field made anew over a declared one is walked once,
+// and the value rule follows each control's binding.
 TEST(WindowModelHeldUpdatesTest, TheWalksFollowControlsMadeAndRemovedAtRunTime) {
   UpdateNotingBackend backend;
   InstallBackend(&backend);
@@ -719,6 +720,66 @@ TEST(WindowModelHeldUpdatesTest, TheWalksFollowControlsMadeAndRemovedAtRunTime) 
     backend.fields.clear();
     w.Display();
     EXPECT_EQ(backend.fields, (std::vector<int>{4, 5, 6000}));
+
+    // The value rule looks at the controls bound as they stand: those
+    // bound since, not one made anew without its variable.
+    w.CreateControl({.field = 4, .kind = ControlKind::kEntry, .rect = {1, 1, 40, 12}});
+    backend.fields.clear();
+    name = "Cy";
+    made = "Di";
+    EXPECT_EQ(w.Accept(), event::OpenWindow);
+    EXPECT_EQ(backend.fields, (std::vector<int>{5, 6000}));
+  }
+  InstallBackend(nullptr);
+}
+
+// A hold until the next event sends what it held with what the handler of
+// the window's own posted event changes, as one update of each control;
+// with anything else next (input, or nothing: the loop would wait) it is
+// sent first; and it does not outlive a close.
+TEST(WindowModelHeldUpdatesTest, AHoldUntilTheNextEventEndsWithThatEventsChanges) {
+  UpdateNotingBackend backend;
+  InstallBackend(&backend);
+  {
+    WindowModel w(FormDecl());
+    w.Open();
+    ASSERT_EQ(w.Accept(), event::OpenWindow);
+    const auto hold_and_move = [&](int x) {
+      backend.fields.clear();
+      w.HoldUntilNextEvent();
+      {
+        WindowModel::HeldUpdates inner(w);
+        w.Set(13, Prop::kXPos, x);
+      }
+      w.Set(12, Prop::kXPos, x);
+      EXPECT_TRUE(backend.fields.empty());
+    };
+
+    hold_and_move(70);
+    PostToWindow(w.id(), event::Accepted, 13);
+    EXPECT_EQ(w.Accept(), event::Accepted);
+    EXPECT_TRUE(backend.fields.empty());
+    w.Set(13, Prop::kYPos, 9);  // the posted event's handler
+    EXPECT_EQ(backend.fields, (std::vector<int>{12, 13}));
+
+    hold_and_move(71);
+    EXPECT_EQ(w.Accept(), 0);  // nothing queued: this loop would wait
+    EXPECT_EQ(backend.fields, (std::vector<int>{12, 13}));
+
+    hold_and_move(72);
+    RawInput click;
+    click.kind = RawInput::Kind::kClick;
+    click.field = 13;
+    Deliver(w.id(), click);
+    EXPECT_EQ(w.Accept(), event::Accepted);
+    EXPECT_EQ(backend.fields, (std::vector<int>{12, 13}));
+
+    hold_and_move(73);
+    w.Close();
+    w.Open();
+    backend.fields.clear();
+    w.Set(13, Prop::kXPos, 74);
+    EXPECT_EQ(backend.fields, (std::vector<int>{13}));
   }
   InstallBackend(nullptr);
 }
