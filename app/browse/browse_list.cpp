@@ -237,6 +237,9 @@ void BrowseList::ScrollDispatch(int e) {
       break;
     }
   }
+  // The new selection's redisplay shows the list again: the rows and the
+  // selection go to the screen with it, as one change.
+  w_.HoldUntilNextEvent();
   ShowRows();
   PostNewSelection();
   if (sort().steps == BrowseSteps::kNone) {
