@@ -107,11 +107,11 @@ struct ControlModel {
   int selected = 0;        // 1-based; sheets: the tab; 0: none
   bool vscroll = false;
   int thumb = 0;
-  RowCells rows;  // formatted cells as last sent
-  // The copies of `rows` shared with the backend: the one sent last, and
-  // the one before it, whose storage the next send reuses once the
-  // backend has let go of it.
-  std::shared_ptr<RowCells> sent_rows;
+  // The formatted cells as last made. A send shares them with the
+  // backend, which keeps them as they are: the next rows that differ are
+  // made in `spare_rows`, the rows sent before these, once the backend
+  // has let go of them.
+  SharedRows rows;
   std::shared_ptr<RowCells> spare_rows;
   std::vector<std::string> row_values;         // drops: the value of each row
   std::uint64_t rows_version = 0;

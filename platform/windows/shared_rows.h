@@ -41,6 +41,13 @@ class SharedRows {
   // The rows to change in place (rows appended to a list over a whole
   // queue): copied first unless this is their only holder.
   RowCells& Own();
+  // Whether another holder has these rows too, so that they stay as they
+  // are. (Another thread may let go of them meanwhile: then they are
+  // still taken as held.)
+  bool shared() const { return rows_.use_count() > 1; }
+  // These rows and those of `other`, a holder of their maker's, change
+  // places.
+  void Swap(std::shared_ptr<RowCells>& other) { rows_.swap(other); }
 
   friend bool operator==(const SharedRows& a, const SharedRows& b) {
     return a.cells() == b.cells();

@@ -146,10 +146,11 @@ void WindowModel::RefreshRows(ControlModel& c) {
       if (c.selected > static_cast<int>(n)) c.selected = static_cast<int>(n);
       return;
     }
-    c.rows.clear();
-    for (std::size_t row = 0; row < n; ++row) c.rows.push_back(formatted(row));
+    RowCells& rows = c.rows.Own();
+    rows.clear();
+    for (std::size_t row = 0; row < n; ++row) rows.push_back(formatted(row));
     c.sent_count = n;
-    c.last_sent_row = n ? c.rows.back() : std::vector<std::string>{};
+    c.last_sent_row = n ? rows.back() : std::vector<std::string>{};
     c.pending_append.clear();
     ++c.rows_version;
     if (c.selected > static_cast<int>(n)) c.selected = static_cast<int>(n);
@@ -159,32 +160,61 @@ void WindowModel::RefreshRows(ControlModel& c) {
   }
   // Rows the source says are unchanged are not formatted again.
   const std::uint64_t version = c.from->Version();
-  if (version != 0 && version == c.shown_from_version && !c.IsDrop() && c.rows.size() == n) return;
+  const RowCells& made = c.rows.cells();
+  if (version != 0 && version == c.shown_from_version && !c.IsDrop() && made.size() == n) return;
   // Each cell is looked at where the source holds it, formatted only when
-  // its picture makes a new text, and copied over the cell shown only
+  // its picture makes a new text, and copied over the cell made last only
   // when it differs, into that cell's own storage: a page of new rows
-  // allocates nothing once its cells have grown.
-  bool changed = c.rows.size() != n;
-  c.rows.resize(n);
+  // allocates nothing once its cells have grown. Rows the backend holds
+  // stay as they are: from the first cell that differs, the rows are made
+  // in the spare ones, the cells before it copied there.
+  const bool held = c.rows.shared();
+  RowCells* out = held ? nullptr : &c.rows.Own();
+  auto make_aside = [&](std::size_t row, std::size_t col) {
+    if (!c.spare_rows || c.spare_rows.use_count() > 1) c.spare_rows = std::make_shared<RowCells>();
+    out = c.spare_rows.get();
+    out->resize(n);
+    for (std::size_t r = 0; r < row; ++r) (*out)[r] = made[r];
+    if (row < n) {
+      (*out)[row].resize(columns);
+      for (std::size_t k = 0; k < col; ++k) (*out)[row][k] = made[row][k];
+    }
+  };
+  bool changed = made.size() != n;
+  if (out) {
+    out->resize(n);
+  } else if (changed) {
+    make_aside(0, 0);
+  }
   std::vector<std::string> values;
   std::string raw;
   std::string shown;
   for (std::size_t row = 0; row < n; ++row) {
-    std::vector<std::string>& cells = c.rows[row];
-    if (cells.size() != columns) {
-      cells.resize(columns);
+    if (!out && made[row].size() != columns) {
+      make_aside(row, 0);
+      changed = true;
+    }
+    if (out && (*out)[row].size() != columns) {
+      (*out)[row].resize(columns);
       changed = true;
     }
     for (std::size_t col = 0; col < columns; ++col) {
       const std::string_view value = c.from->CellView(row, col, raw);
       const std::string_view cell = format ? format->FormatCellView(col, value, shown) : value;
-      if (cells[col] != cell) {
-        cells[col].assign(cell);
+      if (!out) {
+        if (made[row][col] == cell) continue;
+        make_aside(row, col);
+        changed = true;
+      }
+      std::string& kept = (*out)[row][col];
+      if (kept != cell) {
+        kept.assign(cell);
         changed = true;
       }
     }
     if (c.IsDrop()) values.push_back(std::string(runtime::Clip(c.from->Cell(row, 0))));
   }
+  if (held && out) c.rows.Swap(c.spare_rows);
   if (changed) {
     ++c.rows_version;
     c.dirty = true;

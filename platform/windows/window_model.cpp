@@ -309,16 +309,11 @@ SharedRows WindowModel::RowsToSend(ControlModel& c) {
   if (c.IsList() && !c.immediate()) {
     // A list over a whole queue hands its rows over; it keeps only their
     // count and the last one.
-    return SharedRows(std::move(c.rows));
+    return std::exchange(c.rows, SharedRows());
   }
-  // The copy sent before the last one: the backend let go of it when it
-  // took the last one, so its storage takes these rows without
-  // allocating. A backend that still holds it (its own thread has not
-  // come to the newer one yet) keeps it as it is, and a new one is made.
-  if (!c.spare_rows || c.spare_rows.use_count() > 1) c.spare_rows = std::make_shared<RowCells>();
-  *c.spare_rows = c.rows;
-  std::swap(c.spare_rows, c.sent_rows);
-  return SharedRows(c.sent_rows);
+  // The rows made are shared as they are; the model makes the next ones
+  // elsewhere.
+  return c.rows;
 }
 
 ControlView WindowModel::ViewOf(ControlModel& c) {
@@ -442,8 +437,7 @@ void WindowModel::ForgetSentRows(ControlModel& c) {
   // only their count and the last one.
   if (c.IsList() && !c.immediate() && c.rows_resend) {
     c.rows_resend = false;
-    c.rows.clear();
-    c.rows.shrink_to_fit();
+    c.rows = SharedRows();
   }
 }
 

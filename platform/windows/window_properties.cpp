@@ -250,7 +250,7 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
         // Rows dropped here are gone from the backend too, even when the
         // source now has none to show.
         if (c->immediate() && !c->rows.empty()) ++c->rows_version;
-        c->rows.clear();
+        c->rows = SharedRows();
         c->sent_count = 0;
         RefreshRows(*c);
       }

@@ -139,5 +139,46 @@ TEST_F(ListRowsTest, RowsKeptByTheBackendStayAsTheyWereSent) {
   for (const auto& [rows, sent] : kept) EXPECT_EQ(rows.cells(), sent);
 }
 
+// While the backend holds the rows shown, the next ones are made apart
+// from the first cell that differs: the cells before it, in that row and
+// the rows above, show as they were, whatever the storage the new rows are
+// made in held before; the same cells again are no new rows.
+TEST_F(ListRowsTest, RowsChangedFromAnyCellShowWholeWithTheCellsBeforeIt) {
+  auto numbered = [](const Rows& rows) {
+    Rows out = rows;
+    for (auto& row : out) row[1] = std::string(3 - row[1].size(), ' ') + row[1];
+    return out;
+  };
+  page.rows = {{"A", "1"}, {"B", "2"}, {"C", "3"}};
+  w.SetFrom(kList, &page);
+  w.Open();
+  w.SetText(kList, Prop::kFormat, "80L|M~Name~@s20@20R~No~@N3@");
+  EXPECT_EQ(Shown(), numbered(page.rows));
+  auto version = [&] { return backend.Window(w.id())->controls.at(kList).rows_version; };
+  const std::vector<Rows> pages = {
+      {{"A", "1"}, {"B", "9"}, {"C", "3"}},              // the last cell of a middle row
+      {{"A", "1"}, {"B", "2"}, {"C", "3"}},              // back to the page before
+      {{"A", "1"}, {"B", "2"}, {"D", "3"}},              // the first cell of the last row
+      {{"A", "1"}, {"B", "2"}},                          // a row less
+      {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},  // a row more
+      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},  // the first cell
+      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "50"}}, // the very last cell
+  };
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::uint64_t before = version();
+    page.Replace(pages[i]);
+    w.Display(kList);
+    EXPECT_EQ(Shown(), numbered(pages[i])) << i;
+    EXPECT_EQ(w.control(kList)->rows, SharedRows(numbered(pages[i]))) << i;
+    const std::uint64_t shown = version();
+    EXPECT_GT(shown, before) << i;
+    page.Replace(pages[i]);
+    w.Display(kList);
+    w.Set(kList, Prop::kSelected, 1);
+    EXPECT_EQ(version(), shown) << i;
+    EXPECT_EQ(Shown(), numbered(pages[i])) << i;
+  }
+}
+
 }  // namespace
 }  // namespace windows::headless
