@@ -45,6 +45,10 @@ class SharedRows {
   // are. (Another thread may let go of them meanwhile: then they are
   // still taken as held.)
   bool shared() const { return rows_.use_count() > 1; }
+  // To be called by a maker that found it holds rows alone (a count of
+  // one) before it writes them again: another thread that let them go
+  // has then finished reading them.
+  static void TakenBack();
   // These rows and those of `other`, a holder of their maker's, change
   // places.
   void Swap(std::shared_ptr<RowCells>& other) { rows_.swap(other); }

@@ -171,7 +171,11 @@ void WindowModel::RefreshRows(ControlModel& c) {
   const bool held = c.rows.shared();
   RowCells* out = held ? nullptr : &c.rows.Own();
   auto make_aside = [&](std::size_t row, std::size_t col) {
-    if (!c.spare_rows || c.spare_rows.use_count() > 1) c.spare_rows = std::make_shared<RowCells>();
+    if (!c.spare_rows || c.spare_rows.use_count() > 1) {
+      c.spare_rows = std::make_shared<RowCells>();
+    } else {
+      SharedRows::TakenBack();
+    }
     out = c.spare_rows.get();
     out->resize(n);
     for (std::size_t r = 0; r < row; ++r) (*out)[r] = made[r];
