@@ -20,6 +20,7 @@
 #include "os/error_numbers.h"
 #include "os/paths.h"
 #include "os/profile_document.h"
+#include "os/this_process.h"
 
 namespace os {
 namespace {
@@ -298,7 +299,7 @@ class ReadCache {
   }
   void Unwatch(Entry& entry) {
     // (A forked child never removes its parent's watches.)
-    if (entry.wd >= 0 && events_ >= 0 && events_pid_ == ::getpid()) {
+    if (entry.wd >= 0 && events_ >= 0 && events_pid_ == ThisProcess()) {
       ::inotify_rm_watch(events_, entry.wd);
     }
     entry.wd = -1;
@@ -308,14 +309,14 @@ class ReadCache {
   // none. A forked child gets its own: the inherited descriptor shares its
   // parent's queue, and reading it would take the parent's events.
   int EventQueue() {
-    if (events_ >= 0 && events_pid_ == ::getpid()) return events_;
+    if (events_ >= 0 && events_pid_ == ThisProcess()) return events_;
     if (events_ >= 0) {
       // In a forked child: the inherited entries were vouched for by the
       // parent's queue.
       for (Entry& e : entries_) e.wd = -1;
     }
     events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    events_pid_ = ::getpid();
+    events_pid_ = ThisProcess();
     return events_;
   }
 
