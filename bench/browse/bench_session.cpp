@@ -64,6 +64,12 @@ int RecordReads() {
 
 }  // namespace
 
+double ThisThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // The host thread: a window whose "Run" button runs the command handed
 // over. The category file stays open, as the category browse keeps it
 // open while it calls the forms.

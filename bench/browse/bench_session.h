@@ -40,6 +40,9 @@ struct Figure {
   bool ok = false;
 };
 
+// The CPU time of the calling thread so far.
+double ThisThreadCpuMicros();
+
 // Input delivered from the bench's thread.
 using Input = std::function<void()>;
 

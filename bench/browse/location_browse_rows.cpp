@@ -9,6 +9,7 @@
 #include "app/browse/list_settings.h"
 #include "bench/browse/raw_page.h"
 #include "bench/browse/rows.h"
+#include "bench/browse/system_calls.h"
 
 namespace bench {
 namespace {
@@ -37,6 +38,7 @@ void MeasureLocationBrowse(BenchSession& s, const BrowseDatabase& db, const RunO
   for (const LocationOrder& order : LocationOrders()) {
     out[Name("browse raw", order)] = RawPage(s, order.key(), db.locations, rows, o.raw_starts);
   }
+  out["ten system calls"] = TenSystemCalls(s);
   windows::headless::DriverWindow w = OpenOnSmallCategory(s, 0, sitlog::BrowseSITLOG, kCaption);
   if (!w.exists()) return;
   for (std::size_t t = 0; t < LocationOrders().size(); ++t) {
@@ -65,6 +67,7 @@ void ReportLocationBrowse(const Figures& big, const Figures& small, Report& r) {
                  small.at("browse GainFocus Category"), 1.2);
   r.Plain("opening (small)", small.at("browse opening"));
   r.Plain("opening beside another browse", big.at("browse opening beside"));
+  r.Plain("ten system calls (getppid), host thread", big.at("ten system calls"));
 
   r.ExpectSameReads("browse opening", big.at("browse opening"), small.at("browse opening"));
   for (const LocationOrder& order : LocationOrders()) {

@@ -1,7 +1,5 @@
 #include "bench/browse/raw_page.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -12,12 +10,6 @@
 
 namespace bench {
 namespace {
-
-double ThreadCpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -50,12 +42,12 @@ Cost RawPageOnThisThread(records::KeyRef key, const std::vector<LocationRecord>&
     wall.clear();
     for (std::size_t i = 0; i < starts; ++i) {
       Fill(locations[(i * 7919) % locations.size()]);
-      const double c0 = ThreadCpuMicros();
+      const double c0 = ThisThreadCpuMicros();
       const auto w0 = Clock::now();
       records::FileSetKeyValue(key);
       for (int n = 0; n < rows && di::ErrorCode() == 0; ++n) records::FileNext(sitlog::SITLOG());
       wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - w0).count());
-      cpu.push_back(ThreadCpuMicros() - c0);
+      cpu.push_back(ThisThreadCpuMicros() - c0);
       di::ClearError();
     }
   }
