@@ -109,7 +109,11 @@ BenchSession::BenchSession(const std::string& folder) : folder_(folder) {
   sitlog::InstallProcedures(sitlog::BuiltProcedures());
   driver_.StartMain("Main", [this] { RunHost(this); });
   const std::string settled = driver_.Settle(std::chrono::seconds(60));
-  if (!settled.empty() || !host_started_) Fail("the host window did not open: " + settled);
+  if (!settled.empty() || !host_started_) {
+    Fail("the host window did not open: " + settled);
+    return;
+  }
+  Do(OnHost([this] { processor_ = BindToQuickestProcessor(); }));
 }
 
 BenchSession::~BenchSession() {

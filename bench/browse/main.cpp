@@ -209,9 +209,10 @@ int main(int argc, char** argv) {
   const Figures small_figures = BestOfRounds(small_rounds);
 
   std::printf(
-      "\ncost: CPU time of the window's thread per action, median of %d runs in each of %d "
-      "rounds,\nthe lowest of the rounds (wall time beside it); reads: records read (NEXT, "
-      "PREVIOUS, GET, REGET)\nby one run. Ratios are of CPU times.\n",
+      "\ncost: CPU time of the window's thread per action (bound to the processor quickest "
+      "at its round's start),\nmedian of %d runs in each of %d rounds, the lowest of the rounds "
+      "(wall time beside it); reads:\nrecords read (NEXT, PREVIOUS, GET, REGET) by one run. "
+      "Ratios are of CPU times.\n",
       options.samples, options.rounds);
   bench::Report report(big, small, quick);
   for (const Group& g : groups) g.report(big_figures, small_figures, report);
