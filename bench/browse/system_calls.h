@@ -2,10 +2,9 @@
 // What the kernel costs the host thread: ten system calls that do
 // nothing (getppid), shown beside the openings, which enter the kernel
 // about as often (the thread's wake and sleep, the data file's checks and
-// locks, the settings file's look). On a virtual machine a system call
-// costs far more than on bare metal, and more again while the machine's
-// host is busy, while the raw page, which makes none, does not move: this
-// row tells such a run from a slower opening.
+// locks, the settings file's look) while the raw page never does. On a
+// virtual machine a system call costs many times what it costs on bare
+// metal; this row shows how much of an opening that toll is.
 
 #include "bench/browse/bench_session.h"
 
