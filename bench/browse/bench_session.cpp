@@ -13,6 +13,7 @@
 #include "app/data/globals.h"
 #include "app/frame/procedure_table.h"
 #include "app/standard/procedure.h"
+#include "bench/browse/quiet_processor.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"
 #include "platform/runtime/runtime.h"
@@ -113,7 +114,7 @@ BenchSession::BenchSession(const std::string& folder) : folder_(folder) {
     Fail("the host window did not open: " + settled);
     return;
   }
-  Do(OnHost([this] { processor_ = BindToQuickestProcessor(); }));
+  Do(OnHost([] { BindToQuickestProcessor(); }));
 }
 
 BenchSession::~BenchSession() {

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include "bench/browse/quiet_processor.h"
 #include "platform/windows/headless/test_driver.h"
 
 namespace bench {
@@ -79,9 +78,6 @@ class BenchSession {
   Figure Measure(int samples, const Steps& steps);
 
   windows::headless::DriverWindow Window(std::string_view name) { return driver_.Window(name); }
-  // The processor the host thread runs on, the quickest at the session's
-  // start.
-  const ProcessorChoice& processor() const { return processor_; }
   // Runs `f` on the bench's thread with the run baton held.
   void WithBaton(const std::function<void()>& f) { driver_.WithBaton(f); }
 
@@ -96,7 +92,6 @@ class BenchSession {
   std::atomic<clockid_t> host_clock_{0};
   std::atomic<bool> host_started_{false};
   std::function<void()> command_;  // handed over through the delivery
-  ProcessorChoice processor_;
   std::string error_;
 };
 

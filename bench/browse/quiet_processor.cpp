@@ -34,24 +34,22 @@ bool BindTo(int processor) {
 
 }  // namespace
 
-ProcessorChoice BindToQuickestProcessor() {
-  ProcessorChoice choice;
+void BindToQuickestProcessor() {
   cpu_set_t allowed;
-  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0) return choice;
+  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0) return;
+  int quickest = -1;
+  double quickest_us = 0;
   for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
     if (!CPU_ISSET(processor, &allowed) || !BindTo(processor)) continue;
     const double micros = ArithmeticMicros();
-    if (choice.processor < 0 || micros < choice.fastest_us) {
-      choice.processor = processor;
-      choice.fastest_us = micros;
+    if (quickest < 0 || micros < quickest_us) {
+      quickest = processor;
+      quickest_us = micros;
     }
-    choice.slowest_us = std::max(choice.slowest_us, micros);
   }
-  if (choice.processor < 0 || !BindTo(choice.processor)) {
+  if (quickest < 0 || !BindTo(quickest)) {
     pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
-    return {};
   }
-  return choice;
 }
 
 }  // namespace bench

@@ -11,14 +11,9 @@
 
 namespace bench {
 
-struct ProcessorChoice {
-  int processor = -1;     // -1: the thread could not be moved
-  double fastest_us = 0;  // the fixed arithmetic there, CPU time
-  double slowest_us = 0;  // and on the slowest processor allowed
-};
-
 // Times a fixed piece of arithmetic on each processor the calling thread
-// may run on and leaves the thread bound to the quickest.
-ProcessorChoice BindToQuickestProcessor();
+// may run on and leaves the thread bound to the quickest (where it was
+// when it cannot be moved).
+void BindToQuickestProcessor();
 
 }  // namespace bench
