@@ -7,7 +7,7 @@ TEST_DIR   := $(BUILD)/test
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
+PACKAGES := cmake g++ make clang-format libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
 BENCH_PACKAGES := buku plank libglib2.0-dev
@@ -22,7 +22,8 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check
+.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check \
+  check-format
 
 # $(call install-missing,packages): installs those not installed yet. One
 # dpkg-query for all of them keeps an everyday `make run` quick.
@@ -67,7 +68,13 @@ run-bar: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS) --target pegrl32
 	exec "$(CURDIR)/$(DEBUG_DIR)/launcher/pegrl32"
 
-test: deps
+# Every C++ source of the checkout in the repository's one format. Files are
+# checked in parallel batches, so the check adds seconds to a test run.
+check-format: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 -P $(JOBS) -n 40 clang-format --dry-run --Werror \
+	  || { echo "Misformatted sources above: run clang-format -i on them."; exit 1; }
+
+test: deps check-format
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_WERROR=ON -DSITELOFT_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE x11

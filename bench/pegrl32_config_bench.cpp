@@ -25,12 +25,14 @@ QByteArray bigConfig() {
   QByteArray text = "[Options]\nNum_Buttons=1000\nVerbose=3\n\n";
   for (int b = 1; b <= kButtons; ++b) {
     text += "[" + pegrl32::buttonSectionName(b).toUtf8() + "]\n";
-    text += "Icon=icons.dll," + QByteArray::number(b % 40) + ",Button " + QByteArray::number(b) + "\n";
+    text +=
+        "Icon=icons.dll," + QByteArray::number(b % 40) + ",Button " + QByteArray::number(b) + "\n";
     for (int shift = 0; shift <= 2; ++shift) {
       for (int mouse = 1; mouse <= 3; ++mouse) {
         text += pegrl32::mouseKeyName(shift, mouse).toUtf8() + "=Tool " + QByteArray::number(b) +
-                ",/usr/bin/tool" + QByteArray::number(b) + ",/home/user,NORMAL,0,0,0,0,NONE,,--flag " +
-                QByteArray::number(shift * 3 + mouse) + "\n";
+                ",/usr/bin/tool" + QByteArray::number(b) +
+                ",/home/user,NORMAL,0,0,0,0,NONE,,--flag " + QByteArray::number(shift * 3 + mouse) +
+                "\n";
       }
     }
     text += "\n";
@@ -52,7 +54,9 @@ std::size_t plainParse(const QString& path) {
       current = &sections[line.mid(1, line.indexOf(']') - 1).toUpper().toStdString()];
     } else if (current != nullptr) {
       const qsizetype eq = line.indexOf('=');
-      if (eq > 0) (*current)[line.left(eq).trimmed().toUpper().toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+      if (eq > 0)
+        (*current)[line.left(eq).trimmed().toUpper().toStdString()] =
+            line.mid(eq + 1).trimmed().toStdString();
     }
   }
   return sections.size();
@@ -96,8 +100,9 @@ int main() {
     std::fprintf(stderr, "the file did not read back as written\n");
     return 1;
   }
-  std::printf("pegrl32_config: %d buttons x 9 entries through ConfigFile %.4f s, "
-              "one plain parse %.4f s, ratio %.1f\n",
-              kButtons, entries, plain, entries / plain);
+  std::printf(
+      "pegrl32_config: %d buttons x 9 entries through ConfigFile %.4f s, "
+      "one plain parse %.4f s, ratio %.1f\n",
+      kButtons, entries, plain, entries / plain);
   return 0;
 }

@@ -107,9 +107,11 @@ void rebuildPeSources(std::vector<Source>& sources) {
     QFile f(s.file);
     if (!f.open(QIODevice::ReadOnly)) continue;
     const QByteArray pe = f.readAll();
-    const auto ico = pegrl32::peIconGroupAsIco(reinterpret_cast<const std::uint8_t*>(pe.constData()),
-                                               static_cast<std::size_t>(pe.size()), s.bytes.toInt());
-    s.bytes = QByteArray(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
+    const auto ico =
+        pegrl32::peIconGroupAsIco(reinterpret_cast<const std::uint8_t*>(pe.constData()),
+                                  static_cast<std::size_t>(pe.size()), s.bytes.toInt());
+    s.bytes =
+        QByteArray(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
   }
 }
 
@@ -148,15 +150,15 @@ int main(int argc, char** argv) {
   std::vector<Source> sources;
   QByteArray text = "[Options]\nNum_Buttons=1000\n\n";
   for (int b = 1; b <= kButtons; ++b) {
-    text += "[" + pegrl32::buttonSectionName(b).toUtf8() + "]\nIcon=" +
-            makeIcon(dir, b, sources).toUtf8() + "\n\n";
+    text += "[" + pegrl32::buttonSectionName(b).toUtf8() +
+            "]\nIcon=" + makeIcon(dir, b, sources).toUtf8() + "\n\n";
   }
   rig.writeConfig(text);
   rebuildPeSources(sources);
   pegrl32::ButtonTable buttons(kButtons + 1);
   for (int b = 1; b <= kButtons; ++b) {
-    buttons[static_cast<std::size_t>(b)].icon = pegrl32::parseIconValue(
-        rig.config.readIniString(pegrl32::buttonSectionName(b), u"Icon"));
+    buttons[static_cast<std::size_t>(b)].icon =
+        pegrl32::parseIconValue(rig.config.readIniString(pegrl32::buttonSectionName(b), u"Icon"));
   }
 
   pegrl32::testkit::FakeSystemFigures figures;
@@ -216,8 +218,8 @@ int main(int argc, char** argv) {
           "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
           "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5); "
           "processor time %.4f s against %.4f s, ratio %.2f\n",
-          kButtons, paint.wall, peer.wall, paint.wall / peer.wall, paint.processor,
-          peer.processor, paint.processor / peer.processor);
+          kButtons, paint.wall, peer.wall, paint.wall / peer.wall, paint.processor, peer.processor,
+          paint.processor / peer.processor);
     } else {
       std::printf(
           "  %-5s %4d buttons: PaintIcons %.4f s, QImageReader %.4f s, ratio %.2f; "

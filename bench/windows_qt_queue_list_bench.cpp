@@ -25,7 +25,8 @@ std::vector<std::string> Row(int i) {
 double TimeQueueList() {
   QElapsedTimer t;
   t.start();
-  windows::qt::QueueListView list(1, [](windows::RawInput) {}, nullptr);
+  windows::qt::QueueListView list(
+      1, [](windows::RawInput) {}, nullptr);
   list.resize(600, 400);
   list.show();
   for (int start = 0; start < kRows; start += kChunk) {

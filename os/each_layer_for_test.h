@@ -23,9 +23,8 @@ struct LayerCase {
 };
 
 inline auto EachLayer() {
-  return ::testing::Values(
-      LayerCase{"Linux", nullptr},
-      LayerCase{"Memory", [] { return std::make_unique<MemoryFileLayer>(); }});
+  return ::testing::Values(LayerCase{"Linux", nullptr},
+                           LayerCase{"Memory", [] { return std::make_unique<MemoryFileLayer>(); }});
 }
 
 inline std::string EachLayerName(const ::testing::TestParamInfo<LayerCase>& p) {

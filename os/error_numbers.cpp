@@ -28,8 +28,8 @@ int ErrorNumberFromErrno(int err, std::string_view path) {
     case ENOENT:
       return (!path.empty() && !ParentFolderExists(path)) ? kErrPathNotFound : kErrFileNotFound;
     case ENOTDIR:
-    case ELOOP:   // a loop of symbolic links: the path leads nowhere
-    case ENXIO:   // a device file whose device is gone
+    case ELOOP:  // a loop of symbolic links: the path leads nowhere
+    case ENXIO:  // a device file whose device is gone
     case ENODEV:
       return kErrPathNotFound;
     case EMFILE:

@@ -27,8 +27,8 @@ int ErrorNumberFromErrno(int err, std::string_view path = {});
 
 // Every number ErrorNumberFromErrno can yield, for the error-text tables.
 inline constexpr int kAllErrorNumbers[] = {
-    kErrFileNotFound, kErrPathNotFound, kErrTooManyOpenFiles, kErrAccessDenied,
-    kErrNotEnoughMemory, kErrGeneric, kErrSharingViolation, kErrDiskFull,
-    kErrNotLocked, kErrAlreadyExists, kErrFilenameTooLong};
+    kErrFileNotFound,    kErrPathNotFound,  kErrTooManyOpenFiles, kErrAccessDenied,
+    kErrNotEnoughMemory, kErrGeneric,       kErrSharingViolation, kErrDiskFull,
+    kErrNotLocked,       kErrAlreadyExists, kErrFilenameTooLong};
 
 }  // namespace os

@@ -94,11 +94,12 @@ TEST(ErrorNumbersTest, SymbolicLinkLoopIsPathNotFound) {
   const std::string loop = folder / "loop.dat";
   ASSERT_EQ(0, ::symlink(loop.c_str(), loop.c_str()));
   std::unique_ptr<File> f;
-  EXPECT_EQ(kErrPathNotFound, FileLayer::Default()->Open(loop, Access::kRead, Share::kDenyNone, &f));
+  EXPECT_EQ(kErrPathNotFound,
+            FileLayer::Default()->Open(loop, Access::kRead, Share::kDenyNone, &f));
   EXPECT_EQ(kErrPathNotFound,
             FileLayer::Default()->CreateOrOpen(loop, Access::kReadWrite, Share::kDenyNone, &f));
-  EXPECT_EQ(kErrPathNotFound, FileLayer::Default()->Open(folder / "loop.dat/x", Access::kRead,
-                                                         Share::kDenyNone, &f));
+  EXPECT_EQ(kErrPathNotFound,
+            FileLayer::Default()->Open(folder / "loop.dat/x", Access::kRead, Share::kDenyNone, &f));
 }
 
 }  // namespace

@@ -69,9 +69,10 @@ TEST_F(FailingFileLayerTest, LayerCallsFailToo) {
     Call call;
     OsError error;
   };
-  const Case cases[] = {{Call::kOpen, kErrTooManyOpenFiles}, {Call::kCreateOrOpen, kErrAccessDenied},
-                        {Call::kRemove, kErrGeneric},        {Call::kRename, kErrDiskFull},
-                        {Call::kCopy, kErrDiskFull},         {Call::kReplace, kErrGeneric}};
+  const Case cases[] = {
+      {Call::kOpen, kErrTooManyOpenFiles}, {Call::kCreateOrOpen, kErrAccessDenied},
+      {Call::kRemove, kErrGeneric},        {Call::kRename, kErrDiskFull},
+      {Call::kCopy, kErrDiskFull},         {Call::kReplace, kErrGeneric}};
   file_.reset();
   for (const Case& c : cases) {
     layer_.FailNth(c.call, 1, c.error);

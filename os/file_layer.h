@@ -230,8 +230,7 @@ class ForwardingFileLayer : public FileLayer {
                std::unique_ptr<File>* out) override {
     return target_->Open(path, access, share, out);
   }
-  OsError CreateOrEmpty(const std::string& path, Share share,
-                        std::unique_ptr<File>* out) override {
+  OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override {
     return target_->CreateOrEmpty(path, share, out);
   }
   OsError CreateOrOpen(const std::string& path, Access access, Share share,

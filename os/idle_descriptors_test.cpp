@@ -186,7 +186,7 @@ TEST_F(IdleDescriptorsTest, AnIdleDescriptorNeverServesAPathThatNamesAnotherFile
   struct Case {
     const char* what;
     std::function<void()> change;
-    OsError open;  // the next open's result
+    OsError open;       // the next open's result
     const char* bytes;  // what it reads
   };
   const std::vector<Case> cases = {
@@ -259,8 +259,7 @@ TEST(IdleDescriptorsSlow, APermissionTakenAwayIsSeenByTheNextOpen) {
   ASSERT_FALSE(folder.path().empty());
   ASSERT_EQ(0, ::chmod(folder.path().c_str(), 0777));  // the child makes its file
   const std::string path = folder / "mode.dat";
-  EXPECT_EQ(0, FailedChildChecks([&] { return ChildChecks(path); }))
-      << "bits of the failed checks";
+  EXPECT_EQ(0, FailedChildChecks([&] { return ChildChecks(path); })) << "bits of the failed checks";
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ long StackDirtyKb() {
   std::string line;
   bool inStack = false;
   while (std::getline(smaps, line)) {
-    if (line.find(" [stack]") != std::string::npos) inStack = true;
-    else if (inStack && line.rfind("Private_Dirty:", 0) == 0) return std::stol(line.substr(14));
+    if (line.find(" [stack]") != std::string::npos)
+      inStack = true;
+    else if (inStack && line.rfind("Private_Dirty:", 0) == 0)
+      return std::stol(line.substr(14));
   }
   return -1;
 }

@@ -234,8 +234,8 @@ class PosixFile : public File {
     if (!AccessWrites(access_)) return kErrAccessDenied;
     constexpr std::size_t kPiecesPerCall = std::min(IOV_MAX, 64);
     iovec vec[kPiecesPerCall];
-    std::size_t next = 0;     // the first piece not yet written whole
-    std::size_t skip = 0;     // the bytes of it written already
+    std::size_t next = 0;  // the first piece not yet written whole
+    std::size_t skip = 0;  // the bytes of it written already
     std::uint64_t at = offset;
     while (next < pieces.size()) {
       if (!FitsOffset(at)) return kErrGeneric;
@@ -389,8 +389,8 @@ class PosixFile : public File {
     // open's locks and share. The view is made from an open of its own,
     // which holds none, so that it may outlive this open; without one it
     // goes when this open closes.
-    const int own = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(),
-                           O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int own =
+        ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED,
                         own >= 0 ? own : fd_, 0);
     if (own >= 0) ::close(own);
@@ -451,8 +451,8 @@ class PosixFile : public File {
   FileId id_;
   void* head_ = nullptr;  // the shared view of the first page, once mapped
   std::size_t head_bytes_ = 0;
-  bool head_refused_ = false;  // no view on this file system or for this open
-  bool head_keepable_ = false;  // the view holds no open of this one's
+  bool head_refused_ = false;     // no view on this file system or for this open
+  bool head_keepable_ = false;    // the view holds no open of this one's
   std::timespec granted_change_;  // IdleDescriptor::granted_change
   FileVersion version_at_open_;
   bool version_at_open_known_ = false;
@@ -565,7 +565,8 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       // Create-or-empty takes the whole file for itself before it cuts, so
       // a file another opener holds is never emptied.
       const bool empty = disposition == Disposition::kCreateOrEmpty;
-      OsError e = TakeShare(fd, empty ? Access::kReadWrite : access, empty ? Share::kDenyAll : share);
+      OsError e =
+          TakeShare(fd, empty ? Access::kReadWrite : access, empty ? Share::kDenyAll : share);
       if (e != 0) return e;
       if (!PathNames(path, st, &now)) continue;  // removed or replaced meanwhile: try again
       if (empty) {

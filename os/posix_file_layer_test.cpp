@@ -126,8 +126,8 @@ TEST_F(PosixFileLayerTest, AGatheredWriteStoresThePiecesJoined) {
   failing.ShortWriteNth(2, 1000);
   ASSERT_EQ(0, wrapped->WriteGatherAt(0, c.view));
   EXPECT_EQ(1, failing.CallCount(FailingFileLayer::Call::kWrite));
-  EXPECT_EQ(kErrDiskFull, wrapped->WriteGatherAt(0, std::vector<WritePiece>(c.view.rbegin(),
-                                                                            c.view.rend())));
+  EXPECT_EQ(kErrDiskFull,
+            wrapped->WriteGatherAt(0, std::vector<WritePiece>(c.view.rbegin(), c.view.rend())));
   wrapped.reset();
   std::string reversed;
   for (auto it = c.pieces.rbegin(); it != c.pieces.rend(); ++it) reversed += *it;

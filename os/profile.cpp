@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -160,14 +160,14 @@ class ReadCache {
     }
     struct stat after {};
     const bool have_after = on_disk && ::stat(path.c_str(), &after) == 0;
-    std::shared_ptr<const Snapshot> snapshot =
-        entry != nullptr && entry->snapshot->bytes() == bytes
-            ? entry->snapshot
-            : std::make_shared<Snapshot>(std::move(bytes));
+    std::shared_ptr<const Snapshot> snapshot = entry != nullptr && entry->snapshot->bytes() == bytes
+                                                   ? entry->snapshot
+                                                   : std::make_shared<Snapshot>(std::move(bytes));
     if (entry == nullptr) entry = Add(layer, path);
     Unwatch(*entry);
     entry->st = after;
-    entry->settled = have_before && have_after && SameStat(before, after) && StampsAreSettled(after);
+    entry->settled =
+        have_before && have_after && SameStat(before, after) && StampsAreSettled(after);
     entry->snapshot = snapshot;
     *trusted = entry->settled;
     return snapshot;
@@ -371,7 +371,7 @@ struct LookCopy {
   std::string named;  // the file's name as the read that took it gave it
   std::string path;
   std::shared_ptr<const Snapshot> snapshot;
-  bool trusted;  // a write's check may judge from it
+  bool trusted;          // a write's check may judge from it
   std::uint64_t writes;  // finished_writes when it was taken
 };
 struct LookRun {
@@ -415,7 +415,8 @@ LookCopy* LookCopyNamed(const std::string& file) {
 void KeepInLook(const std::string& file, const std::string& path,
                 std::shared_ptr<const Snapshot> snapshot, bool trusted, std::uint64_t writes) {
   if (look_run == nullptr) return;
-  look_run->copies.push_back({CurrentFileLayer(), file, path, std::move(snapshot), trusted, writes});
+  look_run->copies.push_back(
+      {CurrentFileLayer(), file, path, std::move(snapshot), trusted, writes});
 }
 
 // Forgets the run's copy of `path` before this thread writes the file, so

@@ -85,9 +85,7 @@ class ProfileBatch final : public ProfileEditSink {
     if (!changed_) return;
     const char* const old = bytes_->data();
     const std::size_t old_size = bytes_->size();
-    auto in_file = [&](const Line& line) {
-      return line.data >= old && line.data < old + old_size;
-    };
+    auto in_file = [&](const Line& line) { return line.data >= old && line.data < old + old_size; };
     std::size_t size = bom_;
     for (const Block& block : blocks_) {
       for (std::size_t i = 0; i < block.size(); ++i) size += block[i].size + EndOf(block[i]).size();
@@ -193,9 +191,7 @@ class ProfileBatch final : public ProfileEditSink {
     std::size_t size() const { return owned_ ? own_.size() : end_ - begin_; }
     bool empty() const { return size() == 0; }
     Line& operator[](std::size_t i) { return owned_ ? own_[i] : (*lines_)[begin_ + i]; }
-    const Line& operator[](std::size_t i) const {
-      return owned_ ? own_[i] : (*lines_)[begin_ + i];
-    }
+    const Line& operator[](std::size_t i) const { return owned_ ? own_[i] : (*lines_)[begin_ + i]; }
     Line& front() { return (*this)[0]; }
     Line& back() { return (*this)[size() - 1]; }
 
@@ -268,8 +264,8 @@ class ProfileBatch final : public ProfileEditSink {
         const std::string_view text = block[i].text();
         const Classified c = ProfileDocument::ClassifyText(text);
         if (c.kind != Kind::kEntry || c.value_at == 0) continue;
-        keys_.push_back({i, static_cast<std::size_t>(c.name.data() - text.data()), c.name.size(),
-                         c.value_at});
+        keys_.push_back(
+            {i, static_cast<std::size_t>(c.name.data() - text.data()), c.name.size(), c.value_at});
       }
       keys_valid_ = true;
     }

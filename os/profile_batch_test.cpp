@@ -19,9 +19,15 @@ std::string OneByOne(const std::string& bytes, const Edits& edits) {
   ProfileDocument doc = ProfileDocument::Parse(bytes);
   for (const ProfileEdit& e : edits) {
     switch (e.kind) {
-      case K::kSetValue: doc.SetValue(e.section, e.key, e.value); break;
-      case K::kDeleteKey: doc.DeleteKey(e.section, e.key); break;
-      case K::kDeleteSection: doc.DeleteSection(e.section); break;
+      case K::kSetValue:
+        doc.SetValue(e.section, e.key, e.value);
+        break;
+      case K::kDeleteKey:
+        doc.DeleteKey(e.section, e.key);
+        break;
+      case K::kDeleteSection:
+        doc.DeleteSection(e.section);
+        break;
     }
   }
   return doc.Serialize();
@@ -63,7 +69,8 @@ TEST(ProfileBatchTest, GivesWhatTheEditsGiveOneByOne) {
        "; about T\n[T]\nt=1\n\n[S]\nk=2\n"},
       {"a section added then deleted leaves its separating blank line",
        "[T]\r\nt=1\r\n",
-       {{K::kSetValue, "N", "k", "1"}, {K::kDeleteSection, "n", "", ""},
+       {{K::kSetValue, "N", "k", "1"},
+        {K::kDeleteSection, "n", "", ""},
         {K::kSetValue, "M", "k", "2"}},
        "[T]\r\nt=1\r\n\r\n[M]\r\nk=2\r\n"},
       {"new lines take the first line's end; a last line without one gets it",
@@ -76,9 +83,12 @@ TEST(ProfileBatchTest, GivesWhatTheEditsGiveOneByOne) {
        "[A]\nj=3\n[A]\nk=4\n"},
       {"a run of edits on one section: added and deleted keys, another spelling",
        "[A]\nk=1\nj=2\n[B]\nk=3\n",
-       {{K::kSetValue, "A", "new", "1"}, {K::kSetValue, "A", "j", "5"},
-        {K::kDeleteKey, "A", "k", ""}, {K::kSetValue, "A", "j", "6"},
-        {K::kSetValue, " a ", "NEW", "7"}, {K::kSetValue, "A", "k", "8"},
+       {{K::kSetValue, "A", "new", "1"},
+        {K::kSetValue, "A", "j", "5"},
+        {K::kDeleteKey, "A", "k", ""},
+        {K::kSetValue, "A", "j", "6"},
+        {K::kSetValue, " a ", "NEW", "7"},
+        {K::kSetValue, "A", "k", "8"},
         {K::kSetValue, "B", "k", "9"}},
        "[A]\nj=6\nnew=7\nk=8\n[B]\nk=9\n"},
       {"an emptied file gets its new section with no blank line before it",
@@ -98,9 +108,20 @@ TEST(ProfileBatchTest, GivesWhatTheEditsGiveOneByOne) {
 // deletes and re-adds: the batch must agree with the one-by-one edits on
 // every byte.
 TEST(ProfileBatchTest, AgreesWithOneByOneOnGeneratedFiles) {
-  const std::vector<std::string> kLines = {
-      "[A]", "[ a ]", "[B]", "[C]", "k=1", " K = 2", "x=3", "x", "; c", "", "# h", "[]",
-      "k = a long value ", "y="};
+  const std::vector<std::string> kLines = {"[A]",
+                                           "[ a ]",
+                                           "[B]",
+                                           "[C]",
+                                           "k=1",
+                                           " K = 2",
+                                           "x=3",
+                                           "x",
+                                           "; c",
+                                           "",
+                                           "# h",
+                                           "[]",
+                                           "k = a long value ",
+                                           "y="};
   const std::vector<std::string> kSections = {"A", "b", "C", "D", " a "};
   const std::vector<std::string> kKeys = {"k", "X", "y"};
   const std::vector<std::string> kValues = {"", "22", "a long value", "a longer value than any"};
@@ -119,8 +140,7 @@ TEST(ProfileBatchTest, AgreesWithOneByOneOnGeneratedFiles) {
     for (int i = 0; i < count; ++i) {
       const K kind = static_cast<K>(random() % 3);
       // Values shorter, as long as and longer than the file's.
-      const std::string value = random() % 2 == 0 ? std::to_string(random() % 10)
-                                                  : pick(kValues);
+      const std::string value = random() % 2 == 0 ? std::to_string(random() % 10) : pick(kValues);
       edits.push_back({kind, pick(kSections), pick(kKeys), value});
     }
     const std::string expected = OneByOne(before, edits);

@@ -152,7 +152,7 @@ class ProfileIndex {
     }
   };
   std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>
-      by_name_;  // folded name -> section
+      by_name_;                          // folded name -> section
   std::vector<std::string_view> lines_;  // every section's entry lines, trimmed
   std::vector<Key> keys_;
   // Open addressing over keys_: 0 is empty, else the key's place + 1.

@@ -581,8 +581,10 @@ TEST_F(ProfileTest, EditListLandsWholeOrNotAtAll) {
   using K = ProfileEdit::Kind;
   const std::string before = "; mine\n[A]\nk=1\nx=2\n[B]\nk=3\n[C]\nk=4\n";
   const std::vector<ProfileEdit> edits = {
-      {K::kDeleteSection, "C", "", ""}, {K::kSetValue, "A", "k", "one"},
-      {K::kDeleteKey, "A", "x", ""},    {K::kSetValue, "D", "new", "v\nw"},
+      {K::kDeleteSection, "C", "", ""},
+      {K::kSetValue, "A", "k", "one"},
+      {K::kDeleteKey, "A", "x", ""},
+      {K::kSetValue, "D", "new", "v\nw"},
   };
   Spit(ini_, before);
   EXPECT_EQ(ApplyProfileEdits(ini_, edits), 0);

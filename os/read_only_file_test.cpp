@@ -51,8 +51,7 @@ TEST(ReadOnlyDescriptorSlow, LocksAndSharesStillExclude) {
   ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
   ASSERT_EQ(LockResult::kLocked, mine->Lock(kHeld, 1));
 
-  EXPECT_EQ(0, FailedChildChecks([&] { return ChildChecks(path); }))
-      << "bits of the failed checks";
+  EXPECT_EQ(0, FailedChildChecks([&] { return ChildChecks(path); })) << "bits of the failed checks";
   // The child's locks ended with it.
   EXPECT_EQ(LockResult::kLocked, mine->Lock(kFree, 1));
 }

@@ -10,8 +10,8 @@ class RecordingFileLayer::RecordingFile : public ForwardingFile {
   OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
     OsError e = inner()->WriteAt(offset, buf, n);
     if (e == 0) {
-      layer_->Record(
-          key_, Operation{Operation::kWrite, offset, std::string(static_cast<const char*>(buf), n)});
+      layer_->Record(key_, Operation{Operation::kWrite, offset,
+                                     std::string(static_cast<const char*>(buf), n)});
     }
     return e;
   }

@@ -79,7 +79,8 @@ TEST_P(ShareModeTest, CreateOrOpenKeepsTheBytesAndHonoursShares) {
   std::uint64_t size = 0;
   ASSERT_EQ(0, a->Size(&size));
   EXPECT_EQ(4u, size);
-  EXPECT_EQ(kErrSharingViolation, layer_->CreateOrOpen(path_, Access::kWrite, Share::kDenyNone, &b));
+  EXPECT_EQ(kErrSharingViolation,
+            layer_->CreateOrOpen(path_, Access::kWrite, Share::kDenyNone, &b));
 }
 
 TEST_P(ShareModeTest, RemoveRenameAndCopyOfAnOpenFileAreSharingViolations) {

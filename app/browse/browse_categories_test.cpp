@@ -69,10 +69,17 @@ struct StubCategoryForm {
       }
       if (edit) edit();
       switch (request) {
-        case kRequestInsert: records::FileAdd(Categories()); break;
-        case kRequestChange: records::FilePut(Categories()); break;
-        case kRequestDelete: records::FileDelete(Categories()); break;
-        default: break;
+        case kRequestInsert:
+          records::FileAdd(Categories());
+          break;
+        case kRequestChange:
+          records::FilePut(Categories());
+          break;
+        case kRequestDelete:
+          records::FileDelete(Categories());
+          break;
+        default:
+          break;
       }
       CallResponse() = di::ErrorCode() == 0 ? kResponseCompleted : kResponseCancelled;
     };
@@ -196,9 +203,8 @@ TEST_F(BrowseCategoriesTest, EachChoiceStartsABrowseOnItsOwnThread) {
 // inside the group.
 TEST_F(BrowseCategoriesTest, TheTipLinesReadInOrderInsideTheirGroup) {
   Start(FourCategories());
-  std::vector<int> order = {f::kFirstTip,     f::kFirstTip + 1, f::kFirstTip + 2,
-                            f::kFirstTip + 3, f::kFirstTip + 4, f::kFirstTip + 5,
-                            f::kFirstTip + 6, f::kLastTip};
+  std::vector<int> order = {f::kFirstTip,     f::kFirstTip + 1, f::kFirstTip + 2, f::kFirstTip + 3,
+                            f::kFirstTip + 4, f::kFirstTip + 5, f::kFirstTip + 6, f::kLastTip};
   const auto group = browse_.Control(f::kTipGroup).geometry;
   int last_y = -1;
   for (int field : order) {
@@ -470,8 +476,8 @@ TEST_F(BrowseCategoriesTest, AReadErrorClosesTheWindowAndReleasesItsFiles) {
   testing::SampleData d = testing::SampleDatabase();
   for (char c = 'a'; c <= 'z'; ++c) {
     d.categories.push_back({std::string("x-") + c, ""});
-    d.locations.push_back({std::string("https://") + c + ".example/", std::string("Item ") + c,
-                           "Mail", 0, "", ""});
+    d.locations.push_back(
+        {std::string("https://") + c + ".example/", std::string("Item ") + c, "Mail", 0, "", ""});
   }
   Start(d);
   const struct {
@@ -488,8 +494,9 @@ TEST_F(BrowseCategoriesTest, AReadErrorClosesTheWindowAndReleasesItsFiles) {
       list = u::kList;
     }
     interposer_->Reset();
-    const records::FileDecl* file = c.locations ? static_cast<const records::FileDecl*>(&SITLOG())
-                                                : static_cast<const records::FileDecl*>(&Categories());
+    const records::FileDecl* file = c.locations
+                                        ? static_cast<const records::FileDecl*>(&SITLOG())
+                                        : static_cast<const records::FileDecl*>(&Categories());
     interposer_->FailNth(di::OpNext, file, 1, 5);
     d_.AnswerMessage("Record Retrieval Error", windows::button::Ok);
     target.Key(list, key::PgDn);

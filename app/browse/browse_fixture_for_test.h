@@ -74,10 +74,17 @@ struct StubUpdate {
       }
       if (edit) edit();
       switch (request) {
-        case kRequestInsert: records::FileAdd(SITLOG()); break;
-        case kRequestChange: records::FilePut(SITLOG()); break;
-        case kRequestDelete: records::FileDelete(SITLOG()); break;
-        default: break;
+        case kRequestInsert:
+          records::FileAdd(SITLOG());
+          break;
+        case kRequestChange:
+          records::FilePut(SITLOG());
+          break;
+        case kRequestDelete:
+          records::FileDelete(SITLOG());
+          break;
+        default:
+          break;
       }
       errors.push_back(di::ErrorCode());
       CallResponse() = di::ErrorCode() == 0 ? kResponseCompleted : kResponseCancelled;
@@ -89,9 +96,9 @@ struct StubUpdate {
 // more when it has ended.
 struct BrowseProbe {
   std::vector<std::string> selected_row;  // the selected row's cells, as the engine holds them
-  std::string buffer_description;          // URL:Description in the thread's buffer
+  std::string buffer_description;         // URL:Description in the thread's buffer
   std::string buffer_location;
-  std::string category;                    // CAT:Category
+  std::string category;  // CAT:Category
   std::string range_value;
   std::int32_t local_request = -1;
   std::int32_t local_response = -1;
@@ -118,14 +125,27 @@ inline windows::WindowDecl TestBrowseWindow(const std::string& caption) {
        .kind = ControlKind::kButton,
        .text = "Select Category",
        .rect = {200, 80, 70, 14}},
-      {.field = f::kInsert, .kind = ControlKind::kButton, .text = "&Insert", .rect = {8, 80, 40, 14}},
-      {.field = f::kChange, .kind = ControlKind::kButton, .text = "&Change", .rect = {50, 80, 40, 14}},
-      {.field = f::kDelete, .kind = ControlKind::kButton, .text = "&Delete", .rect = {92, 80, 40, 14}},
-      {.field = f::kClose, .kind = ControlKind::kButton, .text = "Cl&ose", .rect = {280, 80, 40, 14}},
+      {.field = f::kInsert,
+       .kind = ControlKind::kButton,
+       .text = "&Insert",
+       .rect = {8, 80, 40, 14}},
+      {.field = f::kChange,
+       .kind = ControlKind::kButton,
+       .text = "&Change",
+       .rect = {50, 80, 40, 14}},
+      {.field = f::kDelete,
+       .kind = ControlKind::kButton,
+       .text = "&Delete",
+       .rect = {92, 80, 40, 14}},
+      {.field = f::kClose,
+       .kind = ControlKind::kButton,
+       .text = "Cl&ose",
+       .rect = {280, 80, 40, 14}},
   };
   const char* tabs[] = {"Description", "Location", "Category", "Rating", "Keyword"};
   for (int i = 0; i < 5; ++i) {
-    controls.push_back({.field = 9 + i, .kind = ControlKind::kTab, .text = tabs[i], .parent = f::kSheet});
+    controls.push_back(
+        {.field = 9 + i, .kind = ControlKind::kTab, .text = tabs[i], .parent = f::kSheet});
   }
   return {.label = "TESTBROWSE$WINDOW",
           .caption = caption,
@@ -218,10 +238,16 @@ inline windows::WindowDecl TestPickerWindow() {
                .rect = {8, 20, 142, 42},
                .format = "120L|M~Category~@s30@1020L~Description~@s255@",
                .attrs = windows::attr::Immediate},
-              {.field = f::kSelect, .kind = ControlKind::kButton, .text = "&Select", .rect = {55, 70, 45, 14}},
+              {.field = f::kSelect,
+               .kind = ControlKind::kButton,
+               .text = "&Select",
+               .rect = {55, 70, 45, 14}},
               {.field = f::kSheet, .kind = ControlKind::kSheet, .rect = {4, 4, 150, 90}},
               {.field = 5, .kind = ControlKind::kTab, .text = "Category", .parent = f::kSheet},
-              {.field = f::kClose, .kind = ControlKind::kButton, .text = "Close", .rect = {105, 70, 45, 14}},
+              {.field = f::kClose,
+               .kind = ControlKind::kButton,
+               .text = "Close",
+               .rect = {105, 70, 45, 14}},
           }};
 }
 
@@ -294,10 +320,14 @@ inline void TestTwoLists(BrowseProbe& categories, BrowseProbe& locations) {
     b.file = &SITLOG();
     b.columns = {url_description, url_location, url_category};
     b.list = 2;
-    b.sorts = {{URL_K_Category(), "UPPER(URL:Category) = UPPER(BRW4::Sort1:Reset:CAT:Category)",
-                url_description, {}, BrowseSteps::kText, true}};
-    b.range = BrowseRange{"BRW4::Sort1:Reset:CAT:Category", url_category, &Categories(),
-                          cat_category};
+    b.sorts = {{URL_K_Category(),
+                "UPPER(URL:Category) = UPPER(BRW4::Sort1:Reset:CAT:Category)",
+                url_description,
+                {},
+                BrowseSteps::kText,
+                true}};
+    b.range =
+        BrowseRange{"BRW4::Sort1:Reset:CAT:Category", url_category, &Categories(), cat_category};
     b.label = "SITLOG";
     BrowseList first(p, std::move(a));
     BrowseList second(p, std::move(b));

@@ -105,10 +105,18 @@ bool BrowseList::TakeEvent() {
   if (field == s_.list && IsListEvent(e)) {
     if (closing_) return true;
     switch (e) {
-      case event::NewSelection: ListNewSelection(); break;
-      case event::AlertKey: ListAlertKey(); break;
-      case event::ScrollDrag: ThumbDrag(); break;
-      default: ScrollDispatch(e); break;
+      case event::NewSelection:
+        ListNewSelection();
+        break;
+      case event::AlertKey:
+        ListAlertKey();
+        break;
+      case event::ScrollDrag:
+        ThumbDrag();
+        break;
+      default:
+        ScrollDispatch(e);
+        break;
     }
     return true;
   }
@@ -585,9 +593,8 @@ void BrowseList::ResetSort() {
   if (closing_) return;
   last_sort_ = current_sort_;
   reset_required_ = false;
-  current_sort_ = s_.sheet != 0 ? std::clamp(w_.Choice(s_.sheet), 1,
-                                             static_cast<int>(s_.sorts.size()))
-                                : 1;
+  current_sort_ =
+      s_.sheet != 0 ? std::clamp(w_.Choice(s_.sheet), 1, static_cast<int>(s_.sorts.size())) : 1;
   const bool ranged = sort().ranged && s_.range;
   auto source = [this] {
     const std::span<char> bytes = RecordField(*s_.range->source, s_.range->source_field).bytes();
@@ -610,8 +617,8 @@ void BrowseList::ResetSort() {
     if (ranged) range_value_ = source();
     GetSelected();  // a row gone elsewhere: relocate around its copy, no box
     if (closing_) return;
-    const bool from_start =
-        (last_sort_ == 0 && p_.LocalRequest != kRequestSelect) || (last_sort_ != 0 && reset_required_);
+    const bool from_start = (last_sort_ == 0 && p_.LocalRequest != kRequestSelect) ||
+                            (last_sort_ != 0 && reset_required_);
     if (from_start) {
       // The page's fill opens the view at the order's start itself.
       rows_.rows().clear();

@@ -99,8 +99,8 @@ struct BrowseListSettings {
 // What GetSelected found. In each case but kRead the record buffer holds
 // the row's own copy.
 enum class SelectedRecord {
-  kRead,  // the selected row's record was read again (or there are no rows)
-  kGone,  // the record was deleted or its key changed since the page was read
+  kRead,    // the selected row's record was read again (or there are no rows)
+  kGone,    // the record was deleted or its key changed since the page was read
   kFailed,  // another error; warning 35 was shown
 };
 

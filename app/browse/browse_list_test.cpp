@@ -38,14 +38,36 @@ constexpr int kTabKeyword = 5;
 // About 25 locations: blank descriptions, one beginning with "É", the
 // category "News" written three ways, ratings 0 to 9.
 std::vector<testing::SampleLocation> Locations() {
-  const char* descriptions[] = {"Alpha", "Bravo",  "Charlie", "Delta",   "Echo",   "Foxtrot",
-                                "Golf",  "Hotel",  "India",   "Juliet",  "Kilo",   "Lima",
-                                "Mike",  "Nancy",  "Oscar",   "Papa",    "Quebec", "Romeo",
-                                "Sierra", "Tango", "\xC3\x89" "cho", "", "", "Uniform", "Victor"};
-  const char* categories[] = {"Tools", "News", "news", "NEWS", "Tools", "Arts", "Arts",
-                              "Tools", "Arts", "Tools", "Arts", "Tools", "Arts", "Tools",
-                              "Arts", "Tools", "Arts", "_Before All", "Tools", "Arts", "Tools",
-                              "Arts", "Tools", "Arts", "Tools"};
+  const char* descriptions[] = {"Alpha",
+                                "Bravo",
+                                "Charlie",
+                                "Delta",
+                                "Echo",
+                                "Foxtrot",
+                                "Golf",
+                                "Hotel",
+                                "India",
+                                "Juliet",
+                                "Kilo",
+                                "Lima",
+                                "Mike",
+                                "Nancy",
+                                "Oscar",
+                                "Papa",
+                                "Quebec",
+                                "Romeo",
+                                "Sierra",
+                                "Tango",
+                                "\xC3\x89"
+                                "cho",
+                                "",
+                                "",
+                                "Uniform",
+                                "Victor"};
+  const char* categories[] = {"Tools", "News",  "news",  "NEWS",        "Tools", "Arts", "Arts",
+                              "Tools", "Arts",  "Tools", "Arts",        "Tools", "Arts", "Tools",
+                              "Arts",  "Tools", "Arts",  "_Before All", "Tools", "Arts", "Tools",
+                              "Arts",  "Tools", "Arts",  "Tools"};
   const int ratings[] = {5, 7, 3, 9, 1, 0, 2, 4, 6, 8, 7, 3, 5, 7, 2, 9, 1, 6, 4, 8, 5, 3, 6, 0, 2};
   const char* keywords[] = {"http:", "mailto:", "ftp:", "?"};
   std::vector<testing::SampleLocation> out;
@@ -63,7 +85,10 @@ std::vector<testing::SampleLocation> Locations() {
 }
 
 std::vector<testing::SampleCategory> CategoryList() {
-  return {{"_Before All", "page start"}, {"Arts", "arts"}, {"News", "news"}, {"Tools", "tools"},
+  return {{"_Before All", "page start"},
+          {"Arts", "arts"},
+          {"News", "news"},
+          {"Tools", "tools"},
           {"Zeta", "last"}};
 }
 
@@ -159,18 +184,28 @@ std::vector<PagingCase> PagingCases() {
          ASSERT_EQ(d.Settle(), "");
        },
        [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, Slice(order, n - 3), 3, 2},
-      {"deleting the last row of the last page keeps a full page", kTabDescription, at_bottom,
+      {"deleting the last row of the last page keeps a full page",
+       kTabDescription,
+       at_bottom,
        [](DriverWindow& w) { w.Click(f::kDelete); },
-       {order[n - 4], order[n - 3], order[n - 2]}, 3},
+       {order[n - 4], order[n - 3], order[n - 2]},
+       3},
       {"the thumb at 0 shows the first page", kTabDescription, at_bottom,
        [](DriverWindow& w) { w.Thumb(f::kList, 0); }, Slice(order, 0), 1},
       {"the thumb at 1 shows the first page", kTabDescription, at_bottom,
        [](DriverWindow& w) { w.Thumb(f::kList, 1); }, Slice(order, 0), 1},
       {"the thumb at 100 shows the last page", kTabDescription, settle,
        [](DriverWindow& w) { w.Thumb(f::kList, 100); }, Slice(order, n - 3), 3},
-      {"in the keyword order the thumb is 50 in the middle", kTabKeyword, settle,
-       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, {}, 0, -1, 50},
-      {"in the keyword order a PageUp reaching the top shows the thumb at 0", kTabKeyword,
+      {"in the keyword order the thumb is 50 in the middle",
+       kTabKeyword,
+       settle,
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); },
+       {},
+       0,
+       -1,
+       50},
+      {"in the keyword order a PageUp reaching the top shows the thumb at 0",
+       kTabKeyword,
        [](DriverWindow& w, HeadlessDriver& d) {
          w.Key(f::kList, key::CtrlHome);
          ASSERT_EQ(d.Settle(), "");
@@ -179,8 +214,13 @@ std::vector<PagingCase> PagingCases() {
          w.Key(f::kList, key::Down);
          ASSERT_EQ(d.Settle(), "");
        },
-       [](DriverWindow& w) { w.Key(f::kList, key::PgUp); }, {}, 1, -1, 0},
-      {"in the keyword order a PageDown reaching the bottom shows the thumb at 100", kTabKeyword,
+       [](DriverWindow& w) { w.Key(f::kList, key::PgUp); },
+       {},
+       1,
+       -1,
+       0},
+      {"in the keyword order a PageDown reaching the bottom shows the thumb at 100",
+       kTabKeyword,
        [](DriverWindow& w, HeadlessDriver& d) {
          w.Key(f::kList, key::CtrlEnd);
          ASSERT_EQ(d.Settle(), "");
@@ -189,7 +229,11 @@ std::vector<PagingCase> PagingCases() {
          w.Key(f::kList, key::Up);
          ASSERT_EQ(d.Settle(), "");
        },
-       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); }, {}, 3, -1, 100},
+       [](DriverWindow& w) { w.Key(f::kList, key::PgDn); },
+       {},
+       3,
+       -1,
+       100},
   };
 }
 
@@ -240,7 +284,7 @@ TEST_F(BrowseListTest, OpeningReadsItsPageOnceAndARegainedFocusReadsAgain) {
   SeedAll();
   HeadlessDriver d;
   DriverWindow w = Open(d);
-  EXPECT_EQ(Nexts(), 3 + 1);  // the page, and the order's first record for the thumb steps
+  EXPECT_EQ(Nexts(), 3 + 1);   // the page, and the order's first record for the thumb steps
   EXPECT_EQ(Previouses(), 1);  // the order's last record
   EXPECT_EQ(Column(w), Slice(DescriptionOrder(), 0));
   EXPECT_EQ(w.Control(f::kList).selected, 1);
@@ -275,7 +319,6 @@ TEST_F(BrowseListTest, ThumbAtFiftyLocatesAtStepFifty) {
   EXPECT_EQ(Column(w), Slice(order, first));
 }
 
-
 std::string SelectedCell(const DriverWindow& w, std::size_t column = 0) {
   const int n = w.Control(f::kList).selected;
   const auto cells = w.Cells(f::kList);
@@ -296,9 +339,13 @@ TEST_F(BrowseListTest, ATypedCharacterLocatesOnTheSortsField) {
     std::string selected;
   } cases[] = {
       {"m in the description order: the first at or above M", kTabDescription, 'M', "m", "Mike"},
-      {"\xC3\xA9 finds \xC3\x89 as the key folds", kTabDescription, 0, "\xC3\xA9", "\xC3\x89" "cho"},
+      {"\xC3\xA9 finds \xC3\x89 as the key folds", kTabDescription, 0, "\xC3\xA9",
+       "\xC3\x89"
+       "cho"},
       {"7 in the rating order: the first rated 7 or lower", kTabRating, '7', "7", "Bravo"},
-      {"z beyond every description: the last page", kTabDescription, 'Z', "z", "\xC3\x89" "cho"},
+      {"z beyond every description: the last page", kTabDescription, 'Z', "z",
+       "\xC3\x89"
+       "cho"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,8 +570,7 @@ TEST_F(BrowseListTest, AChangedRecordStaysSelectedAtItsNewPlaceAndACancelKeepsTh
 
 class BrowseRangeTest : public BrowseListTest {
  protected:
-  DriverWindow OpenOn(HeadlessDriver& d, std::string category,
-                      std::function<void()> choose = {}) {
+  DriverWindow OpenOn(HeadlessDriver& d, std::string category, std::function<void()> choose = {}) {
     testing::TestBrowseOptions options;
     options.update = stub_.Procedure();
     options.before = [category] { CAT().Category = category; };
@@ -713,9 +759,10 @@ class TwoBrowsesTest : public BrowseListTest {
     return out;
   }
   static std::vector<std::string> Without(std::vector<std::string> dump, const std::string& what) {
-    dump.erase(std::remove_if(dump.begin(), dump.end(),
-                              [&](const std::string& r) { return r.find(what) != std::string::npos; }),
-               dump.end());
+    dump.erase(
+        std::remove_if(dump.begin(), dump.end(),
+                       [&](const std::string& r) { return r.find(what) != std::string::npos; }),
+        dump.end());
     return dump;
   }
   BrowseProbe second_;

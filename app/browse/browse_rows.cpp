@@ -20,14 +20,14 @@ BrowseRows::BrowseRows(const GlobalFile& file, std::vector<int> columns, bool me
     const di::LayoutEntry& e = entries[static_cast<std::size_t>(column)];
     const records::BoundValue value{e.type, nullptr, static_cast<std::uint32_t>(e.element_size),
                                     e.digits, e.places};
-    cells_.push_back({.value = value,
-                      .padded_text = e.type == di::TypeString,
-                      .text = value.is_text()});
+    cells_.push_back(
+        {.value = value, .padded_text = e.type == di::TypeString, .text = value.is_text()});
     const std::size_t start = starts_.back();
     if (!copies_.empty() && copies_.back().record_offset + copies_.back().size == e.offset) {
       copies_.back().size += e.element_size;
     } else {
-      copies_.push_back({.record_offset = e.offset, .fields_offset = start, .size = e.element_size});
+      copies_.push_back(
+          {.record_offset = e.offset, .fields_offset = start, .size = e.element_size});
     }
     starts_.push_back(start + e.element_size);
   }

@@ -54,17 +54,17 @@ std::string BufferCell(int column) {
 }
 
 TEST(BrowseRowsTest, ARowShowsAndPutsBackExactlyItsListedFieldsInAnyOrder) {
-  const std::vector<int> all = {Url("Location"), Url("Description"), Url("Category"),
-                                Url("Rating"), Url("Keyword")};
+  const std::vector<int> all = {Url("Location"), Url("Description"), Url("Category"), Url("Rating"),
+                                Url("Keyword")};
   const struct {
     const char* name;
     std::vector<int> columns;
   } cases[] = {
       {"record order", all},
-      {"the location browse's", {Url("Description"), Url("Location"), Url("Category"),
-                                 Url("Rating"), Url("Keyword")}},
-      {"reversed", {Url("Keyword"), Url("Rating"), Url("Category"), Url("Description"),
-                    Url("Location")}},
+      {"the location browse's",
+       {Url("Description"), Url("Location"), Url("Category"), Url("Rating"), Url("Keyword")}},
+      {"reversed",
+       {Url("Keyword"), Url("Rating"), Url("Category"), Url("Description"), Url("Location")}},
       {"with gaps", {Url("Location"), Url("Category"), Url("Keyword")}},
       {"neighbours after a gap", {Url("Description"), Url("Rating"), Url("Keyword")}},
       {"one number", {Url("Rating")}},
@@ -87,8 +87,8 @@ TEST(BrowseRowsTest, ARowShowsAndPutsBackExactlyItsListedFieldsInAnyOrder) {
       Fill(other);
       rows.ToRecord(rows.row(1));
       for (int column : all) {
-        const bool listed = std::find(c.columns.begin(), c.columns.end(), column) !=
-                            c.columns.end();
+        const bool listed =
+            std::find(c.columns.begin(), c.columns.end(), column) != c.columns.end();
         EXPECT_EQ(BufferCell(column), CellOf(listed ? shown : other, column)) << column;
       }
       EXPECT_EQ(MemoText(SITLOG()), memo ? "kept" : "other");

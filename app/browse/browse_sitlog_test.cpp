@@ -184,8 +184,9 @@ TEST_F(BrowseSitlogTest, TheCategoryTabAndThePicker) {
   browse_.Click(f::kSelectCategory);
   Settle();
   picker = d_.Window("Select Category");
-  EXPECT_EQ(picker.Cells(pf::kList).at(static_cast<std::size_t>(
-                picker.Control(pf::kList).selected - 1)).at(0),
+  EXPECT_EQ(picker.Cells(pf::kList)
+                .at(static_cast<std::size_t>(picker.Control(pf::kList).selected - 1))
+                .at(0),
             "News");  // opens on the listed category
   picker.Key(pf::kList, 'M', "m");
   Settle();

@@ -119,8 +119,12 @@ BrowseListSettings AskCategoryListSettings(std::function<void()> update) {
   s.memo = true;
   s.list = f::kList;
   s.sheet = f::kSheet;  // one tab: the sort is always 1
-  s.sorts = {{CAT_K_Category(), std::string(kFilingCategoriesFilter), Cat("Category"), {},
-              BrowseSteps::kText, false}};
+  s.sorts = {{CAT_K_Category(),
+              std::string(kFilingCategoriesFilter),
+              Cat("Category"),
+              {},
+              BrowseSteps::kText,
+              false}};
   s.update = std::move(update);
   s.insert_button = f::kInsert;
   s.select_button = f::kSelect;

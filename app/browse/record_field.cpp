@@ -22,8 +22,8 @@ void Store(char* at, std::int64_t value) {
 // digit per half byte, the lowest last.
 void StoreDecimal(char* at, std::uint32_t size, std::int64_t value) {
   const bool negative = value < 0;
-  std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(value + 1)) + 1
-                                     : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      negative ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
   auto* b = reinterpret_cast<unsigned char*>(at);
   std::memset(b, 0, size);
   for (std::uint32_t nibble = size * 2 - 1; nibble >= 1; --nibble) {
@@ -71,17 +71,28 @@ double RecordField::Number() const {
 void RecordField::SetNumber(std::int64_t value) const {
   char* at = record_ + entry_->offset;
   switch (entry_->type) {
-    case di::TypeByte: Store<std::uint8_t>(at, value); break;
-    case di::TypeShort: Store<std::int16_t>(at, value); break;
-    case di::TypeUShort: Store<std::uint16_t>(at, value); break;
-    case di::TypeLong: Store<std::int32_t>(at, value); break;
-    case di::TypeULong: Store<std::uint32_t>(at, value); break;
+    case di::TypeByte:
+      Store<std::uint8_t>(at, value);
+      break;
+    case di::TypeShort:
+      Store<std::int16_t>(at, value);
+      break;
+    case di::TypeUShort:
+      Store<std::uint16_t>(at, value);
+      break;
+    case di::TypeLong:
+      Store<std::int32_t>(at, value);
+      break;
+    case di::TypeULong:
+      Store<std::uint32_t>(at, value);
+      break;
     case di::TypeDecimal: {
       for (int i = 0; i < entry_->places; ++i) value *= 10;
       StoreDecimal(at, entry_->element_size, value);
       break;
     }
-    default: DI_CHECK(false && "not a whole-number field");
+    default:
+      DI_CHECK(false && "not a whole-number field");
   }
 }
 

@@ -61,8 +61,7 @@ class SlotRing {
   // Every slot is in use: the elements are laid out from the first slot
   // and one slot is added behind them.
   void Grow() {
-    std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_),
-                slots_.end());
+    std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_), slots_.end());
     first_ = 0;
     slots_.emplace_back();
   }

@@ -23,17 +23,17 @@ std::vector<std::string> Elements(const SlotRing<std::string>& ring) {
 // erase that element, 'c' clears.
 TEST(SlotRingTest, HoldsWhatADequeHoldsThroughEverySequence) {
   const char* sequences[] = {
-      "BBBBB",                 // grows at the back
-      "FFFFF",                 // grows at the front
-      "BFBFBF",                // both ends
-      "BBBfBfBfBfBfBfBf",      // a page sliding down, full from the start
-      "FFFbFbFbFbFbFbFb",      // a page sliding up
-      "BBBfBbFfBbFBBfB",       // slides both ways, then grows while wrapped
-      "BBBfBBB",               // grows at the back while wrapped
-      "BBBbFFF",               // grows at the front while wrapped
-      "BBBBffFFFFB",           // fills up from the front, then grows
-      "BBBB0B2B1BF3",          // erases at every place
-      "BBBfBfBcBBFFbBfB",      // cleared, then filled again
+      "BBBBB",                  // grows at the back
+      "FFFFF",                  // grows at the front
+      "BFBFBF",                 // both ends
+      "BBBfBfBfBfBfBfBf",       // a page sliding down, full from the start
+      "FFFbFbFbFbFbFbFb",       // a page sliding up
+      "BBBfBbFfBbFBBfB",        // slides both ways, then grows while wrapped
+      "BBBfBBB",                // grows at the back while wrapped
+      "BBBbFFF",                // grows at the front while wrapped
+      "BBBBffFFFFB",            // fills up from the front, then grows
+      "BBBB0B2B1BF3",           // erases at every place
+      "BBBfBfBcBBFFbBfB",       // cleared, then filled again
       "BBBBBfffffBBBBBbbbbbF",  // emptied at each end
   };
   for (const char* sequence : sequences) {

@@ -150,8 +150,8 @@ int TextThumb(const TextStepValues& steps, std::string_view key, bool no_case) {
     for (std::string& step : folded) os::LowerInPlace(step.data(), step.size());
   }
   return ThumbOfKey(
-      [&folded](int i) -> std::string_view { return folded[static_cast<std::size_t>(i - 1)]; },
-      key, no_case);
+      [&folded](int i) -> std::string_view { return folded[static_cast<std::size_t>(i - 1)]; }, key,
+      no_case);
 }
 
 void TextThumbSteps::Set(std::string_view first, std::string_view last, std::size_t length,

@@ -106,7 +106,7 @@ class TextThumbSteps {
   TextSteps rule_;
   std::string prefix_;  // the steps' prefix, folded as the steps fold
   mutable std::array<std::uint32_t, kThumbSteps> letters_{};
-  mutable int made_ = 0;     // the letters of steps 1..made_ are there
+  mutable int made_ = 0;  // the letters of steps 1..made_ are there
   // Whether the letters made so far never fall back from one step to the
   // next: a thumb then finds its step among them by halving.
   mutable bool rising_ = true;

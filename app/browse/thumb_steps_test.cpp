@@ -66,7 +66,10 @@ std::vector<StepCase> Cases() {
       {"bytes outside the alphabet read as digit 0, lower case as upper",
        [] {
          // "é" is two bytes, each digit 0; "b" reads as "B".
-         const TextStepValues s = MakeTextSteps("\xC3\xA9" "b", "zz", 10);
+         const TextStepValues s = MakeTextSteps(
+             "\xC3\xA9"
+             "b",
+             "zz", 10);
          EXPECT_EQ(s.front(), "AABA");
          EXPECT_EQ(s.back(), "ZZZZ");
          const TextStepValues d = MakeTextSteps("1", "9", 10);
@@ -116,12 +119,21 @@ std::vector<StepCase> Cases() {
       {"a list's kept steps are the made steps, and their thumbs the same",
        [] {
          const std::vector<std::pair<std::string, std::string>> ends = {
-             {"ALPHA", "BETA"}, {"CAT1", "CAT9"}, {"NEWS", "NEWS"},  {"ABCD", "ABCD"},
-             {"A", "B"},        {"_Before All", "zeta"},             {"\xC3\xA9" "b", "zz"},
-             {"zeta", "alpha"}, {"", ""},         {"Caf\xC3\xA9 A", "Caf\xC3\xA9 Z"}};
-         std::vector<std::string> keys = {"",      "    ", "A",    "ALPH", "alpha", "ALPHA",
-                                          "AZ",    "BETA", "ZULU", "_x",   "CAT5",  "news",
-                                          "NEWSA", "\xC3\xA9", "caf\xC3\xA9 m", "~"};
+             {"ALPHA", "BETA"},
+             {"CAT1", "CAT9"},
+             {"NEWS", "NEWS"},
+             {"ABCD", "ABCD"},
+             {"A", "B"},
+             {"_Before All", "zeta"},
+             {"\xC3\xA9"
+              "b",
+              "zz"},
+             {"zeta", "alpha"},
+             {"", ""},
+             {"Caf\xC3\xA9 A", "Caf\xC3\xA9 Z"}};
+         std::vector<std::string> keys = {
+             "",   "    ", "A",    "ALPH",  "alpha",    "ALPHA",         "AZ", "BETA", "ZULU",
+             "_x", "CAT5", "news", "NEWSA", "\xC3\xA9", "caf\xC3\xA9 m", "~"};
          // One list's steps, set again for every order: a thumb makes the
          // steps it needs, and a new Set forgets those of the old ends.
          for (bool no_case : {false, true}) {
@@ -152,8 +164,11 @@ std::vector<StepCase> Cases() {
          // whose letters fall back (digit 0 and the alphabet's first letter
          // both write A); a folding lead byte in the prefix.
          const std::vector<std::pair<std::string, std::string>> ends = {
-             {"3D printing", "Beta"}, {"news 1", "news Z"}, {"Caf\xC3\x89 a", "Caf\xC3\x89 zz"},
-             {"A", "A"}, {"abc", "abd"}};
+             {"3D printing", "Beta"},
+             {"news 1", "news Z"},
+             {"Caf\xC3\x89 a", "Caf\xC3\x89 zz"},
+             {"A", "A"},
+             {"abc", "abd"}};
          for (bool no_case : {false, true}) {
            TextThumbSteps kept;
            for (const auto& [first, last] : ends) {

@@ -15,15 +15,15 @@ const Case kCases[] = {
     {"https://a", "https"},
     {"ftp://ftp.example.org/pub", "ftp"},
     {"mailto:x@y", "mailto:"},
-    {"MAILTO:x@y", "?"},                       // case counts
+    {"MAILTO:x@y", "?"},  // case counts
     {"news:comp.x", "?"},
     {"www.example.com", "?"},
-    {"see mailto:x@y", "mailto:"},             // anywhere in the location
+    {"see mailto:x@y", "mailto:"},  // anywhere in the location
     {"HTTP://A", "HTTP"},
-    {"verylongsch://x", "verylongsc"},         // the first 10 bytes
-    {"abcdefghi\xC3\xA9://x", "abcdefghi"},    // never inside a character
+    {"verylongsch://x", "verylongsc"},       // the first 10 bytes
+    {"abcdefghi\xC3\xA9://x", "abcdefghi"},  // never inside a character
     {"://nothing-before", ""},
-    {"a://b mailto:c", "a"},                   // "://" comes first
+    {"a://b mailto:c", "a"},  // "://" comes first
     {"", "?"},
 };
 

@@ -218,8 +218,8 @@ inline SampleData SampleDatabase() {
 // thread's own. REQUIRES: as for seeding; the file exists.
 inline std::string DumpFile(const GlobalFile& file, records::FileInstance* instance = nullptr) {
   std::string out;
-  const records::FileRef ref = instance != nullptr ? records::FileRef(*instance)
-                                                   : records::FileRef(file);
+  const records::FileRef ref =
+      instance != nullptr ? records::FileRef(*instance) : records::FileRef(file);
   records::FileOpen(ref, 0x40);  // read only, deny none
   if (di::ErrorCode() != 0) {
     ADD_FAILURE() << "dumping " << file.label() << ": " << di::ErrorMessage();

@@ -88,10 +88,18 @@ TEST(SettingsTest, WholeNumbers) {
     const char* text;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"", std::nullopt},     {"   ", std::nullopt}, {"abc", std::nullopt},
-      {"12abc", std::nullopt}, {"-", std::nullopt},  {"1 2", std::nullopt},
-      {"0", 0},               {" 0 ", 0},           {"-0", 0},
-      {"392", 392},           {"-40", -40},         {"+7", 7},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"-", std::nullopt},
+      {"1 2", std::nullopt},
+      {"0", 0},
+      {" 0 ", 0},
+      {"-0", 0},
+      {"392", 392},
+      {"-40", -40},
+      {"+7", 7},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WholeNumberOf(c.text), c.value) << "\"" << c.text << "\"";

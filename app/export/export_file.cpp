@@ -61,7 +61,8 @@ void ExportFileWithBudget(std::int64_t bytes_per_cycle, ProgressFigures* figures
                       [](const std::string& text) { windows::Stop(text); });
   ExportWork work(writer, settings);
   p.LocalResponse = RunProgressProcess(
-      work, ProgressOptions{.upper_text = "Exporting", .budget = bytes_per_cycle, .figures = figures});
+      work,
+      ProgressOptions{.upper_text = "Exporting", .budget = bytes_per_cycle, .figures = figures});
 }
 
 void ExportFile() { ExportFileWithBudget(kExportBytesPerCycle); }

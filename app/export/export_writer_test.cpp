@@ -85,8 +85,8 @@ TEST(ExportWriterGolden, EveryTypeMatchesItsGoldenFile) {
 // Stored text is decoded, so an "&" in a title, a URL, a category or the
 // site information is written once as "&amp;".
 TEST(ExportWriterGolden, AmpersandsAreEscapedOnce) {
-  MemoryLocationSource source({{"http://q.example/?a=1&b=2", "Tom & Jerry", "R&D", 3, "http",
-                                "Notes & more"}});
+  MemoryLocationSource source(
+      {{"http://q.example/?a=1&b=2", "Tom & Jerry", "R&D", 3, "http", "Notes & more"}});
   MemorySnippets snippets;
   WriterRun run;
   RunWriter(run, FixtureSettings(kExportTypeHtmlTable), source, snippets);

@@ -18,9 +18,9 @@ TEST(ProtectedTargets, EveryDataFileAndNothingElse) {
     bool own;
   };
   const Case cases[] = {
-      {"URL_L.LGR", true},   {"URL_C.LGR", true},    {"URL_H.LGR", true},
-      {"URL_Y.LGR", true},   {"SITLOG.LGR", true},   {"CATEGORI.LGR", true},
-      {"CATHTML.LGR", true}, {"./URL_L.LGR", true},  {"SITLEXP.HTM", false},
+      {"URL_L.LGR", true},   {"URL_C.LGR", true},     {"URL_H.LGR", true},
+      {"URL_Y.LGR", true},   {"SITLOG.LGR", true},    {"CATEGORI.LGR", true},
+      {"CATHTML.LGR", true}, {"./URL_L.LGR", true},   {"SITLEXP.HTM", false},
       {"URL_L.HTM", false},  {"bookmark.htm", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsProgramFile(c.path), c.own) << c.path;

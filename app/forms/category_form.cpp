@@ -61,7 +61,7 @@ void EndWrite(Procedure& p, WriteAnswer answer) {
 std::int32_t DeleteAsked(const std::function<int()>& remove) {
   if (StandardWarning(32) != button::Ok) return kResponseCancelled;
   return WriteWithRetry(remove, 18, nullptr) == WriteAnswer::kDone ? kResponseCompleted
-                                                                    : kResponseCancelled;
+                                                                   : kResponseCancelled;
 }
 
 bool AddFormRecord(const GlobalFile& file, records::KeyRef key, std::string_view key_name) {

@@ -21,9 +21,9 @@ namespace sitlog {
 
 // What a retried write came to.
 enum class WriteAnswer {
-  kDone,     // it worked
-  kGiveUp,   // the user answered No: the form closes, response 2
-  kStay,     // the user answered Cancel: the form stays open
+  kDone,    // it worked
+  kGiveUp,  // the user answered No: the form closes, response 2
+  kStay,    // the user answered Cancel: the form stays open
 };
 
 // Runs `write` (0 done, else failed after its own warning) with the wait

@@ -46,8 +46,12 @@ BrowseListSettings HtmlListSettings(std::function<void()> update) {
   s.file = &CatHTML();
   s.columns = {Htm("TypeOfHTML")};
   s.list = field::kHtmlList;
-  s.sorts = {{HTM_KeyCategoryHTML(), std::string("UPPER(HTM:Category) = UPPER(") + kRange + ")",
-              Htm("TypeOfHTML"), {}, BrowseSteps::kText, true}};
+  s.sorts = {{HTM_KeyCategoryHTML(),
+              std::string("UPPER(HTM:Category) = UPPER(") + kRange + ")",
+              Htm("TypeOfHTML"),
+              {},
+              BrowseSteps::kText,
+              true}};
   s.range = EditedNameRange(kRange, Htm("Category"));
   SetUpdateButtons(s, std::move(update), field::kHtmlInsert, field::kHtmlChange,
                    field::kHtmlDelete);
@@ -62,8 +66,12 @@ BrowseListSettings LocationListSettings(std::function<void()> update) {
   s.file = &SITLOG();
   s.columns = {Url("Description"), Url("Location")};
   s.list = field::kLocationList;
-  s.sorts = {{URL_K_Category(), std::string("UPPER(URL:Category) = UPPER(") + kRange + ")",
-              Url("Description"), {}, BrowseSteps::kText, true}};
+  s.sorts = {{URL_K_Category(),
+              std::string("UPPER(URL:Category) = UPPER(") + kRange + ")",
+              Url("Description"),
+              {},
+              BrowseSteps::kText,
+              true}};
   s.range = EditedNameRange(kRange, Url("Category"));
   SetUpdateButtons(s, std::move(update), field::kLocationInsert, field::kLocationChange,
                    field::kLocationDelete);
@@ -104,94 +112,102 @@ class EditState {
 }  // namespace
 
 const windows::WindowDecl& UpdateCategoriesWindow() {
-  static const windows::WindowDecl decl = {
-      .label = "UPDATECATEGORIES$QUICKWINDOW",
-      .caption = "Update the Categories File",
-      .icon = "SITLOG.ICO",
-      .help_id = "UpdateCategories",
-      .font = {"MS Sans Serif", 8},
-      .rect = {{}, {}, 193, 159},
-      .kind = windows::WindowKind::kMdiChild,
-      .controls = {
-          {.field = field::kNamePrompt,
-           .kind = ControlKind::kPrompt,
-           .text = "&Category:",
-           .rect = {8, 8, 38, 10}},
-          {.field = field::kName,
-           .kind = ControlKind::kEntry,
-           .rect = {48, 7, 137, 12},
-           .picture = "@s30"},
-          {.field = field::kSheet, .kind = ControlKind::kSheet, .rect = {4, 24, 185, 112}},
-          {.field = field::kDescriptionPrompt,
-           .kind = ControlKind::kPrompt,
-           .text = "&Description:",
-           .rect = {12, 42, 60, 10},
-           .parent = field::kGeneralTab},
-          {.field = field::kDescription,
-           .kind = ControlKind::kTextBox,
-           .rect = {12, 54, 169, 76},
-           .parent = field::kGeneralTab},
-          {.field = field::kHtmlList,
-           .kind = ControlKind::kList,
-           .rect = {12, 42, 169, 70},
-           .format = "120L(2)~Type Of HTML~L(1)@s30@",
-           .msg = "Browsing Records",
-           .attrs = windows::attr::Immediate,
-           .parent = field::kHtmlTab},
-          {.field = field::kHtmlInsert,
-           .kind = ControlKind::kButton,
-           .text = "&Insert",
-           .rect = {45, 116, 42, 14},
-           .parent = field::kHtmlTab},
-          {.field = field::kHtmlChange,
-           .kind = ControlKind::kButton,
-           .text = "&Change",
-           .rect = {92, 116, 42, 14},
-           .parent = field::kHtmlTab},
-          {.field = field::kHtmlDelete,
-           .kind = ControlKind::kButton,
-           .text = "&Delete",
-           .rect = {139, 116, 42, 14},
-           .parent = field::kHtmlTab},
-          {.field = field::kLocationList,
-           .kind = ControlKind::kList,
-           .rect = {12, 42, 169, 70},
-           .format = "120L|M~Description~@S100@240L(1)~Location~L(2)@S60@",
-           .msg = "Browsing Records",
-           .attrs = windows::attr::Immediate,
-           .parent = field::kLocationsTab},
-          {.field = field::kLocationInsert,
-           .kind = ControlKind::kButton,
-           .text = "&Insert",
-           .rect = {45, 116, 42, 14},
-           .parent = field::kLocationsTab},
-          {.field = field::kLocationChange,
-           .kind = ControlKind::kButton,
-           .text = "&Change",
-           .rect = {92, 116, 42, 14},
-           .parent = field::kLocationsTab},
-          {.field = field::kLocationDelete,
-           .kind = ControlKind::kButton,
-           .text = "&Delete",
-           .rect = {139, 116, 42, 14},
-           .parent = field::kLocationsTab},
-          {.field = field::kOk,
-           .kind = ControlKind::kButton,
-           .text = "&OK",
-           .rect = {92, 140, 45, 14},
-           .attrs = windows::attr::Default},
-          {.field = field::kCancel,
-           .kind = ControlKind::kButton,
-           .text = "Cancel",
-           .rect = {141, 140, 45, 14}},
-          {.field = field::kGeneralTab, .kind = ControlKind::kTab, .text = "General", .parent = field::kSheet},
-          {.field = field::kHtmlTab, .kind = ControlKind::kTab, .text = "HTML", .parent = field::kSheet},
-          {.field = field::kLocationsTab,
-           .kind = ControlKind::kTab,
-           .text = "Locations",
-           .parent = field::kSheet},
-      },
-  };
+  static const windows::WindowDecl decl =
+      {
+          .label = "UPDATECATEGORIES$QUICKWINDOW",
+          .caption = "Update the Categories File",
+          .icon = "SITLOG.ICO",
+          .help_id = "UpdateCategories",
+          .font = {"MS Sans Serif", 8},
+          .rect = {{}, {}, 193, 159},
+          .kind = windows::WindowKind::kMdiChild,
+          .controls =
+              {
+                  {.field = field::kNamePrompt,
+                   .kind = ControlKind::kPrompt,
+                   .text = "&Category:",
+                   .rect = {8, 8, 38, 10}},
+                  {.field = field::kName,
+                   .kind = ControlKind::kEntry,
+                   .rect = {48, 7, 137, 12},
+                   .picture = "@s30"},
+                  {.field = field::kSheet, .kind = ControlKind::kSheet, .rect = {4, 24, 185, 112}},
+                  {.field = field::kDescriptionPrompt,
+                   .kind = ControlKind::kPrompt,
+                   .text = "&Description:",
+                   .rect = {12, 42, 60, 10},
+                   .parent = field::kGeneralTab},
+                  {.field = field::kDescription,
+                   .kind = ControlKind::kTextBox,
+                   .rect = {12, 54, 169, 76},
+                   .parent = field::kGeneralTab},
+                  {.field = field::kHtmlList,
+                   .kind = ControlKind::kList,
+                   .rect = {12, 42, 169, 70},
+                   .format = "120L(2)~Type Of HTML~L(1)@s30@",
+                   .msg = "Browsing Records",
+                   .attrs = windows::attr::Immediate,
+                   .parent = field::kHtmlTab},
+                  {.field = field::kHtmlInsert,
+                   .kind = ControlKind::kButton,
+                   .text = "&Insert",
+                   .rect = {45, 116, 42, 14},
+                   .parent = field::kHtmlTab},
+                  {.field = field::kHtmlChange,
+                   .kind = ControlKind::kButton,
+                   .text = "&Change",
+                   .rect = {92, 116, 42, 14},
+                   .parent = field::kHtmlTab},
+                  {.field = field::kHtmlDelete,
+                   .kind = ControlKind::kButton,
+                   .text = "&Delete",
+                   .rect = {139, 116, 42, 14},
+                   .parent = field::kHtmlTab},
+                  {.field = field::kLocationList,
+                   .kind = ControlKind::kList,
+                   .rect = {12, 42, 169, 70},
+                   .format = "120L|M~Description~@S100@240L(1)~Location~L(2)@S60@",
+                   .msg = "Browsing Records",
+                   .attrs = windows::attr::Immediate,
+                   .parent = field::kLocationsTab},
+                  {.field = field::kLocationInsert,
+                   .kind = ControlKind::kButton,
+                   .text = "&Insert",
+                   .rect = {45, 116, 42, 14},
+                   .parent = field::kLocationsTab},
+                  {.field = field::kLocationChange,
+                   .kind = ControlKind::kButton,
+                   .text = "&Change",
+                   .rect = {92, 116, 42, 14},
+                   .parent = field::kLocationsTab},
+                  {.field = field::kLocationDelete,
+                   .kind = ControlKind::kButton,
+                   .text = "&Delete",
+                   .rect = {139, 116, 42, 14},
+                   .parent = field::kLocationsTab},
+                  {.field = field::kOk,
+                   .kind = ControlKind::kButton,
+                   .text = "&OK",
+                   .rect = {92, 140, 45, 14},
+                   .attrs = windows::attr::Default},
+                  {.field = field::kCancel,
+                   .kind = ControlKind::kButton,
+                   .text = "Cancel",
+                   .rect = {141, 140, 45, 14}},
+                  {.field = field::kGeneralTab,
+                   .kind = ControlKind::kTab,
+                   .text = "General",
+                   .parent = field::kSheet},
+                  {.field = field::kHtmlTab,
+                   .kind = ControlKind::kTab,
+                   .text = "HTML",
+                   .parent = field::kSheet},
+                  {.field = field::kLocationsTab,
+                   .kind = ControlKind::kTab,
+                   .text = "Locations",
+                   .parent = field::kSheet},
+              },
+      };
   return decl;
 }
 
@@ -213,8 +229,9 @@ void UpdateCategories() {
   BrowseList html(p, HtmlListSettings(edit.Around(UpdateCatHTML)));
   BrowseList locations(p, LocationListSettings(edit.Around(Procedures().update_sitlog)));
   InstallBrowseRedisplay(p, {&html, &locations});
-  w.SetText(0, windows::Prop::kText,
-            p.LocalRequest == kRequestInsert ? "Category Will Be Added" : "Category Will Be Changed");
+  w.SetText(
+      0, windows::Prop::kText,
+      p.LocalRequest == kRequestInsert ? "Category Will Be Added" : "Category Will Be Changed");
   auto read_both_again = [&] {
     html.GetSelected();
     locations.GetSelected();
@@ -228,7 +245,8 @@ void UpdateCategories() {
     }
     if (html.TakeEvent() || locations.TakeEvent()) continue;
     if (e == event::Completed) {
-      EndWrite(p, WriteCategory(p.OriginalRequest, w, field::kNamePrompt, edit.changed_elsewhere()));
+      EndWrite(p,
+               WriteCategory(p.OriginalRequest, w, field::kNamePrompt, edit.changed_elsewhere()));
       continue;
     }
     if (e != event::Accepted) continue;

@@ -1,8 +1,8 @@
 #include "app/forms/update_categories_no_mdi.h"
 
 #include "app/data/files.h"
-#include "app/forms/category_form.h"
 #include "app/data/globals.h"
+#include "app/forms/category_form.h"
 #include "app/standard/procedure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
@@ -23,39 +23,40 @@ const windows::WindowDecl& UpdateCategoriesNoMDIWindow() {
       .font = {"MS Sans Serif", 8},
       .rect = {{}, {}, 193, 159},
       .kind = windows::WindowKind::kTopLevel,
-      .controls = {
-          {.field = field::kNamePrompt,
-           .kind = ControlKind::kPrompt,
-           .text = "&Category:",
-           .rect = {8, 8, 44, 10}},
-          {.field = field::kName,
-           .kind = ControlKind::kEntry,
-           .rect = {56, 7, 128, 11},
-           .picture = "@s30"},
-          {.field = field::kSheet, .kind = ControlKind::kSheet, .rect = {4, 24, 185, 108}},
-          {.field = field::kGeneralTab,
-           .kind = ControlKind::kTab,
-           .text = "General",
-           .parent = field::kSheet},
-          {.field = field::kDescriptionPrompt,
-           .kind = ControlKind::kPrompt,
-           .text = "&Description:",
-           .rect = {10, 42, 60, 10},
-           .parent = field::kGeneralTab},
-          {.field = field::kDescription,
-           .kind = ControlKind::kTextBox,
-           .rect = {10, 54, 173, 72},
-           .parent = field::kGeneralTab},
-          {.field = field::kOk,
-           .kind = ControlKind::kButton,
-           .text = "&OK",
-           .rect = {86, 139, 48, 14},
-           .attrs = windows::attr::Default},
-          {.field = field::kCancel,
-           .kind = ControlKind::kButton,
-           .text = "Cancel",
-           .rect = {138, 139, 48, 14}},
-      },
+      .controls =
+          {
+              {.field = field::kNamePrompt,
+               .kind = ControlKind::kPrompt,
+               .text = "&Category:",
+               .rect = {8, 8, 44, 10}},
+              {.field = field::kName,
+               .kind = ControlKind::kEntry,
+               .rect = {56, 7, 128, 11},
+               .picture = "@s30"},
+              {.field = field::kSheet, .kind = ControlKind::kSheet, .rect = {4, 24, 185, 108}},
+              {.field = field::kGeneralTab,
+               .kind = ControlKind::kTab,
+               .text = "General",
+               .parent = field::kSheet},
+              {.field = field::kDescriptionPrompt,
+               .kind = ControlKind::kPrompt,
+               .text = "&Description:",
+               .rect = {10, 42, 60, 10},
+               .parent = field::kGeneralTab},
+              {.field = field::kDescription,
+               .kind = ControlKind::kTextBox,
+               .rect = {10, 54, 173, 72},
+               .parent = field::kGeneralTab},
+              {.field = field::kOk,
+               .kind = ControlKind::kButton,
+               .text = "&OK",
+               .rect = {86, 139, 48, 14},
+               .attrs = windows::attr::Default},
+              {.field = field::kCancel,
+               .kind = ControlKind::kButton,
+               .text = "Cancel",
+               .rect = {138, 139, 48, 14}},
+          },
   };
   return decl;
 }

@@ -47,8 +47,9 @@ TEST_F(UpdateCategoriesTest, ANewCategoryIsAddedOnceWhateverItsCase) {
   Settle();
   EXPECT_FALSE(d_.Window("Category Will Be Added").exists());
   EXPECT_NE(Dump(Categories()).find("Rain and sun."), std::string::npos);
-  EXPECT_EQ(browse_.Cells(b::kList).at(static_cast<std::size_t>(
-                browse_.Control(b::kList).selected - 1)).at(0),
+  EXPECT_EQ(browse_.Cells(b::kList)
+                .at(static_cast<std::size_t>(browse_.Control(b::kList).selected - 1))
+                .at(0),
             "Weather");
 
   const std::string before = Dump(Categories());

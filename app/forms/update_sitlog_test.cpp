@@ -181,8 +181,7 @@ class Rig {
 };
 
 void FailNext(std::int32_t code, int nth, std::int32_t error) {
-  records::Interposer().FailNth(code, static_cast<const records::FileDecl*>(&SITLOG()), nth,
-                                error);
+  records::Interposer().FailNth(code, static_cast<const records::FileDecl*>(&SITLOG()), nth, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -303,8 +302,7 @@ TEST(UpdateSitlogTest, TheCategoryListAndCheck) {
   EXPECT_EQ(form.Control(f::kCategory).selected, 0);  // "news" is no row
   form.Type(f::kDescription, "Reuters Agency");
   r.Ok(form);
-  EXPECT_NE(Block(r.Dump(), "= Reuters Agency\n").find("URL:CATEGORY = news\n"),
-            std::string::npos);
+  EXPECT_NE(Block(r.Dump(), "= Reuters Agency\n").find("URL:CATEGORY = news\n"), std::string::npos);
 
   // A location in a pseudo-category can still be changed.
   r.Select(r.browse(), "Page top");
@@ -370,8 +368,8 @@ TEST(UpdateSitlogTest, ChangingStoresEveryFieldAndTheMemo) {
   form.Type(f::kSiteInfo, "An agency.");
   r.Ok(form);
   EXPECT_FALSE(r.d().Window(kChanging).exists());
-  EXPECT_EQ(Block(r.Dump(), LocationLine("https://reuters.com/")).substr(
-                Block(r.Dump(), LocationLine("https://reuters.com/")).find('\n') + 1),
+  EXPECT_EQ(Block(r.Dump(), LocationLine("https://reuters.com/"))
+                .substr(Block(r.Dump(), LocationLine("https://reuters.com/")).find('\n') + 1),
             "  URL:LOCATION = https://reuters.com/\n"
             "  URL:DESCRIPTION = Reuters Agency\n"
             "  URL:CATEGORY = Links\n"
@@ -387,7 +385,8 @@ TEST(UpdateSitlogTest, ChangingStoresEveryFieldAndTheMemo) {
   r.d().AnswerMessage("Update Operation Error", button::Ok);
   r.d().AnswerMessage("Record Update Error", button::Cancel);
   r.Ok(form);
-  EXPECT_EQ(r.Captions(), (std::vector<std::string>{"Update Operation Error", "Record Update Error"}));
+  EXPECT_EQ(r.Captions(),
+            (std::vector<std::string>{"Update Operation Error", "Record Update Error"}));
   EXPECT_NE(r.Boxes()[0].find("(Creates Duplicate Key (40))"), std::string::npos);
   EXPECT_TRUE(r.d().Window(kChanging).exists());
   form.Click(f::kCancel);

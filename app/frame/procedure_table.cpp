@@ -4,18 +4,18 @@
 
 #include "app/browse/browse_categories.h"
 #include "app/browse/browse_sitlog.h"
-#include "app/import/ask_category.h"
-#include "app/import/import_file.h"
-#include "app/import/import_main.h"
-#include "app/tools/monitor_clipboard.h"
-#include "app/tools/text_viewer.h"
-#include "app/reports/print_report.h"
 #include "app/export/export_main.h"
 #include "app/forms/update_categories.h"
 #include "app/forms/update_sitlog.h"
 #include "app/frame/splash_about.h"
 #include "app/frame/upgrades.h"
+#include "app/import/ask_category.h"
+#include "app/import/import_file.h"
+#include "app/import/import_main.h"
 #include "app/import/import_sitlog.h"
+#include "app/reports/print_report.h"
+#include "app/tools/monitor_clipboard.h"
+#include "app/tools/text_viewer.h"
 
 namespace sitlog {
 namespace {

@@ -81,10 +81,10 @@ const windows::WindowDecl& AboutWindowDecl() {
         .controls = Face(kAboutVersion, 96),
     };
     d.controls.push_back({.field = kAboutOk,
-                           .kind = ControlKind::kButton,
-                           .text = "&OK",
-                           .rect = {188, 74, 50, 14},
-                           .attrs = windows::attr::Default});
+                          .kind = ControlKind::kButton,
+                          .text = "&OK",
+                          .rect = {188, 74, 50, 14},
+                          .attrs = windows::attr::Default});
     return d;
   }();
   return decl;

@@ -58,9 +58,9 @@ void RunUpgrade(const UpgradeSpec<Old, New>& s, std::int64_t budget, CopyCounts*
   RecordCopy<RecordWithMemo<Old>, RecordWithMemo<New>> copy(
       source, target, s.map, [](const std::string& text) { windows::Stop(text); }, {},
       CopyTiming{.batch = kCopyBatchTime});
-  RunProgressProcess(copy, ProgressOptions{.title = "Processing Records",
-                                           .upper_text = s.upper_text,
-                                           .budget = budget});
+  RunProgressProcess(
+      copy,
+      ProgressOptions{.title = "Processing Records", .upper_text = s.upper_text, .budget = budget});
   const CopyCounts& c = copy.counts();
   if (counts != nullptr) *counts = c;
   const std::int64_t old_records = copy.Total() / static_cast<std::int64_t>(sizeof(Old));
@@ -73,20 +73,27 @@ void RunUpgrade(const UpgradeSpec<Old, New>& s, std::int64_t budget, CopyCounts*
   if (!complete || old_records == 0) return;
   records::FileRemove(old_file);
   if (di::ErrorCode() != 0) {
-    windows::Message("The upgraded file " + old_name + " could not be removed: " +
-                         di::ErrorMessage(),
-                     "Upgrade", windows::Icon::kExclamation);
+    windows::Message(
+        "The upgraded file " + old_name + " could not be removed: " + di::ErrorMessage(), "Upgrade",
+        windows::Icon::kExclamation);
   }
 }
 
 const UpgradeSpec<OldLocationRecord, LocationRecord> kLocations = {
-    "UpgradeSITLOG", OldSITLOG, OL,  UpgradeSITLOGView, SITLOG, URL, UpgradeLocation,
-    "Upgrading Location File", "SITLOG", true};
-const UpgradeSpec<OldCategoryRecord, CategoryRecord> kCategories = {
-    "UpgradeCategories", OldCategories, OC, UpgradeCategoriesView, Categories, CAT, UpgradeCategory,
-    "Upgrading Category File", "OldCategories", false};
+    "UpgradeSITLOG",           OldSITLOG, OL,  UpgradeSITLOGView, SITLOG, URL, UpgradeLocation,
+    "Upgrading Location File", "SITLOG",  true};
+const UpgradeSpec<OldCategoryRecord, CategoryRecord> kCategories = {"UpgradeCategories",
+                                                                    OldCategories,
+                                                                    OC,
+                                                                    UpgradeCategoriesView,
+                                                                    Categories,
+                                                                    CAT,
+                                                                    UpgradeCategory,
+                                                                    "Upgrading Category File",
+                                                                    "OldCategories",
+                                                                    false};
 const UpgradeSpec<OldCatHtmlRecord, CatHtmlRecord> kCatHtml = {
-    "UpgradeCatHTML", OldCatHTML, OH, UpgradeCatHTMLView, CatHTML, HTM, UpgradeCatHtml,
+    "UpgradeCatHTML",      OldCatHTML,   OH,   UpgradeCatHTMLView, CatHTML, HTM, UpgradeCatHtml,
     "Upgrading HTML File", "OldCatHTML", false};
 
 }  // namespace

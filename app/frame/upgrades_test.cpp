@@ -110,7 +110,8 @@ void RunUpgradeCase(const UpgradeCase& c) {
     maker.StartMain("Main", c.seed);
     ASSERT_EQ(maker.Settle(), "");
   }
-  if (c.fail_op != 0) interposer->FailNth(c.fail_op, static_cast<const records::FileDecl*>(c.fail_file), c.fail_nth,
+  if (c.fail_op != 0)
+    interposer->FailNth(c.fail_op, static_cast<const records::FileDecl*>(c.fail_file), c.fail_nth,
                         c.fail_error);
   HeadlessDriver d;
   d.AnswerMessage("Error upgrading", windows::button::Ignore);
@@ -188,25 +189,34 @@ TEST(UpgradesTest, Table) {
   const std::string not_copied_1 = "1 record of |SITLOG.LGR could not be upgraded";
   std::vector<UpgradeCase> cases = {
       {.name = "long location texts copy whole",
-       .seed = [&] { testing::MakeOldLocations({{loc128, desc60, "Fifteen chars!!", 7, "http:", info500}}); },
+       .seed =
+           [&] {
+             testing::MakeOldLocations({{loc128, desc60, "Fifteen chars!!", 7, "http:", info500}});
+           },
        .rows = {loc128 + "|" + desc60 + "|Fifteen chars!!|7|http:|" + info500},
        .messages = {}},
       {.name = "a 1000-byte snippet copies whole",
        .which = Which::kCatHtml,
-       .seed = [&] { testing::MakeOldCatHtml({{"News", "Before Category", html1000}}); },
+       .seed =
+           [&] {
+             testing::MakeOldCatHtml({{"News", "Before Category", html1000}});
+           },
        .rows = {"News|Before Category|" + html1000},
        .messages = {}},
       {.name = "categories get blank descriptions",
        .which = Which::kCategories,
-       .seed = [] { testing::MakeOldCategories({"Mail", "News"}); },
+       .seed =
+           [] {
+             testing::MakeOldCategories({"Mail", "News"});
+           },
        .rows = {"Mail|0|", "News|0|"},
        .messages = {}},
       {.name = "Windows-1252 becomes UTF-8, UTF-8 stays",
        .seed =
            [&] {
-             testing::MakeOldLocations({{"http://a.example/", zurich_1252, zurich_1252, 1, "http:",
-                                         "In " + zurich_1252},
-                                        {"http://b.example/", zurich_utf8, "", 2, "", zurich_utf8}});
+             testing::MakeOldLocations(
+                 {{"http://a.example/", zurich_1252, zurich_1252, 1, "http:", "In " + zurich_1252},
+                  {"http://b.example/", zurich_utf8, "", 2, "", zurich_utf8}});
            },
        .rows = {"http://a.example/|" + zurich_utf8 + "|" + zurich_utf8 + "|1|http:|In " +
                     zurich_utf8,
@@ -223,7 +233,8 @@ TEST(UpgradesTest, Table) {
       {.name = "records the new file holds stay",
        .seed =
            [] {
-             testing::SeedLocations({{"http://kept.example/", "Kept", "Mine", 3, "http:", "notes"}});
+             testing::SeedLocations(
+                 {{"http://kept.example/", "Kept", "Mine", 3, "http:", "notes"}});
              testing::MakeOldLocations(NumberedLocations(2));
            },
        .rows = {"http://kept.example/|Kept|Mine|3|http:|notes", NumberedRows(2)[0],
@@ -254,7 +265,10 @@ TEST(UpgradesTest, Table) {
        .messages = {"SITLOG", not_copied_1}},
       {.name = "a failed category ADD keeps the old file",
        .which = Which::kCategories,
-       .seed = [] { testing::MakeOldCategories({"Mail", "News"}); },
+       .seed =
+           [] {
+             testing::MakeOldCategories({"Mail", "News"});
+           },
        .fail_op = di::OpAdd,
        .fail_file = &Categories(),
        .fail_nth = 1,
@@ -262,7 +276,8 @@ TEST(UpgradesTest, Table) {
        .response = 2,
        .old_kept = true,
        .rows = {"News|0|"},
-       .messages = {"Error upgrading - can't add record to ", "1 record of |CATEGORI.LGR could not be upgraded"}},
+       .messages = {"Error upgrading - can't add record to ",
+                    "1 record of |CATEGORI.LGR could not be upgraded"}},
       {.name = "a location ADD answered Ignore keeps the old file",
        .seed = [] { testing::MakeOldLocations(NumberedLocations(3)); },
        .fail_op = di::OpAdd,

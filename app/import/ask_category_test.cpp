@@ -38,10 +38,14 @@ namespace ff = update_categories_no_mdi_field;
 namespace key = windows::key;
 
 std::vector<testing::SampleCategory> SomeCategories() {
-  return {{"_Before All", "Opens the page.", 0}, {"_after all", "", 0},
-          {"Zeta", "Last letter.", 0},          {"arts", "Paintings.", 0},
-          {"Work", "The office.", 0},           {"news", "", 0},
-          {"Mail", "Lists.", 0},                {"Tools", "Workshop.", 0}};
+  return {{"_Before All", "Opens the page.", 0},
+          {"_after all", "", 0},
+          {"Zeta", "Last letter.", 0},
+          {"arts", "Paintings.", 0},
+          {"Work", "The office.", 0},
+          {"news", "", 0},
+          {"Mail", "Lists.", 0},
+          {"Tools", "Workshop.", 0}};
 }
 
 std::vector<std::string> Column(const DriverWindow& w, std::size_t column = 0) {
@@ -157,8 +161,8 @@ TEST(AskCategoryTest, SelectAndTheBestGuess) {
     r.Start(c.guess, "", c.request);
     bool top_level = false;
     for (const auto& info : r.d.Windows()) {
-      top_level = top_level || (info.label == "QuickWindow" &&
-                                info.kind == windows::WindowKind::kTopLevel);
+      top_level =
+          top_level || (info.label == "QuickWindow" && info.kind == windows::WindowKind::kTopLevel);
     }
     EXPECT_TRUE(top_level);
     EXPECT_EQ(r.w.Shown(f::kBestGuess), c.best_guess);
@@ -218,8 +222,7 @@ TEST(AskCategoryTest, EveryWayOut) {
       {"double-click", "Tools", Act::kDoubleClick, false, kResponseCompleted, "Work",
        "The office."},
       {"best guess", "Tools", Act::kBestGuess, false, kResponseCompleted, "Tools", ""},
-      {"best guess not stored", "Lathes", Act::kBestGuess, false, kResponseCompleted, "Lathes",
-       ""},
+      {"best guess not stored", "Lathes", Act::kBestGuess, false, kResponseCompleted, "Lathes", ""},
       {"blank guess", "", Act::kBestGuess, false, kResponseCancelled, "Work", "The office."},
       {"close box", "Tools", Act::kCloseBox, false, kResponseCancelled, "?", ""},
       {"select on an empty list", "Tools", Act::kSelect, true, kResponseCompleted, "", ""},
@@ -233,10 +236,18 @@ TEST(AskCategoryTest, EveryWayOut) {
       ASSERT_EQ(SelectedCell(r.w), "Work");
     }
     switch (c.act) {
-      case Act::kSelect: r.w.Click(f::kSelect); break;
-      case Act::kDoubleClick: r.w.DoubleClickRow(f::kList, r.w.Control(f::kList).selected); break;
-      case Act::kBestGuess: r.w.Click(f::kUseBestGuess); break;
-      case Act::kCloseBox: r.w.CloseBox(); break;
+      case Act::kSelect:
+        r.w.Click(f::kSelect);
+        break;
+      case Act::kDoubleClick:
+        r.w.DoubleClickRow(f::kList, r.w.Control(f::kList).selected);
+        break;
+      case Act::kBestGuess:
+        r.w.Click(f::kUseBestGuess);
+        break;
+      case Act::kCloseBox:
+        r.w.CloseBox();
+        break;
     }
     r.Settle();
     EXPECT_FALSE(r.Open());
@@ -257,17 +268,20 @@ TEST(AskCategoryTest, Insert) {
     Way way;
     Then then;
   } cases[] = {
-      {Way::kButton, Then::kNewName}, {Way::kKey, Then::kNewName},
-      {Way::kPopup, Then::kNewName},  {Way::kButton, Then::kOtherCase},
-      {Way::kButton, Then::kBlank},   {Way::kKey, Then::kCancel},
+      {Way::kButton, Then::kNewName},   {Way::kKey, Then::kNewName},  {Way::kPopup, Then::kNewName},
+      {Way::kButton, Then::kOtherCase}, {Way::kButton, Then::kBlank}, {Way::kKey, Then::kCancel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.way) * 10 + static_cast<int>(c.then));
     AskRun r;
     r.Start("Tools", "Work");
     switch (c.way) {
-      case Way::kButton: r.w.Click(f::kInsert); break;
-      case Way::kKey: r.w.Key(f::kList, key::Insert); break;
+      case Way::kButton:
+        r.w.Click(f::kInsert);
+        break;
+      case Way::kKey:
+        r.w.Key(f::kList, key::Insert);
+        break;
       case Way::kPopup:
         r.d.AnswerPopup(1);
         r.w.RightClickRow(f::kList, r.w.Control(f::kList).selected);
@@ -277,9 +291,9 @@ TEST(AskCategoryTest, Insert) {
     DriverWindow form = r.Form();
     ASSERT_TRUE(form.exists());
     EXPECT_EQ(form.View().caption, "Category Will Be Added");
-    EXPECT_EQ(form.Shown(ff::kName), "");       // a cleared record
+    EXPECT_EQ(form.Shown(ff::kName), "");  // a cleared record
     EXPECT_EQ(form.Shown(ff::kDescription), "");
-    EXPECT_TRUE(r.w.View().blocked);             // the dialog waits for the form
+    EXPECT_TRUE(r.w.View().blocked);  // the dialog waits for the form
     switch (c.then) {
       case Then::kNewName:
         form.Type(ff::kName, "Lathes");
@@ -299,9 +313,10 @@ TEST(AskCategoryTest, Insert) {
         break;
       case Then::kOtherCase:
       case Then::kBlank: {
-        const std::string expected = c.then == Then::kOtherCase
-                                         ? "Adding this record creates a duplicate entry for the key:Category"
-                                         : "You must enter a category name.";
+        const std::string expected =
+            c.then == Then::kOtherCase
+                ? "Adding this record creates a duplicate entry for the key:Category"
+                : "You must enter a category name.";
         r.d.AnswerMessage(expected, windows::button::Ok);
         form.Type(ff::kName, c.then == Then::kOtherCase ? "WORK" : "");
         form.Click(ff::kOk);
@@ -407,13 +422,17 @@ TEST(AskCategoryImportTest, AskForEachUrl) {
     ASSERT_EQ(d.Advance(100), "");
     d.WithBaton([&] { EXPECT_EQ(figures.timer_events, events); });
     switch (asked) {
-      case 0: w.Click(f::kUseBestGuess); break;
+      case 0:
+        w.Click(f::kUseBestGuess);
+        break;
       case 1:
         w.ClickRow(f::kList, RowOf(w, "Work"));
         ASSERT_EQ(d.Settle(), "");
         w.Click(f::kSelect);
         break;
-      case 2: w.CloseBox(); break;
+      case 2:
+        w.CloseBox();
+        break;
     }
     ASSERT_EQ(d.Settle(), "");
   }

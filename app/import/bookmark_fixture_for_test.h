@@ -84,8 +84,9 @@ class Generator {
     lists_.push_back(root_name_);
     Line(0, Tag("<dl><p>", "<DL><p>"));
     if (layout_ == 1) {
-      Line(1, "<DT><H3 ADD_DATE=\"1600000000\" LAST_MODIFIED=\"1600000001\" "
-              "PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks Toolbar</H3>");
+      Line(1,
+           "<DT><H3 ADD_DATE=\"1600000000\" LAST_MODIFIED=\"1600000001\" "
+           "PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks Toolbar</H3>");
       OpenList(1, {"Bookmarks Toolbar", "Bookmarks Toolbar"});
       Items(2, 2);
       CloseList(1);
@@ -186,12 +187,14 @@ class Generator {
   };
 
   Special Next(int n) {
-    const std::string quote_url = layout_ == 2 ? "https://q.example/?s=%22x%22" : "https://q.example/?s=&quot;x&quot;";
+    const std::string quote_url =
+        layout_ == 2 ? "https://q.example/?s=%22x%22" : "https://q.example/?s=&quot;x&quot;";
     const std::string quote_url_decoded =
         layout_ == 2 ? "https://q.example/?s=%22x%22" : "https://q.example/?s=\"x\"";
     const std::string long_path(300, 'p');
     const std::vector<Special> specials = {
-        {{"http://dup.example/page", "http://dup.example/page"}, {"Duplicate one", "Duplicate one"}},
+        {{"http://dup.example/page", "http://dup.example/page"},
+         {"Duplicate one", "Duplicate one"}},
         {{"https://a.example/?x=1&copy=2&section=3", "https://a.example/?x=1&copy=2&section=3"},
          {"Tom &amp; Jerry", "Tom & Jerry"}},
         {{"https://b.example/?not=1&reg=2&a=1&amp;b=2", "https://b.example/?not=1&reg=2&a=1&b=2"},
@@ -202,10 +205,12 @@ class Generator {
         {{"ftp://ftp.example.org/pub/", "ftp://ftp.example.org/pub/"},
          {"Caf&#233; &eacute;t&eacute;", "Caf\xC3\xA9 \xC3\xA9t\xC3\xA9"}},
         {{"file:///home/jean/notes.txt", "file:///home/jean/notes.txt"},
-         {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}},
+         {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1",
+          "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}},
         {{"mailto:someone@example.org", "mailto:someone@example.org"},
          {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}},
-        {{"http://dup.example/page", "http://dup.example/page"}, {"Duplicate two", "Duplicate two"}},
+        {{"http://dup.example/page", "http://dup.example/page"},
+         {"Duplicate two", "Duplicate two"}},
         {{"place:sort=8&maxResults=10", "place:sort=8&maxResults=10"},
          {"\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
           "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"}},
@@ -215,11 +220,12 @@ class Generator {
          {std::string(99, 'T') + "\xC3\xA9tail", std::string(99, 'T') + "\xC3\xA9tail"}},
         {{"https://long.example/" + long_path, "https://long.example/" + long_path},
          {"Long", "Long"}},
-        {{"HTTP://DUP.EXAMPLE/PAGE", "HTTP://DUP.EXAMPLE/PAGE"}, {"Duplicate three", "Duplicate three"}},
+        {{"HTTP://DUP.EXAMPLE/PAGE", "HTTP://DUP.EXAMPLE/PAGE"},
+         {"Duplicate three", "Duplicate three"}},
     };
     if (static_cast<std::size_t>(n) < specials.size()) return specials[static_cast<std::size_t>(n)];
-    const std::string url = "https://site" + std::to_string(n) + ".example/p" +
-                            std::to_string(random_() % 1000);
+    const std::string url =
+        "https://site" + std::to_string(n) + ".example/p" + std::to_string(random_() % 1000);
     const std::string title = "Site " + std::to_string(n);
     return {{url, url}, {title, title}};
   }
@@ -265,7 +271,8 @@ class Generator {
     std::string note;
     if (layout_ != 1 && n % 4 == 1) {
       if (n % 8 == 1) {
-        Line(layout_ == 3 ? 0 : depth, Tag("<dd>", "<DD>") + "Note " + std::to_string(n) + " &amp; more");
+        Line(layout_ == 3 ? 0 : depth,
+             Tag("<dd>", "<DD>") + "Note " + std::to_string(n) + " &amp; more");
         note = "Note " + std::to_string(n) + " & more";
       } else {
         Line(layout_ == 3 ? 0 : depth, Tag("<dd>", "<DD>") + "Line one of " + std::to_string(n));
@@ -275,8 +282,8 @@ class Generator {
     }
     const std::string location = Cut(s.url.decoded, 255);
     if (!seen_.insert(os::Upper(location)).second) return;
-    file_.stored.push_back({location, Cut(s.title.decoded, 100), lists_.back(),
-                            KeywordFor(location), note});
+    file_.stored.push_back(
+        {location, Cut(s.title.decoded, 100), lists_.back(), KeywordFor(location), note});
   }
 
   int layout_;

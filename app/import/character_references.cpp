@@ -20,10 +20,9 @@ bool IsAsciiAlnum(char c) {
 const CharacterReference* FindName(std::string_view name) {
   const CharacterReference* begin = kCharacterReferences;
   const CharacterReference* end = kCharacterReferences + kCharacterReferenceCount;
-  const CharacterReference* at =
-      std::lower_bound(begin, end, name, [](const CharacterReference& r, std::string_view n) {
-        return std::string_view(r.name) < n;
-      });
+  const CharacterReference* at = std::lower_bound(
+      begin, end, name,
+      [](const CharacterReference& r, std::string_view n) { return std::string_view(r.name) < n; });
   if (at != end && std::string_view(at->name) == name) return at;
   return nullptr;
 }

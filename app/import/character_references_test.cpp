@@ -20,11 +20,12 @@ const Case kCases[] = {
     {"caf&eacute; caf&#233; caf&#xE9;", kText, "caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9"},
     {"&amp;nbsp;", kText, "&nbsp;"},
     {"&copy; 2024", kText, "\xC2\xA9 2024"},
-    {"&copy 2024", kText, "\xC2\xA9 2024"},       // a legacy name without ";"
-    {"&notit;", kText, "\xC2\xACit;"},            // the longest name that stands
-    {"&notin;", kText, "\xE2\x88\x89"},           // a longer name wins
+    {"&copy 2024", kText, "\xC2\xA9 2024"},  // a legacy name without ";"
+    {"&notit;", kText, "\xC2\xACit;"},       // the longest name that stands
+    {"&notin;", kText, "\xE2\x88\x89"},      // a longer name wins
     {"&zz; & &; &#; &#x;", kText, "&zz; & &; &#; &#x;"},
-    {"&#128;&#x9D;&#0;&#xD800;&#1114112;", kText, "\xE2\x82\xAC\xC2\x9D\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"&#128;&#x9D;&#0;&#xD800;&#1114112;", kText,
+     "\xE2\x82\xAC\xC2\x9D\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"&#99999999999999999999;", kText, "\xEF\xBF\xBD"},
     {"&#65&#66;", kText, "AB"},
     {"&NotNestedGreaterGreater;", kText, "\xE2\xAA\xA2\xCC\xB8"},

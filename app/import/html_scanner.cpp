@@ -121,8 +121,8 @@ HtmlItem NextHtmlItem(std::string_view line, std::size_t from) {
     if (!tag.closing && IsHeadingTag(line, at)) {
       item.kind = HtmlItem::Kind::kHeading;
       const std::size_t text_end = std::min(line.find('<', tag.end), line.size());
-      item.text = DecodeCharacterReferences(
-          LeftJustified(line.substr(tag.end, text_end - tag.end)));
+      item.text =
+          DecodeCharacterReferences(LeftJustified(line.substr(tag.end, text_end - tag.end)));
       item.next = text_end;
       return item;
     }
@@ -133,8 +133,8 @@ HtmlItem NextHtmlItem(std::string_view line, std::size_t from) {
     }
     if (!tag.closing && tag.has_href) {
       item.kind = HtmlItem::Kind::kAnchor;
-      item.location = DecodeCharacterReferences(LeftJustified(tag.href),
-                                                ReferenceContext::kAttribute);
+      item.location =
+          DecodeCharacterReferences(LeftJustified(tag.href), ReferenceContext::kAttribute);
       const std::size_t close = FindNoCase(line, "</a>", tag.end);
       if (close == std::string_view::npos) {
         item.description = DecodeCharacterReferences(LeftJustified(line.substr(tag.end)));

@@ -26,7 +26,8 @@ struct Corpus {
 class ImportCorpus : public ::testing::TestWithParam<Corpus> {};
 
 TEST_P(ImportCorpus, EveryItemStoredOnceUnderItsFolder) {
-  const BookmarkFile file = testing::MakeBookmarkFile(GetParam().layout, 7, 300, GetParam().line_end);
+  const BookmarkFile file =
+      testing::MakeBookmarkFile(GetParam().layout, 7, 300, GetParam().line_end);
   ImportRun run;
   const std::string path = run.env / "bookmarks.html";
   testing::WriteInput(path, file.text);
@@ -43,7 +44,8 @@ TEST_P(ImportCorpus, EveryItemStoredOnceUnderItsFolder) {
   for (const std::string& c : categories) EXPECT_FALSE(c.empty());
   for (const testing::BookmarkItem& item : file.stored) {
     bool found = false;
-    for (const std::string& c : categories) found |= os::CompareBlankPaddedNoCase(c, item.category) == 0;
+    for (const std::string& c : categories)
+      found |= os::CompareBlankPaddedNoCase(c, item.category) == 0;
     EXPECT_TRUE(found) << item.category;
   }
 
@@ -56,13 +58,11 @@ TEST_P(ImportCorpus, EveryItemStoredOnceUnderItsFolder) {
   EXPECT_EQ(run.Categories(), categories);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ImportCorpus,
-                         ::testing::Values(Corpus{1, BookmarkLineEnd::kLayout},
-                                           Corpus{1, BookmarkLineEnd::kLf},
-                                           Corpus{2, BookmarkLineEnd::kLayout},
-                                           Corpus{2, BookmarkLineEnd::kCrLf},
-                                           Corpus{3, BookmarkLineEnd::kLayout},
-                                           Corpus{3, BookmarkLineEnd::kLf}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ImportCorpus,
+    ::testing::Values(Corpus{1, BookmarkLineEnd::kLayout}, Corpus{1, BookmarkLineEnd::kLf},
+                      Corpus{2, BookmarkLineEnd::kLayout}, Corpus{2, BookmarkLineEnd::kCrLf},
+                      Corpus{3, BookmarkLineEnd::kLayout}, Corpus{3, BookmarkLineEnd::kLf}));
 
 TEST(ImportCorpusExport, ATitlesAmpersandIsWrittenOnceEscaped) {
   const BookmarkFile file = testing::MakeBookmarkFile(1, 3, 20);

@@ -121,7 +121,8 @@ void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figure
   RecordImportSink sink(Procedures().ask_category);
   ImportWork work(std::move(settings), sink);
   p.LocalResponse = RunProgressProcess(
-      work, ProgressOptions{.upper_text = "Importing", .budget = bytes_per_cycle, .figures = figures});
+      work,
+      ProgressOptions{.upper_text = "Importing", .budget = bytes_per_cycle, .figures = figures});
 }
 
 void ImportFile() { ImportFileWithBudget(kImportBytesPerCycle); }

@@ -45,7 +45,8 @@ std::vector<std::string> Locations(const std::vector<testing::BookmarkItem>& ite
 // Opens of one path refused; reads of it beyond `fail_from` fail.
 class InputLayer : public os::ForwardingFileLayer {
  public:
-  explicit InputLayer(std::string path) : ForwardingFileLayer(os::CurrentFileLayer()), path_(std::move(path)) {}
+  explicit InputLayer(std::string path)
+      : ForwardingFileLayer(os::CurrentFileLayer()), path_(std::move(path)) {}
   os::OsError Open(const std::string& path, os::Access access, os::Share share,
                    std::unique_ptr<os::File>* out) override {
     if (path != path_) return target()->Open(path, access, share, out);
@@ -154,7 +155,8 @@ TEST(ImportFileTest, InputHeldDenyWriteImports) {
   const std::string path = run.env / "in.htm";
   testing::WriteInput(path, Anchors(3));
   std::unique_ptr<os::File> held;
-  ASSERT_EQ(os::FileLayer::Default()->Open(path, os::Access::kRead, os::Share::kDenyWrite, &held), 0);
+  ASSERT_EQ(os::FileLayer::Default()->Open(path, os::Access::kRead, os::Share::kDenyWrite, &held),
+            0);
   run.Start(path);
   run.RunToEnd();
   EXPECT_EQ(run.response, 1);
@@ -172,8 +174,7 @@ TEST(ImportFileTest, CancelKeepsWhatWasAddedAndAnswersTwo) {
   run.d().Window("ProgressWindow").Click(kProgressCancel);
   ASSERT_EQ(run.d().Settle(), "");
   EXPECT_EQ(run.response, 2);
-  EXPECT_EQ(Locations(run.Stored()),
-            (std::vector<std::string>{"http://site10000.example/ Guess"}));
+  EXPECT_EQ(Locations(run.Stored()), (std::vector<std::string>{"http://site10000.example/ Guess"}));
 }
 
 TEST(ImportFileTest, ProgressRisesToProcessCompleted) {
@@ -187,7 +188,8 @@ TEST(ImportFileTest, ProgressRisesToProcessCompleted) {
     shown.push_back(run.d().Window("ProgressWindow").Shown(kProgressLowerText));
     ASSERT_EQ(run.d().Advance(1), "");
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"  2% Completed", " 45% Completed", " 89% Completed"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"  2% Completed", " 45% Completed", " 89% Completed"}));
   EXPECT_EQ(run.response, 1);
   EXPECT_EQ(run.Stored().size(), 9u);
 }
@@ -222,7 +224,8 @@ TEST(ImportFileTest, FailedAddStopsIgnoreGoesOnAbortEnds) {
     testing::WriteInput(path, Anchors(3));
     records::ScopedInterposer interposer;
     interposer->FailNth(di::OpAdd, &SITLOG(), 2, 5);
-    run.d().AnswerMessage("adding location", abort ? windows::button::Abort : windows::button::Ignore);
+    run.d().AnswerMessage("adding location",
+                          abort ? windows::button::Abort : windows::button::Ignore);
     run.Start(path);
     run.RunToEnd();
     const std::vector<std::string> texts = run.MessageTexts();

@@ -150,8 +150,9 @@ void ImportMain(const std::function<void()>& run) {
   const bool can_ask = static_cast<bool>(Procedures().ask_category);
   g.ImportName = settings::Read(settings::kImport, settings::kName, g.ImportName);
   HIS().FieldContents = g.ImportName;
-  g.ImportType = StoredChoice(settings::Read(settings::kImport, settings::kType, g.ImportType.str()),
-                              kTypes, kHtmlDocument);
+  g.ImportType =
+      StoredChoice(settings::Read(settings::kImport, settings::kType, g.ImportType.str()), kTypes,
+                   kHtmlDocument);
   std::string method = StoredChoice(
       settings::Read(settings::kImport, settings::kCategories, g.ImportCategories.str()), kMethods,
       kMakeBestGuess);
@@ -165,13 +166,12 @@ void ImportMain(const std::function<void()>& run) {
   windows::TableSource categories;
   // The combo edits ImportName itself, whole: a long path is never cut,
   // and the two never disagree.
-  w.SetUse(kImportName, windows::Use::Custom(
-                            [] { return Globals().ImportName; },
-                            [](std::string_view value) {
-                              Globals().ImportName = std::string(value);
-                              HIS().FieldContents = value;
-                              return true;
-                            }));
+  w.SetUse(kImportName, windows::Use::Custom([] { return Globals().ImportName; },
+                                             [](std::string_view value) {
+                                               Globals().ImportName = std::string(value);
+                                               HIS().FieldContents = value;
+                                               return true;
+                                             }));
   w.SetFrom(kImportName, &history);
   w.SetUse(kImportType, windows::Use::Text(g.ImportType));
   w.SetUse(kImportMethod, windows::Use::Text(g.ImportCategories));

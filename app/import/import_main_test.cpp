@@ -128,7 +128,7 @@ class ImportMainTest : public ::testing::Test {
 TEST_F(ImportMainTest, FirstOpening) {
   Start({});
   EXPECT_EQ(w_.View().caption, "Import");
-  EXPECT_EQ(w_.Control(kImportType).selected, 1);    // HTML Document
+  EXPECT_EQ(w_.Control(kImportType).selected, 1);  // HTML Document
   EXPECT_EQ(w_.Control(kImportMethod).selected, kGuessRadio);
   EXPECT_TRUE(w_.Control(kImportCategoryPrompt).hidden);
   EXPECT_TRUE(w_.Control(kImportCategory).hidden);
@@ -152,8 +152,9 @@ TEST_F(ImportMainTest, BlankName) {
   Start({});
   d_.AnswerMessage("You must enter", windows::button::Ok);
   Ok();
-  EXPECT_EQ(Messages(),
-            (std::vector<std::string>{"Information Required: You must enter an Import file name."}));
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<std::string>{"Information Required: You must enter an Import file name."}));
   EXPECT_TRUE(seen().empty());
   EXPECT_EQ(settings::Read(settings::kImport, settings::kName, "none"), "none");
   EXPECT_TRUE(HistoryNames().empty());
@@ -206,7 +207,7 @@ TEST_F(ImportMainTest, HistoryList) {
 TEST_F(ImportMainTest, StoredSettings) {
   struct Case {
     std::string stored;
-    int type_radio;    // of HTML Document, Comma-delimited file, Any ASCII text file
+    int type_radio;  // of HTML Document, Comma-delimited file, Any ASCII text file
     int method_radio;
   };
   const Case cases[] = {
@@ -335,7 +336,8 @@ TEST_F(ImportMainTest, EndToEnd) {
   ASSERT_EQ(d_.Settle(), "");
   w_.Click(kImportOk);
   ASSERT_EQ(d_.Settle(), "");
-  for (int i = 0; i < 100 && d_.Window("ProgressWindow").exists(); ++i) ASSERT_EQ(d_.Advance(1), "");
+  for (int i = 0; i < 100 && d_.Window("ProgressWindow").exists(); ++i)
+    ASSERT_EQ(d_.Advance(1), "");
   ASSERT_EQ(d_.Settle(), "");
   std::vector<testing::BookmarkItem> stored;
   d_.WithBaton([&] { stored = testing::StoredLocations(); });

@@ -161,11 +161,12 @@ void ImportURLProcessWithBudget(std::int64_t bytes_per_cycle, CopyCounts* counts
   MergeSource source(Globals().WorkFileName);
   FileCopyTarget<LocationRecord> target(
       SITLOG(), &URL, [](const std::string& error) { return error + " adding location"; });
-  RecordCopy<Location, Location> copy(source, target, WithoutSiteInfo,
-                                      [](const std::string& text) { windows::Stop(text); }, {},
-                                      CopyTiming{.batch = batch_time});
+  RecordCopy<Location, Location> copy(
+      source, target, WithoutSiteInfo, [](const std::string& text) { windows::Stop(text); }, {},
+      CopyTiming{.batch = batch_time});
   p.LocalResponse = RunProgressProcess(
-      copy, ProgressOptions{.title = "Processing Records", .upper_text = "", .budget = bytes_per_cycle});
+      copy,
+      ProgressOptions{.title = "Processing Records", .upper_text = "", .budget = bytes_per_cycle});
   if (counts != nullptr) *counts = copy.counts();
 }
 

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,8 +62,9 @@ class LayerSwap {
 std::vector<SampleLocation> Numbered(int n, const std::string& site_info = "notes") {
   std::vector<SampleLocation> out;
   for (int i = 0; i < n; ++i) {
-    out.push_back({"http://site" + std::to_string(100 + i) + ".example/", "Site " + std::to_string(i),
-                   "Cat" + std::to_string(i % 2), i % 10, "http:", site_info});
+    out.push_back({"http://site" + std::to_string(100 + i) + ".example/",
+                   "Site " + std::to_string(i), "Cat" + std::to_string(i % 2), i % 10,
+                   "http:", site_info});
   }
   return out;
 }
@@ -100,7 +101,8 @@ class MergeRun {
     d.StartMain("Main", [this, name, before, after] {
       if (before) before();
       Globals().WorkFileName = name;
-      response = CallProcedure(0, [this] { ImportURLProcessWithBudget(budget_, &counts, batch_time_); });
+      response =
+          CallProcedure(0, [this] { ImportURLProcessWithBudget(budget_, &counts, batch_time_); });
       if (after) after();
     });
   }
@@ -194,8 +196,8 @@ TEST(ImportSITLOGTest, WindowTakesTheNameAsTypedAndRefusesOtherNames) {
   EXPECT_EQ(d.Log()[0].request.caption, "Cannot Import");
   EXPECT_EQ(d.Log()[0].request.text,
             "You can only import from databases created by Siteloft version 1.5 and above.");
-  EXPECT_EQ(interposer->Count(di::OpOpen, static_cast<const records::FileDecl*>(&ImportLocations())),
-            0);
+  EXPECT_EQ(
+      interposer->Count(di::OpOpen, static_cast<const records::FileDecl*>(&ImportLocations())), 0);
   EXPECT_FALSE(d.Window("ProgressWindow").exists());
   EXPECT_TRUE(d.Window(kMergeWindowCaption).exists());
   d.Window(kMergeWindowCaption).Click(merge_window::kCancel);
@@ -241,9 +243,9 @@ TEST(ImportSITLOGTest, BadSourcesShowTheBoxAndCreateNothing) {
     }
     std::unique_ptr<os::File> held;
     if (c.kind == Kind::kHeldDenyAll) {
-      ASSERT_EQ(os::CurrentFileLayer()->Open(source, os::Access::kReadWrite, os::Share::kDenyAll,
-                                             &held),
-                0);
+      ASSERT_EQ(
+          os::CurrentFileLayer()->Open(source, os::Access::kReadWrite, os::Share::kDenyAll, &held),
+          0);
     }
     records::ScopedInterposer interposer;
     if (c.kind == Kind::kKeysToRebuild) {
@@ -357,8 +359,13 @@ TEST(ImportSITLOGTest, MergeWithItselfAddsNothingAndLeavesTheFileWritable) {
     std::atomic<int> add_error{-1};
     MergeRun run;
     run.Start(
-        kMergeFileName, [&] { if (held) StartHolder(true, add_error); },
-        [&] { if (!held) StartHolder(false, add_error); });
+        kMergeFileName,
+        [&] {
+          if (held) StartHolder(true, add_error);
+        },
+        [&] {
+          if (!held) StartHolder(false, add_error);
+        });
     run.RunToEnd();
     EXPECT_EQ(run.response, 1);
     EXPECT_EQ(run.counts.copied, 0);
@@ -378,7 +385,7 @@ TEST(ImportSITLOGTest, MergeWithItselfAddsNothingAndLeavesTheFileWritable) {
 TEST(ImportSITLOGTest, FailuresDuringTheRun) {
   struct Case {
     const char* name;
-    std::int32_t op;          // fails once on its nth statement
+    std::int32_t op;  // fails once on its nth statement
     const GlobalFile* file;
     int nth;
     bool cancel_after_first_event;
@@ -393,12 +400,30 @@ TEST(ImportSITLOGTest, FailuresDuringTheRun) {
     return out;
   };
   const std::vector<Case> cases = {
-      {"an ADD failing with 5 is shown and Ignore goes on", di::OpAdd, &SITLOG(), 2, false, 1,
-       first({0, 2, 3, 4, 5}), {"Access Denied adding location"}},
-      {"a read error names the source and answers 2", di::OpNext, &ImportLocations(), 3, false, 2,
-       first({0, 1}), {"other/URL_L.LGR"}},
-      {"cancel after the first timer event keeps what was copied", 0, nullptr, 0, true, 2,
-       first({0, 1}), {}},
+      {"an ADD failing with 5 is shown and Ignore goes on",
+       di::OpAdd,
+       &SITLOG(),
+       2,
+       false,
+       1,
+       first({0, 2, 3, 4, 5}),
+       {"Access Denied adding location"}},
+      {"a read error names the source and answers 2",
+       di::OpNext,
+       &ImportLocations(),
+       3,
+       false,
+       2,
+       first({0, 1}),
+       {"other/URL_L.LGR"}},
+      {"cancel after the first timer event keeps what was copied",
+       0,
+       nullptr,
+       0,
+       true,
+       2,
+       first({0, 1}),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,8 +477,7 @@ TEST(ImportSITLOGTest, AnotherThreadsAddDuringTheMergeWaitsForTheBatchThenLands)
     // stays open and the other thread's ADD cannot land.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(add_error, -1);
-    for (int i = 0; i < 2000 && (add_error == -1 || run.d.Window("ProgressWindow").exists());
-         ++i) {
+    for (int i = 0; i < 2000 && (add_error == -1 || run.d.Window("ProgressWindow").exists()); ++i) {
       run.d.clock().Advance(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

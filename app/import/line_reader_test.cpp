@@ -35,8 +35,16 @@ TEST(LineReaderTest, WholeLines) {
       {"a bare CR stays", "a\rb\n", {"a\rb"}, {4}},
       {"empty lines", "\n\r\n\n", {"", "", ""}, {1, 2, 1}},
       {"tabs to multiples of 8", "a\tb\t\tc\n", {"a       b               c"}, {7}},
-      {"Ctrl-Z ends the file", "a\nb\x1A" "c\nd\n", {"a", "b"}, {2, 1}},
-      {"Ctrl-Z at a line's start", "a\n\x1A" "b\n", {"a"}, {2}},
+      {"Ctrl-Z ends the file",
+       "a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"},
+       {2, 1}},
+      {"Ctrl-Z at a line's start",
+       "a\n\x1A"
+       "b\n",
+       {"a"},
+       {2}},
       {"a 300 KB line is not cut", long_line + "\n", {long_line}, {300 * 1024 + 1}},
       {"Windows-1252 line", "caf\xE9\r\n\xC3\xA9\r\n", {"caf\xC3\xA9", "\xC3\xA9"}, {6, 4}},
   };

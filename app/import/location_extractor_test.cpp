@@ -59,17 +59,23 @@ TEST(LocationExtractorTest, Headings) {
   RunCases(ImportKind::kHtml,
            {
                {"h3", {"<h3>Tools</h3>", a}, {"http://a.example/|A|Tools||http"}},
-               {"attributes", {"<H3 ADD_DATE=\"1\" LAST_MODIFIED=\"2\">Tools</H3>", a},
+               {"attributes",
+                {"<H3 ADD_DATE=\"1\" LAST_MODIFIED=\"2\">Tools</H3>", a},
                 {"http://a.example/|A|Tools||http"}},
                {"h2 with a class", {"<h2 class=\"x\">T</h2>", a}, {"http://a.example/|A|T||http"}},
-               {"hr keeps the guess", {"<h3>Tools</h3>", "<HR>" + a}, {"http://a.example/|A|Tools||http"}},
-               {"html and head are no headings", {"<HTML>", "<HEAD><TITLE>x</TITLE>", a},
+               {"hr keeps the guess",
+                {"<h3>Tools</h3>", "<HR>" + a},
+                {"http://a.example/|A|Tools||http"}},
+               {"html and head are no headings",
+                {"<HTML>", "<HEAD><TITLE>x</TITLE>", a},
                 {"http://a.example/|A|||http"}},
                {"h7 is none", {"<h7>Seven</h7>", a}, {"http://a.example/|A|||http"}},
-               {"empty heading blanks the guess", {"<h3>Tools</h3>", "<h3></h3>", a},
+               {"empty heading blanks the guess",
+                {"<h3>Tools</h3>", "<h3></h3>", a},
                 {"http://a.example/|A|||http"}},
                {"a 400-byte tag", {long_tag, a}, {"http://a.example/|A|Long||http"}},
-               {"heading and anchor on one line", {"<h3>One</h3>" + a + "<h3>Two</h3>"},
+               {"heading and anchor on one line",
+                {"<h3>One</h3>" + a + "<h3>Two</h3>"},
                 {"http://a.example/|A|One||http"}},
                {"name cut to 30 bytes on a character",
                 {"<h3>" + std::string(29, 'x') + "\xC3\xA9</h3>", a},
@@ -96,73 +102,76 @@ TEST(LocationExtractorTest, BookmarkFoldersFollowTheListNesting) {
   };
   std::vector<std::string> with_doctype = {kDoctype};
   with_doctype.insert(with_doctype.end(), body.begin(), body.end());
-  RunCases(ImportKind::kHtml,
-           {
-               {"bookmark file",
-                with_doctype,
-                {"http://root1/|R1|Bookmarks Menu||http", "http://a1/|A1|Alpha||http",
-                 "http://b1/|B1|Beta||http", "http://a2/|A2|Alpha||http",
-                 "http://root2/|R2|Bookmarks Menu||http"}},
-               {"without the doctype the nearest heading",
-                body,
-                {"http://root1/|R1|Bookmarks Menu||http", "http://a1/|A1|Alpha||http",
-                 "http://b1/|B1|Beta||http", "http://a2/|A2|Beta||http",
-                 "http://root2/|R2|Beta||http"}},
-           });
+  RunCases(
+      ImportKind::kHtml,
+      {
+          {"bookmark file",
+           with_doctype,
+           {"http://root1/|R1|Bookmarks Menu||http", "http://a1/|A1|Alpha||http",
+            "http://b1/|B1|Beta||http", "http://a2/|A2|Alpha||http",
+            "http://root2/|R2|Bookmarks Menu||http"}},
+          {"without the doctype the nearest heading",
+           body,
+           {"http://root1/|R1|Bookmarks Menu||http", "http://a1/|A1|Alpha||http",
+            "http://b1/|B1|Beta||http", "http://a2/|A2|Beta||http", "http://root2/|R2|Beta||http"}},
+      });
 }
 
 TEST(LocationExtractorTest, Anchors) {
   const std::string icon = "<DT><A HREF=\"http://big/\" ICON=\"data:image/png;base64," +
                            std::string(150 * 1024, 'Q') + " href='http://no/' <h3>x\">Big</A>";
-  RunCases(
-      ImportKind::kHtml,
-      {
-          {"anchor with text and site information",
-           {"<a href=\"http://a/\" target=\"_b\">Title</a> notes here"},
-           {"http://a/|Title||notes here|http"}},
-          {"two on a line: the first has no site information",
-           {"<a href=\"http://a/\">A</a><a href=\"ftp://b/\">B</a>"},
-           {"http://a/|A|||http", "ftp://b/|B|||ftp"}},
-          {"no </a>: the rest of the line", {"<a href=\"http://a/\">Rest of line"},
-           {"http://a/|Rest of line|||http"}},
-          {"relative, #x, empty and valueless are passed over",
-           {"<a href=\"page.htm\">P</a><a href=\"#x\">X</a><a href=\"\">E</a><a href>V</a>"},
-           {}},
-          {"# with a colon is passed over", {"<a href=\"#a:b\">H</a>"}, {}},
-          {"unquoted and single-quoted",
-           {"<a href=http://u/>U</a> <a href='http://s/?q=\"x\"'>S</a>"},
-           {"http://u/|U|||http", "http://s/?q=\"x\"|S|||http"}},
-          {"href in text and in a folder name is no anchor",
-           {"<h3>My href=\"http://no/\" links</h3>", "see href=\"http://no2/\" here",
-            "<a href=\"mailto:x@y\">Mail</a>"},
-           {"mailto:x@y|Mail|My href=\"http://no/\" links||mailto:"}},
-          {"a 150 KB icon holding href= and <h3 gives one location", {icon},
-           {"http://big/|Big|||http"}},
-          {"location cut to 255 bytes",
-           {"<a href=\"http://x/" + std::string(300, 'y') + "\">L</a>"},
-           {"http://x/" + std::string(246, 'y') + "|L|||http"}},
-          {"schemes", {"<a href=\"place:folder=1\">P</a><a href=\"javascript:void(0)\">J</a>"},
-           {"place:folder=1|P|||?", "javascript:void(0)|J|||?"}},
-      });
+  RunCases(ImportKind::kHtml,
+           {
+               {"anchor with text and site information",
+                {"<a href=\"http://a/\" target=\"_b\">Title</a> notes here"},
+                {"http://a/|Title||notes here|http"}},
+               {"two on a line: the first has no site information",
+                {"<a href=\"http://a/\">A</a><a href=\"ftp://b/\">B</a>"},
+                {"http://a/|A|||http", "ftp://b/|B|||ftp"}},
+               {"no </a>: the rest of the line",
+                {"<a href=\"http://a/\">Rest of line"},
+                {"http://a/|Rest of line|||http"}},
+               {"relative, #x, empty and valueless are passed over",
+                {"<a href=\"page.htm\">P</a><a href=\"#x\">X</a><a href=\"\">E</a><a href>V</a>"},
+                {}},
+               {"# with a colon is passed over", {"<a href=\"#a:b\">H</a>"}, {}},
+               {"unquoted and single-quoted",
+                {"<a href=http://u/>U</a> <a href='http://s/?q=\"x\"'>S</a>"},
+                {"http://u/|U|||http", "http://s/?q=\"x\"|S|||http"}},
+               {"href in text and in a folder name is no anchor",
+                {"<h3>My href=\"http://no/\" links</h3>", "see href=\"http://no2/\" here",
+                 "<a href=\"mailto:x@y\">Mail</a>"},
+                {"mailto:x@y|Mail|My href=\"http://no/\" links||mailto:"}},
+               {"a 150 KB icon holding href= and <h3 gives one location",
+                {icon},
+                {"http://big/|Big|||http"}},
+               {"location cut to 255 bytes",
+                {"<a href=\"http://x/" + std::string(300, 'y') + "\">L</a>"},
+                {"http://x/" + std::string(246, 'y') + "|L|||http"}},
+               {"schemes",
+                {"<a href=\"place:folder=1\">P</a><a href=\"javascript:void(0)\">J</a>"},
+                {"place:folder=1|P|||?", "javascript:void(0)|J|||?"}},
+           });
 }
 
 TEST(LocationExtractorTest, CharacterReferences) {
-  RunCases(ImportKind::kHtml,
-           {
-               {"titles",
-                {"<a href=\"http://1/\">Tom &amp; Jerry &lt;3&gt; &#39;a&#x27; &quot;q&quot;</a>",
-                 "<a href=\"http://2/\">Caf&eacute; caf&#233;</a>",
-                 "<a href=\"http://3/\">&amp;nbsp;</a>"},
-                {"http://1/|Tom & Jerry <3> 'a' \"q\"|||http",
-                 "http://2/|Caf\xC3\xA9 caf\xC3\xA9|||http", "http://3/|&nbsp;|||http"}},
-               {"hrefs keep query keys and decode references",
-                {"<a href=\"http://q/?a=1&copy=2&section=3&notify=1&amp;b=2\">Q</a>",
-                 "<a href=\"http://c/&copy;\">C</a>"},
-                {"http://q/?a=1&copy=2&section=3&notify=1&b=2|Q|||http",
-                 "http://c/\xC2\xA9|C|||http"}},
-               {"headings", {"<h3>R&amp;D</h3>", "<a href=\"http://r/\">R</a>"},
-                {"http://r/|R|R&D||http"}},
-           });
+  RunCases(
+      ImportKind::kHtml,
+      {
+          {"titles",
+           {"<a href=\"http://1/\">Tom &amp; Jerry &lt;3&gt; &#39;a&#x27; &quot;q&quot;</a>",
+            "<a href=\"http://2/\">Caf&eacute; caf&#233;</a>",
+            "<a href=\"http://3/\">&amp;nbsp;</a>"},
+           {"http://1/|Tom & Jerry <3> 'a' \"q\"|||http",
+            "http://2/|Caf\xC3\xA9 caf\xC3\xA9|||http", "http://3/|&nbsp;|||http"}},
+          {"hrefs keep query keys and decode references",
+           {"<a href=\"http://q/?a=1&copy=2&section=3&notify=1&amp;b=2\">Q</a>",
+            "<a href=\"http://c/&copy;\">C</a>"},
+           {"http://q/?a=1&copy=2&section=3&notify=1&b=2|Q|||http", "http://c/\xC2\xA9|C|||http"}},
+          {"headings",
+           {"<h3>R&amp;D</h3>", "<a href=\"http://r/\">R</a>"},
+           {"http://r/|R|R&D||http"}},
+      });
 }
 
 TEST(LocationExtractorTest, Notes) {
@@ -170,15 +179,20 @@ TEST(LocationExtractorTest, Notes) {
   const std::string b = Anchor("http://b/", "B");
   RunCases(ImportKind::kHtml,
            {
-               {"after an item, cut at <BR>", {kDoctype, a, "<DD>First &amp; best<BR>more"},
+               {"after an item, cut at <BR>",
+                {kDoctype, a, "<DD>First &amp; best<BR>more"},
                 {"http://a/|A||First & best|http"}},
-               {"over two lines", {kDoctype, a, "<DD>Line one", "line two", b},
+               {"over two lines",
+                {kDoctype, a, "<DD>Line one", "line two", b},
                 {"http://a/|A||Line one\r\nline two|http", "http://b/|B|||http"}},
-               {"at the end of the input", {kDoctype, a, "<DD>Last", "line"},
+               {"at the end of the input",
+                {kDoctype, a, "<DD>Last", "line"},
                 {"http://a/|A||Last\r\nline|http"}},
-               {"after a duplicate", {kDoctype, a, "<DD>one", b, "<A HREF=\"HTTP://A/\">A2</A>", "<DD>two"},
+               {"after a duplicate",
+                {kDoctype, a, "<DD>one", b, "<A HREF=\"HTTP://A/\">A2</A>", "<DD>two"},
                 {"http://a/|A||one|http", "http://b/|B|||http"}},
-               {"after a heading", {kDoctype, a, "<DT><H3>F</H3>", "<DD>folder note"},
+               {"after a heading",
+                {kDoctype, a, "<DT><H3>F</H3>", "<DD>folder note"},
                 {"http://a/|A|||http"}},
                {"after an anchor that added nothing",
                 {kDoctype, a, "<DT><A HREF=\"rel.htm\">R</A>", "<DD>not for a"},
@@ -188,34 +202,40 @@ TEST(LocationExtractorTest, Notes) {
 }
 
 TEST(LocationExtractorTest, CommaDelimited) {
-  RunCases(ImportKind::kCommaDelimited,
-           {
-               {"three fields", {"\"http://a/\",\"Desc\",\"Notes\""}, {"http://a/|Desc|New|Notes|http"}},
-               {"two fields", {"\"http://a/\",\"Desc\""}, {"http://a/|Desc|New||http"}},
-               {"blank first field", {"\"\",\"Desc\",\"Notes\""}, {}},
-               {"https", {"\"https://z\",\"Z\""}, {"https://z|Z|New||https"}},
-               {"no field pair", {"\"only one\""}, {}},
-               {"# location then the rest", {"\"#x\",\"D\",\"n\",\"http://b\",\"B\""},
-                {"http://b|B|New||http"}},
-               {"not decoded", {"\"http://a/?x&amp;y\",\"A &amp; B\""},
-                {"http://a/?x&amp;y|A &amp; B|New||http"}},
-           });
+  RunCases(
+      ImportKind::kCommaDelimited,
+      {
+          {"three fields", {"\"http://a/\",\"Desc\",\"Notes\""}, {"http://a/|Desc|New|Notes|http"}},
+          {"two fields", {"\"http://a/\",\"Desc\""}, {"http://a/|Desc|New||http"}},
+          {"blank first field", {"\"\",\"Desc\",\"Notes\""}, {}},
+          {"https", {"\"https://z\",\"Z\""}, {"https://z|Z|New||https"}},
+          {"no field pair", {"\"only one\""}, {}},
+          {"# location then the rest",
+           {"\"#x\",\"D\",\"n\",\"http://b\",\"B\""},
+           {"http://b|B|New||http"}},
+          {"not decoded",
+           {"\"http://a/?x&amp;y\",\"A &amp; B\""},
+           {"http://a/?x&amp;y|A &amp; B|New||http"}},
+      });
 }
 
 TEST(LocationExtractorTest, AnyText) {
-  const std::string big = std::string(100 * 1024, 'w') + " https://z/in-the-middle " +
-                          std::string(100 * 1024, 'v');
+  const std::string big =
+      std::string(100 * 1024, 'w') + " https://z/in-the-middle " + std::string(100 * 1024, 'v');
   RunCases(ImportKind::kAnyText,
            {
-               {"a URL list", {"http://a/", "https://b/x?y=1", "ftp://c/"},
+               {"a URL list",
+                {"http://a/", "https://b/x?y=1", "ftp://c/"},
                 {"http://a/||||http", "https://b/x?y=1||||https", "ftp://c/||||ftp"}},
-               {"text around", {"See http://a/page, or \"ftp://b/\" now"},
-                {"http://a/page|or \"ftp://b/\" now||or \"ftp://b/\" now|http", "ftp://b/|now||now|ftp"}},
-               {"inside a 200 KB line", {big},
-                {"https://z/in-the-middle|" + std::string(100, 'v') + "||" + std::string(1000, 'v') +
-                 "|https"}},
-               {"a href value", {"<a href=\"http://h/\">H</a>"},
-                {"http://h/|>H</a>||>H</a>|http"}},
+               {"text around",
+                {"See http://a/page, or \"ftp://b/\" now"},
+                {"http://a/page|or \"ftp://b/\" now||or \"ftp://b/\" now|http",
+                 "ftp://b/|now||now|ftp"}},
+               {"inside a 200 KB line",
+                {big},
+                {"https://z/in-the-middle|" + std::string(100, 'v') + "||" +
+                 std::string(1000, 'v') + "|https"}},
+               {"a href value", {"<a href=\"http://h/\">H</a>"}, {"http://h/|>H</a>||>H</a>|http"}},
                {"scheme case counts", {"HTTP://upper/ news:x"}, {}},
                {"ends at control characters", {"http://a/\x01rest"}, {"http://a/|rest||rest|http"}},
            });

@@ -62,8 +62,7 @@ std::optional<std::string> RecordImportSink::AskCategory(const ImportedLocation&
   URL().Location = l.location;
   URL().Description = l.description;
   std::int32_t response = kResponseCancelled;
-  WithBatchCommitted(
-      [&] { response = CallProcedure(kRequestSelect, [&] { ask_(guess); }); });
+  WithBatchCommitted([&] { response = CallProcedure(kRequestSelect, [&] { ask_(guess); }); });
   if (response != kResponseCompleted) return std::nullopt;
   return CAT().Category.str();
 }

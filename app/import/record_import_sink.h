@@ -24,7 +24,8 @@ class RecordImportSink : public ImportSink {
   Added Add(const ImportedLocation& l, std::int64_t* pointer, std::string* error) override;
   void SetSiteInfo(std::int64_t pointer, std::string_view site_info) override;
   void EnsureCategory(std::string_view name) override;
-  std::optional<std::string> AskCategory(const ImportedLocation& l, std::string_view guess) override;
+  std::optional<std::string> AskCategory(const ImportedLocation& l,
+                                         std::string_view guess) override;
 
   // Starts a timer event's batch of adds.
   void BeginBatch();

@@ -14,7 +14,9 @@ PreviewModel::PreviewModel(int total_pages, int page_width, int page_height)
       page_height_(std::max(page_height, 1)),
       aspect_(static_cast<double>(page_height_) / page_width_) {}
 
-int PreviewModel::CorrectedPage(int page, int total) { return std::clamp(page, 1, std::max(total, 1)); }
+int PreviewModel::CorrectedPage(int page, int total) {
+  return std::clamp(page, 1, std::max(total, 1));
+}
 
 int PreviewModel::CorrectedGridSide(int side) { return std::clamp(side, 1, kMaxGridSide); }
 
@@ -109,13 +111,19 @@ int PreviewModel::PageOfThumbnail(int k) const {
 
 double PreviewModel::ZoomFactor(int window_width) const {
   switch (zoom_) {
-    case PreviewZoom::kPageWidth: return static_cast<double>(window_width) / page_width_;
-    case PreviewZoom::k50: return 0.5;
-    case PreviewZoom::k75: return 0.75;
-    case PreviewZoom::k200: return 2;
-    case PreviewZoom::k300: return 3;
+    case PreviewZoom::kPageWidth:
+      return static_cast<double>(window_width) / page_width_;
+    case PreviewZoom::k50:
+      return 0.5;
+    case PreviewZoom::k75:
+      return 0.75;
+    case PreviewZoom::k200:
+      return 2;
+    case PreviewZoom::k300:
+      return 3;
     case PreviewZoom::k100:
-    case PreviewZoom::kNoZoom: break;
+    case PreviewZoom::kNoZoom:
+      break;
   }
   return 1;
 }
@@ -133,13 +141,20 @@ std::string PreviewModel::PageText() const {
 
 std::string PreviewModel::ZoomText() const {
   switch (zoom_) {
-    case PreviewZoom::kNoZoom: return "No Zoom";
-    case PreviewZoom::kPageWidth: return "Zoom (Page Width)";
-    case PreviewZoom::k50: return "Zoom (50%)";
-    case PreviewZoom::k75: return "Zoom (75%)";
-    case PreviewZoom::k100: return "Zoom (100%)";
-    case PreviewZoom::k200: return "Zoom (200%)";
-    case PreviewZoom::k300: return "Zoom (300%)";
+    case PreviewZoom::kNoZoom:
+      return "No Zoom";
+    case PreviewZoom::kPageWidth:
+      return "Zoom (Page Width)";
+    case PreviewZoom::k50:
+      return "Zoom (50%)";
+    case PreviewZoom::k75:
+      return "Zoom (75%)";
+    case PreviewZoom::k100:
+      return "Zoom (100%)";
+    case PreviewZoom::k200:
+      return "Zoom (200%)";
+    case PreviewZoom::k300:
+      return "Zoom (300%)";
   }
   return "";
 }

@@ -78,7 +78,8 @@ TEST(PreviewModelTest, ValuesOutOfRangeAreCorrected) {
   struct Case {
     int value, total, page, side;
   };
-  const Case cases[] = {{0, 6, 1, 1}, {7, 6, 6, 7}, {-3, 6, 1, 1}, {11, 20, 11, 10}, {99, 6, 6, 10}};
+  const Case cases[] = {
+      {0, 6, 1, 1}, {7, 6, 6, 7}, {-3, 6, 1, 1}, {11, 20, 11, 10}, {99, 6, 6, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(PreviewModel::CorrectedPage(c.value, c.total), c.page);
@@ -120,8 +121,12 @@ TEST(PreviewModelTest, LayoutKeepsGapsOriginAndProportions) {
   const Case cases[] = {
       {"one, height bound", 1, 1, 420, 300, {{1, 1, 224, 280}}},
       {"one, width bound", 1, 1, 100, 300, {{1, 1, 98, 121}}},
-      {"2x2", 2, 2, 420, 300, {{1, 1, 110, 138}, {114, 1, 110, 138}, {1, 142, 110, 138},
-                               {114, 142, 110, 138}}},
+      {"2x2",
+       2,
+       2,
+       420,
+       300,
+       {{1, 1, 110, 138}, {114, 1, 110, 138}, {1, 142, 110, 138}, {114, 142, 110, 138}}},
       {"too small", 2, 2, 6, 22, {}},
       {"iconized size", 1, 1, 0, 0, {}},
   };

@@ -27,10 +27,10 @@ void PrintReport(ProcedureId id, ReportRows& rows, std::int64_t records_per_cycl
   p.OpenFiles();
   report::Report report(spec.layout);
   ReportWriter writer(rows, report, Complain);
-  p.LocalResponse = RunProgressProcess(
-      writer, ProgressOptions{.title = "Generating Report", .upper_text = "",
-                              .budget = records_per_cycle,
-                              .figures = figures});
+  p.LocalResponse = RunProgressProcess(writer, ProgressOptions{.title = "Generating Report",
+                                                               .upper_text = "",
+                                                               .budget = records_per_cycle,
+                                                               .figures = figures});
   if (p.LocalResponse == 1) {
     report.EndPage();
     if (ReportPreview(report.page_list()) == 1) report.set_print_kept(true);

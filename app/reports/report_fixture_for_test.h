@@ -16,15 +16,16 @@ namespace sitlog::testing {
 
 inline SampleData ReportSampleData() {
   SampleData d = SampleDatabase();
-  d.locations.push_back({"https://www.zurich.ch/", "Z\xC3\xBCrich city guide", "Travel", 10,
-                         "https:", ""});
+  d.locations.push_back(
+      {"https://www.zurich.ch/", "Z\xC3\xBCrich city guide", "Travel", 10, "https:", ""});
   d.locations.push_back({"https://example.org/" + std::string(180, 'a') + "/end",
                          "A location longer than its column", "Software", 1, "https:", ""});
   d.locations.push_back({"https://www.python.org/", "Python", "Software", 7, "https:", ""});
   d.locations.push_back({"https://www.rust-lang.org/", "Rust", "Software", 10, "https:", ""});
   d.locations.push_back({"https://www.nytimes.com/", "New York Times", "News", 3, "https:", ""});
   d.locations.push_back({"https://www.lemonde.fr/", "Le Monde", "News", 5, "https:", ""});
-  d.locations.push_back({"https://www.openstreetmap.org/", "OpenStreetMap", "Travel", 8, "osm", ""});
+  d.locations.push_back(
+      {"https://www.openstreetmap.org/", "OpenStreetMap", "Travel", 8, "osm", ""});
   d.locations.push_back({"https://www.sbb.ch/", "Swiss railways", "Travel", 6, "rail", ""});
   d.categories.push_back({"", "A category without a name.", 0});
   for (const char* name : {"Art", "Books", "Cooking", "Design", "Economy", "Film", "Games",

@@ -11,7 +11,9 @@ BandItem Caption(std::string text, int x, int y) {
 }
 
 BandItem Field(std::string source, std::string picture, report::Box box) {
-  return {.kind = ItemKind::kField, .box = box, .source = std::move(source),
+  return {.kind = ItemKind::kField,
+          .box = box,
+          .source = std::move(source),
           .picture = std::move(picture)};
 }
 
@@ -71,13 +73,14 @@ report::ReportLayout CategoryReportLayout(const std::string& name) {
                   Caption("Category", 52, 313),
                   Caption("Description", 2458, 313),
               }};
-  l.detail = {{0, 0, 6104, 365},
-              {
-                  {.kind = ItemKind::kLine, .box = {2354, 0, 0, 280}},
-                  Field("CAT:Category", "@s30", {52, 52, 2260, 167}),
-                  {.kind = ItemKind::kMemo, .box = {2427, 31, 3510, 208}, .source = "CAT:Description"},
-                  {.kind = ItemKind::kLine, .box = {10, 281, 6000, 0}},
-              }};
+  l.detail = {
+      {0, 0, 6104, 365},
+      {
+          {.kind = ItemKind::kLine, .box = {2354, 0, 0, 280}},
+          Field("CAT:Category", "@s30", {52, 52, 2260, 167}),
+          {.kind = ItemKind::kMemo, .box = {2427, 31, 3510, 208}, .source = "CAT:Description"},
+          {.kind = ItemKind::kLine, .box = {10, 281, 6000, 0}},
+      }};
   l.footer = Footer();
   return l;
 }

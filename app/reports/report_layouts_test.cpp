@@ -25,7 +25,8 @@ std::string Golden(const std::string& name) {
 }
 
 // Page 1 of `layout` printing `rows`.
-report::Page FirstPage(const report::ReportLayout& layout, const std::vector<report::Values>& rows) {
+report::Page FirstPage(const report::ReportLayout& layout,
+                       const std::vector<report::Values>& rows) {
   auto printer = std::make_shared<report::RecordingPrintTarget>();
   report::SetPrintTarget(printer);
   report::Report r(layout);
@@ -68,11 +69,13 @@ TEST(ReportLayoutsTest, FirstPagesMatchTheirGoldenFiles) {
   const Case cases[] = {
       {ProcedureId::kPrintByLocation, "by_location.txt", Locations()},
       {ProcedureId::kPrintByDescription, "by_description.txt", Locations()},
-      {ProcedureId::kPrintCategories, "categories.txt",
+      {ProcedureId::kPrintCategories,
+       "categories.txt",
        {{{"CAT:Category", "_Before All"}, {"CAT:Description", "Opens every exported page."}},
         {{"CAT:Category", ""},
-         {"CAT:Description", "A category without a name, whose description runs on for "
-                             "longer than one line of its box holds, and on, and on."}}}},
+         {"CAT:Description",
+          "A category without a name, whose description runs on for "
+          "longer than one line of its box holds, and on, and on."}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -83,8 +86,8 @@ TEST(ReportLayoutsTest, FirstPagesMatchTheirGoldenFiles) {
     EXPECT_EQ(footer->box.x, 6250);
     EXPECT_EQ(footer->box.y, 9030);
   }
-  const report::Page by_location = FirstPage(ReportOf(ProcedureId::kPrintByLocation).layout,
-                                             Locations());
+  const report::Page by_location =
+      FirstPage(ReportOf(ProcedureId::kPrintByLocation).layout, Locations());
   const report::DisplayItem* caption = Find(by_location, "Location");
   ASSERT_TRUE(caption);
   EXPECT_EQ(caption->box.x, 1050);

@@ -84,7 +84,9 @@ class Preview {
   void Run() {
     p_.OpenWindow();
     // The first page sets the page size for every page.
-    w_.CreateControl({.field = kMeasureImage, .kind = ControlKind::kImage, .text = pages_.front(),
+    w_.CreateControl({.field = kMeasureImage,
+                      .kind = ControlKind::kImage,
+                      .text = pages_.front(),
                       .attrs = windows::attr::Hidden});
     model_.emplace(static_cast<int>(pages_.size()),
                    static_cast<int>(w_.Get(kMeasureImage, Prop::kWidth)),
@@ -262,7 +264,8 @@ class Preview {
       w_.CreateControl({.field = kFirstBox + k, .kind = ControlKind::kBox, .rect = {0, 0, 1, 1}});
       w_.Set(kFirstBox + k, Prop::kColor, kBlack);
       w_.Set(kFirstBox + k, Prop::kFillColor, kWhite);
-      w_.CreateControl({.field = kFirstImage + k, .kind = ControlKind::kImage, .rect = {0, 0, 1, 1}});
+      w_.CreateControl(
+          {.field = kFirstImage + k, .kind = ControlKind::kImage, .rect = {0, 0, 1, 1}});
       w_.SetAlertKey(kFirstImage + k, 255, windows::key::LeftButton);
       w_.Set(kFirstImage + k, Prop::kCursor, static_cast<int>(windows::Cursor::kUpArrow));
     }
@@ -274,7 +277,8 @@ class Preview {
     if (w_.Get(0, Prop::kIconize)) return;
     const std::vector<ThumbnailPlace> places = model_->LayoutThumbnails(
         static_cast<int>(w_.Get(0, Prop::kWidth)), static_cast<int>(w_.Get(0, Prop::kHeight)));
-    for (std::size_t k = 0; k < places.size() && static_cast<int>(k) < model_->thumbnail_count(); ++k) {
+    for (std::size_t k = 0; k < places.size() && static_cast<int>(k) < model_->thumbnail_count();
+         ++k) {
       for (int field : {kFirstBox + static_cast<int>(k), kFirstImage + static_cast<int>(k)}) {
         w_.Set(field, Prop::kXPos, places[k].x);
         w_.Set(field, Prop::kYPos, places[k].y);
@@ -302,7 +306,8 @@ class Preview {
     const int width = static_cast<int>(w_.Get(0, Prop::kWidth));
     const int height = static_cast<int>(w_.Get(0, Prop::kHeight));
     if (!zoom_image_) {
-      w_.CreateControl({.field = kZoomImage, .kind = ControlKind::kImage,
+      w_.CreateControl({.field = kZoomImage,
+                        .kind = ControlKind::kImage,
                         .rect = {0, 0, std::max(width, 1), std::max(height - 18, 1)}});
       w_.Set(kZoomImage, Prop::kVScroll, 1);
       w_.Set(kZoomImage, Prop::kFillColor, kWhite);
@@ -349,55 +354,93 @@ const windows::WindowDecl& PreviewWindowDecl() {
       .status_zones = {-1, 90, 80},
       .menu_bar =
           {
-              {.field = 1, .text = "&File", .items = {
-                   {.field = kPrintItem, .text = "&Print", .msg = "Print the report"},
-                   {.separator = true},
-                   {.field = kExitItem, .text = "E&xit", .msg = "Exit without printing the report"},
-               }},
-              {.field = kViewMenu, .text = "&View", .items = {
-                   {.field = kNextItem, .text = "&Next Page(s)",
-                    .msg = "View the next page or pages of the report"},
-                   {.field = kPreviousItem, .text = "&Previous Page(s)"},
-                   {.separator = true},
-                   {.field = kJumpItem, .text = "&Jump to a page",
-                    .msg = "Jump to a specific page of the report"},
-                   {.separator = true},
-                   {.field = kChangeDisplayItem, .text = "&Change Display",
-                    .msg = "Change the number of pages displayed"},
-               }},
-              {.field = 9, .text = "&Zoom", .items = {
-                   {.field = 10, .text = "No &Zoom", .check_item = true},
-                   {.separator = true},
-                   {.field = 11, .text = "Page &Width", .check_item = true},
-                   {.separator = true},
-                   {.field = 12, .text = "&50 Percent", .check_item = true},
-                   {.field = 13, .text = "&75 Percent", .check_item = true},
-                   {.field = 14, .text = "&100 Percent", .check_item = true},
-                   {.field = 15, .text = "&200 Percent", .check_item = true},
-                   {.field = 16, .text = "&300 Percent", .check_item = true},
-               }},
+              {.field = 1,
+               .text = "&File",
+               .items =
+                   {
+                       {.field = kPrintItem, .text = "&Print", .msg = "Print the report"},
+                       {.separator = true},
+                       {.field = kExitItem,
+                        .text = "E&xit",
+                        .msg = "Exit without printing the report"},
+                   }},
+              {.field = kViewMenu,
+               .text = "&View",
+               .items =
+                   {
+                       {.field = kNextItem,
+                        .text = "&Next Page(s)",
+                        .msg = "View the next page or pages of the report"},
+                       {.field = kPreviousItem, .text = "&Previous Page(s)"},
+                       {.separator = true},
+                       {.field = kJumpItem,
+                        .text = "&Jump to a page",
+                        .msg = "Jump to a specific page of the report"},
+                       {.separator = true},
+                       {.field = kChangeDisplayItem,
+                        .text = "&Change Display",
+                        .msg = "Change the number of pages displayed"},
+                   }},
+              {.field = 9,
+               .text = "&Zoom",
+               .items =
+                   {
+                       {.field = 10, .text = "No &Zoom", .check_item = true},
+                       {.separator = true},
+                       {.field = 11, .text = "Page &Width", .check_item = true},
+                       {.separator = true},
+                       {.field = 12, .text = "&50 Percent", .check_item = true},
+                       {.field = 13, .text = "&75 Percent", .check_item = true},
+                       {.field = 14, .text = "&100 Percent", .check_item = true},
+                       {.field = 15, .text = "&200 Percent", .check_item = true},
+                       {.field = 16, .text = "&300 Percent", .check_item = true},
+                   }},
           },
       .controls =
           {
-              {.field = kPrintButton, .kind = ControlKind::kToolButton, .text = "PRINT.ICO",
-               .tip = "Print this report", .in_toolbar = true},
-              {.field = kExitButton, .kind = ControlKind::kToolButton, .text = "EXIT.ICO",
-               .tip = "Exit without printing the report", .in_toolbar = true},
-              {.field = kZoomButton, .kind = ControlKind::kToolButton, .text = "ZOOM.ICO",
-               .tip = "Zoom in on a page of the report", .in_toolbar = true},
-              {.field = kPagePrompt, .kind = ControlKind::kPrompt, .text = "&Page:",
+              {.field = kPrintButton,
+               .kind = ControlKind::kToolButton,
+               .text = "PRINT.ICO",
+               .tip = "Print this report",
                .in_toolbar = true},
-              {.field = kPageSpin, .kind = ControlKind::kSpinBox, .rect = {0, 0, 36, 12},
-               .picture = "@n4", .in_toolbar = true},
-              {.field = kAcrossPrompt, .kind = ControlKind::kPrompt, .text = "&Across:",
+              {.field = kExitButton,
+               .kind = ControlKind::kToolButton,
+               .text = "EXIT.ICO",
+               .tip = "Exit without printing the report",
                .in_toolbar = true},
-              {.field = kAcrossSpin, .kind = ControlKind::kSpinBox, .rect = {0, 0, 28, 12},
-               .picture = "@N2", .msg = "Select the number of thumbnails in a row",
+              {.field = kZoomButton,
+               .kind = ControlKind::kToolButton,
+               .text = "ZOOM.ICO",
+               .tip = "Zoom in on a page of the report",
                .in_toolbar = true},
-              {.field = kDownPrompt, .kind = ControlKind::kPrompt, .text = "&Down:",
+              {.field = kPagePrompt,
+               .kind = ControlKind::kPrompt,
+               .text = "&Page:",
                .in_toolbar = true},
-              {.field = kDownSpin, .kind = ControlKind::kSpinBox, .rect = {0, 0, 28, 12},
-               .picture = "@n2", .msg = "Select the number of thumbnails in a column",
+              {.field = kPageSpin,
+               .kind = ControlKind::kSpinBox,
+               .rect = {0, 0, 36, 12},
+               .picture = "@n4",
+               .in_toolbar = true},
+              {.field = kAcrossPrompt,
+               .kind = ControlKind::kPrompt,
+               .text = "&Across:",
+               .in_toolbar = true},
+              {.field = kAcrossSpin,
+               .kind = ControlKind::kSpinBox,
+               .rect = {0, 0, 28, 12},
+               .picture = "@N2",
+               .msg = "Select the number of thumbnails in a row",
+               .in_toolbar = true},
+              {.field = kDownPrompt,
+               .kind = ControlKind::kPrompt,
+               .text = "&Down:",
+               .in_toolbar = true},
+              {.field = kDownSpin,
+               .kind = ControlKind::kSpinBox,
+               .rect = {0, 0, 28, 12},
+               .picture = "@n2",
+               .msg = "Select the number of thumbnails in a column",
                .in_toolbar = true},
           },
   };
@@ -413,11 +456,21 @@ const windows::WindowDecl& JumpWindowDecl() {
       .controls =
           {
               {.field = 1, .kind = ControlKind::kPrompt, .text = "&Page:", .rect = {8, 10, 30, 10}},
-              {.field = 2, .kind = ControlKind::kSpinBox, .rect = {44, 8, 50, 12}, .picture = "@n5",
+              {.field = 2,
+               .kind = ControlKind::kSpinBox,
+               .rect = {44, 8, 50, 12},
+               .picture = "@n5",
                .msg = "Select a page of the report"},
-              {.field = 3, .kind = ControlKind::kButton, .text = "OK", .rect = {14, 30, 42, 14},
-               .msg = "Jump to the selected page", .attrs = windows::attr::Default},
-              {.field = 4, .kind = ControlKind::kButton, .text = "Cancel", .rect = {64, 30, 42, 14},
+              {.field = 3,
+               .kind = ControlKind::kButton,
+               .text = "OK",
+               .rect = {14, 30, 42, 14},
+               .msg = "Jump to the selected page",
+               .attrs = windows::attr::Default},
+              {.field = 4,
+               .kind = ControlKind::kButton,
+               .text = "Cancel",
+               .rect = {64, 30, 42, 14},
                .msg = "Cancel this selection"},
           },
   };
@@ -432,13 +485,24 @@ const windows::WindowDecl& SelectWindowDecl() {
       .kind = windows::WindowKind::kTopLevel,
       .controls =
           {
-              {.field = 5, .kind = ControlKind::kGroup, .text = "Pages Displayed",
+              {.field = 5,
+               .kind = ControlKind::kGroup,
+               .text = "Pages Displayed",
                .rect = {6, 4, 120, 48}},
               {.field = 6, .kind = ControlKind::kGroup, .text = "Across", .rect = {12, 16, 50, 30}},
-              {.field = 2, .kind = ControlKind::kSpinBox, .rect = {18, 28, 38, 12}, .picture = "@N2"},
+              {.field = 2,
+               .kind = ControlKind::kSpinBox,
+               .rect = {18, 28, 38, 12},
+               .picture = "@N2"},
               {.field = 7, .kind = ControlKind::kGroup, .text = "Down", .rect = {70, 16, 50, 30}},
-              {.field = 3, .kind = ControlKind::kSpinBox, .rect = {76, 28, 38, 12}, .picture = "@N2"},
-              {.field = 4, .kind = ControlKind::kButton, .text = "OK", .rect = {45, 56, 42, 14},
+              {.field = 3,
+               .kind = ControlKind::kSpinBox,
+               .rect = {76, 28, 38, 12},
+               .picture = "@N2"},
+              {.field = 4,
+               .kind = ControlKind::kButton,
+               .text = "OK",
+               .rect = {45, 56, 42, 14},
                .attrs = windows::attr::Default},
           },
   };

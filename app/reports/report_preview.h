@@ -32,8 +32,8 @@ inline constexpr int kAcrossSpin = 21;
 inline constexpr int kDownSpin = 22;
 inline constexpr int kMeasureImage = 100;
 inline constexpr int kZoomImage = 102;
-inline constexpr int kFirstBox = 104;     // box of thumbnail k: 104 + k
-inline constexpr int kFirstImage = 204;   // image of thumbnail k: 204 + k
+inline constexpr int kFirstBox = 104;    // box of thumbnail k: 104 + k
+inline constexpr int kFirstImage = 204;  // image of thumbnail k: 204 + k
 }  // namespace preview
 
 const windows::WindowDecl& PreviewWindowDecl();

@@ -145,7 +145,7 @@ TEST_F(PreviewTest, ValuesOutOfRangeAreCorrected) {
     const char* shown;
   };
   const Case cases[] = {
-      {kPageSpin, "0", "   1"}, {kPageSpin, "9", "   6"}, {kAcrossSpin, "0", " 1"},
+      {kPageSpin, "0", "   1"},  {kPageSpin, "9", "   6"}, {kAcrossSpin, "0", " 1"},
       {kAcrossSpin, "11", "10"}, {kDownSpin, "99", "10"},
   };
   for (const Case& c : cases) {

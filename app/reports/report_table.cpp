@@ -32,8 +32,14 @@ std::string LayoutName(ProcedureId id) {
 ReportSpec Location(ProcedureId id, std::string title, const records::ViewDecl& (*view)(),
                     records::KeyRef (*key)(), bool (*left_out)()) {
   const bool description_first = id == ProcedureId::kPrintByDescription;
-  return {id,  title, &SITLOG, view, key, left_out,
-          LocationReportLayout(LayoutName(id), title, description_first), &LocationValues};
+  return {id,
+          title,
+          &SITLOG,
+          view,
+          key,
+          left_out,
+          LocationReportLayout(LayoutName(id), title, description_first),
+          &LocationValues};
 }
 
 }  // namespace
@@ -46,8 +52,7 @@ const std::vector<ReportSpec>& Reports() {
       Location(P::kPrintByCategory, "URLs by Category", &PrintByCategoryView, &URL_K_Category,
                nullptr),
       Location(P::kPrintByRating, "URLs by Rating", &PrintByRatingView, &URL_K_Rating, nullptr),
-      Location(P::kPrintByKeyword, "URLs by Keyword", &PrintByKeywordView, &URL_K_Keyword,
-               nullptr),
+      Location(P::kPrintByKeyword, "URLs by Keyword", &PrintByKeywordView, &URL_K_Keyword, nullptr),
       Location(P::kPrintByDescription, "URLs by Description", &PrintByDescriptionView,
                &URL_K_Description, [] { return URL().Description == ""; }),
       {P::kPrintCategories, "Categories", &Categories, &PrintCategoriesView, &CAT_K_Category,

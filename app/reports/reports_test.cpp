@@ -110,16 +110,14 @@ TEST_F(ReportsTest, EachReportPrintsEveryRecordInItsKeysOrder) {
        [](const testing::SampleData& d) {
          std::vector<std::string> out;
          for (const auto& r : d.locations) out.push_back(r.location.substr(0, 100));
-         std::stable_sort(out.begin(), out.end(),
-                          Before);
+         std::stable_sort(out.begin(), out.end(), Before);
          return out;
        }},
       {ProcedureId::kPrintByDescription, testing::kDescriptionColumn,
        [](const testing::SampleData& d) {
          std::vector<std::string> out;
          for (const auto& r : d.locations) out.push_back(r.description);
-         std::stable_sort(out.begin(), out.end(),
-                          Before);
+         std::stable_sort(out.begin(), out.end(), Before);
          return out;
        }},
       {ProcedureId::kPrintByRating, testing::kDescriptionColumn,
@@ -139,8 +137,7 @@ TEST_F(ReportsTest, EachReportPrintsEveryRecordInItsKeysOrder) {
        [](const testing::SampleData& d) {
          std::vector<std::string> out;
          for (const auto& r : d.categories) out.push_back(r.category);
-         std::stable_sort(out.begin(), out.end(),
-                          Before);
+         std::stable_sort(out.begin(), out.end(), Before);
          return out;
        }},
   };
@@ -164,8 +161,7 @@ TEST_F(ReportsTest, RatingsShowUnderTheirPictureAndTheRestOfTheColumnsFollow) {
   for (ProcedureId id : {ProcedureId::kPrintByCategory, ProcedureId::kPrintByKeyword}) {
     SCOPED_TRACE(std::string(ProcedureName(id)));
     Again();
-    std::vector<std::string> printed =
-        testing::ColumnOf(Print(id), testing::kLocationColumn);
+    std::vector<std::string> printed = testing::ColumnOf(Print(id), testing::kLocationColumn);
     std::vector<std::string> seeded;
     for (const auto& r : data_.locations) seeded.push_back(r.location.substr(0, 100));
     std::sort(printed.begin(), printed.end());
@@ -312,7 +308,8 @@ TEST_F(ReportsTest, AReadErrorWarnsAndPreviewsThePagesSoFar) {
   StartReport(ProcedureId::kPrintByLocation, &rows);
   RunWalk();
   bool warned = false;
-  for (const auto& entry : d_->Log()) warned |= entry.request.text.find("SITLOG") != std::string::npos;
+  for (const auto& entry : d_->Log())
+    warned |= entry.request.text.find("SITLOG") != std::string::npos;
   EXPECT_TRUE(warned);
   windows::headless::DriverWindow preview = d_->Window("Report Preview");
   ASSERT_TRUE(preview.exists());

@@ -52,7 +52,8 @@ void ControlScaling::SetUp(Procedure& procedure) {
   const std::vector<std::string> restored = procedure.TakeRestoredPosition();
   std::vector<std::pair<std::string, std::string>> wanted = {
       {std::string(settings::kWindowScaled), "0"}};
-  for (int n = 1; n <= count_; ++n) wanted.emplace_back(settings::ControlSizeKey(n), "000000000000");
+  for (int n = 1; n <= count_; ++n)
+    wanted.emplace_back(settings::ControlSizeKey(n), "000000000000");
   if (restored.empty()) {
     for (auto& key : WindowPositionKeys()) wanted.push_back(std::move(key));
   }

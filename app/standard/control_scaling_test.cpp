@@ -96,10 +96,15 @@ std::map<std::string, std::string> ScalingEntries() {
 // What the first open of the designed layout records.
 std::map<std::string, std::string> DesignedEntries() {
   std::map<std::string, std::string> e = {
-      {"WindowScaled", kStamp},      {"Ctrl1Size", "000000999500"},  // as wide as the window: 999,
-                                                                     // not 1000
-      {"Ctrl2Size", "010020980960"}, {"Ctrl3Size", "035800335140"}, {"Ctrl4Size", "505810205130"},
-      {"Ctrl5Size", "715800205140"}, {"Ctrl6Size", "015030045090"}, {"Ctrl7Size", "750600235110"},
+      {"WindowScaled", kStamp},
+      {"Ctrl1Size", "000000999500"},  // as wide as the window: 999,
+                                      // not 1000
+      {"Ctrl2Size", "010020980960"},
+      {"Ctrl3Size", "035800335140"},
+      {"Ctrl4Size", "505810205130"},
+      {"Ctrl5Size", "715800205140"},
+      {"Ctrl6Size", "015030045090"},
+      {"Ctrl7Size", "750600235110"},
       {"Ctrl8Size", "945800055200"},
   };
   for (int n = 9; n <= 13; ++n) e[settings::ControlSizeKey(n)] = "000000000000";
@@ -211,9 +216,8 @@ TEST(ControlScaling, TheOpeningKeepsThePlaceInTheProgramsOwnWriting) {
       {"no state", {{"XPosit", "10"}, {"YPosit", "10"}}},
       {"no height", {{"XPosit", "10"}, {"YPosit", "10"}, {"Maximize", "No"}, {"Height", ""}}},
   };
-  const std::map<std::string, std::string> kept = {{"XPosit", "10"}, {"YPosit", "10"},
-                                                   {"Width", "200"},  {"Height", "100"},
-                                                   {"Maximize", "No"}};
+  const std::map<std::string, std::string> kept = {
+      {"XPosit", "10"}, {"YPosit", "10"}, {"Width", "200"}, {"Height", "100"}, {"Maximize", "No"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TestEnvironment env;
@@ -239,8 +243,11 @@ TEST(ControlScaling, ASetUpAfterAnEventReadsThePlaceAgain) {
     SCOPED_TRACE(after_event ? "after an event" : "at the opening");
     testing::TestEnvironment env;
     for (const auto& [key, value] : DesignedEntries()) settings::Write(kSection, key, value);
-    settings::WriteEach(kSection, {{"XPosit", "10"}, {"YPosit", "10"}, {"Width", "200"},
-                                   {"Height", "100"}, {"Maximize", "No"}});
+    settings::WriteEach(kSection, {{"XPosit", "10"},
+                                   {"YPosit", "10"},
+                                   {"Width", "200"},
+                                   {"Height", "100"},
+                                   {"Maximize", "No"}});
     HeadlessDriver d;
     d.StartMain("Main", [after_event] {
       Procedure p(kSection, {});

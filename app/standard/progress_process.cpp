@@ -160,8 +160,8 @@ std::int32_t RunProgressProcess(ProcessWork& work, const ProgressOptions& option
 
 std::int32_t RunProgressProcess(ProcessWork& work, std::string_view upper_text,
                                 std::int64_t budget) {
-  return RunProgressProcess(work, ProgressOptions{.upper_text = std::string(upper_text),
-                                                  .budget = budget});
+  return RunProgressProcess(
+      work, ProgressOptions{.upper_text = std::string(upper_text), .budget = budget});
 }
 
 }  // namespace sitlog

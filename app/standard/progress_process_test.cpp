@@ -135,8 +135,9 @@ TEST(ProgressProcess, OptionsGiveTheTitleTheUpperTextAndTheBudget) {
   FakeWork work(60, 1);  // outlives the run, which the driver ends
   HeadlessDriver d;
   d.StartMain("Main", [&] {
-    RunProgressProcess(work, ProgressOptions{.title = "Generating Report", .upper_text = "",
-                                             .budget = kRecordsPerCycle});
+    RunProgressProcess(
+        work, ProgressOptions{
+                  .title = "Generating Report", .upper_text = "", .budget = kRecordsPerCycle});
   });
   ASSERT_EQ(d.Settle(), "");
   const windows::headless::DriverWindow w = d.Window("ProgressWindow");

@@ -145,8 +145,8 @@ TEST(RecordCopyTest, CopiesInSlicesAndCountsWhatWasThereBefore) {
   EXPECT_EQ(run.counts.already_stored, 2);
   EXPECT_TRUE(run.counts.Complete());
   EXPECT_EQ(target.stored, (std::set<std::string>{"A", "B", "C", "D", "E"}));
-  EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "begin", "commit", "begin",
-                                           "commit", "close"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"begin", "commit", "begin", "commit", "begin", "commit",
+                                           "close"}));
 }
 
 // Each add takes 10 ms. Before any commit was measured, the commit is
@@ -176,8 +176,9 @@ TEST(RecordCopyTest, EventsEndWhenTheirAddsAndTheirGuessedCommitFillTheirTime) {
     EXPECT_EQ(run.counts.copied, 10);
     EXPECT_TRUE(run.counts.Complete());
     // Every item committed once: the commits took ten items' commit time.
-    EXPECT_EQ(run.counts.commit_ns,
-              std::chrono::duration_cast<std::chrono::nanoseconds>(c.per_committed_item * 10).count());
+    EXPECT_EQ(
+        run.counts.commit_ns,
+        std::chrono::duration_cast<std::chrono::nanoseconds>(c.per_committed_item * 10).count());
   }
 }
 

@@ -60,7 +60,8 @@ testing::SampleData NewsData() {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -206,7 +207,14 @@ TEST(ReferentialIntegrityTest, DeletesRemoveExactlyTheChosenRecord) {
 // ---------------------------------------------------------------------------
 // Injected failures
 
-enum class Proc { kDeleteLocation, kUpdateLocation, kDeleteSnippet, kUpdateSnippet, kDeleteCategory, kUpdateCategory };
+enum class Proc {
+  kDeleteLocation,
+  kUpdateLocation,
+  kDeleteSnippet,
+  kUpdateSnippet,
+  kDeleteCategory,
+  kUpdateCategory
+};
 
 struct FailureCase {
   std::string name;
@@ -246,10 +254,12 @@ std::vector<FailureCase> FailureCases() {
     const std::string failed = p.deletes
                                    ? "An error " + denied +
                                          " was experienced when attempting to delete a record "
-                                         "from the file " + p.label + "."
+                                         "from the file " +
+                                         p.label + "."
                                    : "An error " + denied +
                                          " was experienced when attempting to update a record "
-                                         "from the file.  Probable Cause: " + p.label + ".";
+                                         "from the file.  Probable Cause: " +
+                                         p.label + ".";
     const std::string caption = p.deletes ? "Delete Operation Error" : "Update Operation Error";
     if (p.deletes) {
       for (const std::int32_t code : {di::OpPosition, di::OpReget, di::OpDelete}) {
@@ -292,12 +302,18 @@ void PrepareFor(Proc proc) {
 
 int Call(Proc proc) {
   switch (proc) {
-    case Proc::kDeleteLocation: return RIDeleteLocation();
-    case Proc::kUpdateLocation: return RIUpdateLocation();
-    case Proc::kDeleteSnippet: return RIDeleteCatHTML();
-    case Proc::kUpdateSnippet: return RIUpdateCatHTML();
-    case Proc::kDeleteCategory: return RIDeleteCategory();
-    case Proc::kUpdateCategory: return RIUpdateCategory();
+    case Proc::kDeleteLocation:
+      return RIDeleteLocation();
+    case Proc::kUpdateLocation:
+      return RIUpdateLocation();
+    case Proc::kDeleteSnippet:
+      return RIDeleteCatHTML();
+    case Proc::kUpdateSnippet:
+      return RIUpdateCatHTML();
+    case Proc::kDeleteCategory:
+      return RIDeleteCategory();
+    case Proc::kUpdateCategory:
+      return RIUpdateCategory();
   }
   return -1;
 }
@@ -473,7 +489,8 @@ TEST(ReferentialIntegrityTest, ARenameThatFailsChangesNothing) {
 // their own, each after being woken once; the test wakes them in turn.
 void StartTwo(RiRun& r, std::function<void()> first, std::function<void()> second) {
   r.d().StartMain("First", [first = std::move(first), second = std::move(second)] {
-    runtime::Start("Second", [second] { testing::RiProcedure(second); }, 25000);
+    runtime::Start(
+        "Second", [second] { testing::RiProcedure(second); }, 25000);
     testing::RiProcedure(first);
   });
   ASSERT_EQ(r.d().Settle(), "");
@@ -510,7 +527,8 @@ TEST(ReferentialIntegrityTest, TheSecondOfTwoThreadsOnOneLocationIsRefused) {
       *answer = RIUpdateLocation();
     };
     const std::string before = r.All();
-    StartTwo(r, [&] { act(&first, "First"); }, [&] { act(&second, "Second"); });
+    StartTwo(
+        r, [&] { act(&first, "First"); }, [&] { act(&second, "Second"); });
     r.d().runtime().Wake(1);
     EXPECT_TRUE(r.Boxes().empty());
     r.d().runtime().Wake(2);
@@ -689,8 +707,7 @@ TEST(ReferentialIntegrityTest, TheKeptErrorIsShownOnceThenTheCurrentOne) {
   EXPECT_EQ(answer, 1);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[0].text.find("(Access Denied (5))"), std::string::npos) << boxes[0].text;
-  EXPECT_NE(boxes[1].text.find("(Creates Duplicate Key (40))"), std::string::npos)
-      << boxes[1].text;
+  EXPECT_NE(boxes[1].text.find("(Creates Duplicate Key (40))"), std::string::npos) << boxes[1].text;
 }
 
 }  // namespace

@@ -103,8 +103,7 @@ std::vector<WarningCase> ReturningCases() {
            "window.",
        button::Ok},
       {36, "", "", "View Open Error", kInfo, button::Ok, button::Ok,
-       "Error: (" + kErr +
-           ") attempting to open the current VIEW. No records are listed.",
+       "Error: (" + kErr + ") attempting to open the current VIEW. No records are listed.",
        button::Ok},
   };
 }

@@ -8,8 +8,8 @@
 //
 // The settings file can be edited by hand: a value that is missing, not a
 // number or out of bounds is not applied, and the window keeps its designed
-// place. A position of 0 is a position (the screen's edge). Keeping a restored window on a visible screen is the
-// backend's (it knows the screens).
+// place. A position of 0 is a position (the screen's edge). Keeping a restored window on a visible
+// screen is the backend's (it knows the screens).
 //
 // REQUIRES: called on the window's thread holding the run baton.
 
@@ -48,9 +48,9 @@ std::vector<std::pair<std::string, std::string>> WindowPositionKeys();
 void ApplyWindowPosition(const std::string* stored, windows::WindowModel& window);
 
 // Keeps the window's state in `section`: nothing while it is iconized or
-// has not been placed yet (windows::WindowModel::placed); otherwise "Maximize" and the restored geometry (the one it returns to
-// from the maximized state). The window itself is not changed, so saving
-// twice writes the same entries.
+// has not been placed yet (windows::WindowModel::placed); otherwise "Maximize" and the restored
+// geometry (the one it returns to from the maximized state). The window itself is not changed, so
+// saving twice writes the same entries.
 void SaveWindowPosition(std::string_view section, windows::WindowModel& window);
 
 // Whether SaveWindowPosition would leave entries read as `stored` (the

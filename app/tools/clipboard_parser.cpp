@@ -24,8 +24,8 @@ bool IsWhite(char c) {
 }
 
 // The plain-text starts in their fixed order (case aside).
-constexpr std::array<std::string_view, 6> kStarts = {"http://", "https://", "ftp://",
-                                                      "telnet://", "mailto:", "www."};
+constexpr std::array<std::string_view, 6> kStarts = {"http://",   "https://", "ftp://",
+                                                     "telnet://", "mailto:",  "www."};
 
 class Parser {
  public:

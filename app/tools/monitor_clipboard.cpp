@@ -77,9 +77,8 @@ void MonitorClipboard() {
     p.RedisplayWindow();
     const std::string stamp = runtime::Picture::Read("@d3")->Format(runtime::Today()) + " " +
                               runtime::Picture::Read("@t3")->Format(runtime::ClockNow());
-    const ClipboardParse r = ParseClipboardText(text, sink, stamp, [](const std::string& report) {
-      windows::Stop(report);
-    });
+    const ClipboardParse r = ParseClipboardText(
+        text, sink, stamp, [](const std::string& report) { windows::Stop(report); });
     if (r.added > 0) {
       added_count += r.added;
       status = "Added " + std::to_string(added_count) + ":  " + r.last_location;
@@ -94,10 +93,10 @@ void MonitorClipboard() {
         const std::string clip = ClipText();
         if (!clip.empty() && clip != last_clip) {
           last_clip = clip;
-          const int answer = windows::Message(
-              "Ignore current clipboard contents?", "Clipboard Contains Data",
-              windows::Icon::kExclamation, windows::button::Yes | windows::button::No,
-              windows::button::No);
+          const int answer =
+              windows::Message("Ignore current clipboard contents?", "Clipboard Contains Data",
+                               windows::Icon::kExclamation,
+                               windows::button::Yes | windows::button::No, windows::button::No);
           if (answer == windows::button::No) parse(clip);
         }
         break;

@@ -141,9 +141,9 @@ TEST_F(MonitorClipboardTest, TwoMonitorsKeepTheirOwnCountsAndAddEachLocationOnce
   Copy("http://a.example/");
   Copy("http://b.example/ and http://c.example/");
   Copy("HTTP://A.EXAMPLE/");  // already stored, in another case
-  EXPECT_EQ(Stored(), (std::vector<std::string>{"http://a.example/ Clipboard",
-                                                "http://b.example/ Clipboard",
-                                                "http://c.example/ Clipboard"}));
+  EXPECT_EQ(Stored(),
+            (std::vector<std::string>{"http://a.example/ Clipboard", "http://b.example/ Clipboard",
+                                      "http://c.example/ Clipboard"}));
   const int first = count(monitors[0].Shown(kMonitorStatus));
   const int second = count(monitors[1].Shown(kMonitorStatus));
   EXPECT_EQ(first + second, 3);

@@ -115,12 +115,23 @@ TEST(TextViewerTest, Loading) {
   } cases[] = {
       {"tabs", "a\tb\n\tc\n", {"a       b", "        c"}, "", true},
       {"a 300-byte line", long_line + "\nnext\n", {cut, "next"}, "", true},
-      {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n",
-       {"Gr\xC3\xBC\xC3\x9F" "e \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82"}, "", true},
+      {"UTF-8",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n",
+       {"Gr\xC3\xBC\xC3\x9F"
+        "e \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82"},
+       "",
+       true},
       {"CR LF and LF", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}, "", true},
-      {"missing", std::nullopt, {},
-       "readme.txt File Load Error.  Error: File Not Found (2).", false},
-      {"empty", "", {}, "readme.txt File Load Error.  The file you've requested contains no text.",
+      {"missing",
+       std::nullopt,
+       {},
+       "readme.txt File Load Error.  Error: File Not Found (2).",
+       false},
+      {"empty",
+       "",
+       {},
+       "readme.txt File Load Error.  The file you've requested contains no text.",
        false},
   };
   for (const auto& c : cases) {
@@ -136,8 +147,8 @@ TEST(TextViewerTest, Loading) {
     EXPECT_EQ(w.View().caption, "Using Siteloft");
     EXPECT_EQ(Lines(w), c.lines);
     EXPECT_EQ(!w.Control(vf::kList).disabled, c.enabled);
-    EXPECT_EQ(r.Texts(), c.message.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{c.message});
+    EXPECT_EQ(r.Texts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     EXPECT_TRUE(w.Control(vf::kFindNext).disabled);
   }
 }
@@ -161,13 +172,13 @@ TEST(TextViewerTest, LargeFile) {
     std::vector<std::string> shown;
     for (int i = 0; i < 10 && progress.exists(); ++i) {
       ASSERT_EQ(r.d.Advance(1), "");
-      if (r.d.Window("ProgressWindow").exists()) shown.push_back(progress.Shown(kProgressLowerText));
+      if (r.d.Window("ProgressWindow").exists())
+        shown.push_back(progress.Shown(kProgressLowerText));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{" 20% Completed (20000) bytes",
-                                               " 40% Completed (40000) bytes",
-                                               " 60% Completed (60000) bytes",
-                                               " 80% Completed (80000) bytes",
-                                               "100% Completed (100000) bytes"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         " 20% Completed (20000) bytes", " 40% Completed (40000) bytes",
+                         " 60% Completed (60000) bytes", " 80% Completed (80000) bytes",
+                         "100% Completed (100000) bytes"}));
     EXPECT_EQ(Lines(r.d.Window("WHATSNEW$VIEWWINDOW")).size(), 1000u);
   }
   {
@@ -233,7 +244,9 @@ TEST(FindTextTest, Table) {
       {"match case", {"ALPHA", false, true, FindDirection::kDown}, 0, 6},
       {"match case misses", {"alpha", false, true, FindDirection::kDown}, 0, 0},
       {"whole word", {"port", true, false, FindDirection::kDown}, 0, 2},
-      {"not inside a word, nor before a full stop", {"port", true, false, FindDirection::kDown}, 2,
+      {"not inside a word, nor before a full stop",
+       {"port", true, false, FindDirection::kDown},
+       2,
        0},
       {"part of a word without whole word", {"port", false, false, FindDirection::kDown}, 2, 3},
       {"trailing blanks of the text ignored", {"port   ", true, false, FindDirection::kDown}, 0, 2},
@@ -268,8 +281,7 @@ class FindRun : public ViewerRun {
     ASSERT_TRUE(w.exists());
   }
   // Find... with these settings; Find or Cancel.
-  void Find(const std::string& text, bool find = true, int direction_row = 0,
-            bool whole = false) {
+  void Find(const std::string& text, bool find = true, int direction_row = 0, bool whole = false) {
     w.Click(vf::kFind);
     Settle();
     DriverWindow s = d.Window("README$ASC1:SEARCHWINDOW");

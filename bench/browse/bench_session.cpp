@@ -35,7 +35,10 @@ windows::WindowDecl HostWindow() {
           .rect = {{}, {}, 120, 40},
           .kind = windows::WindowKind::kMdiChild,
           .controls = {
-              {.field = kRunButton, .kind = ControlKind::kButton, .text = "&Run", .rect = {4, 4, 50, 14}},
+              {.field = kRunButton,
+               .kind = ControlKind::kButton,
+               .text = "&Run",
+               .rect = {4, 4, 50, 14}},
               {.field = kCloseButton,
                .kind = ControlKind::kButton,
                .text = "Close",
@@ -53,10 +56,11 @@ double Median(std::vector<double> v) {
 // Records read on the three files since the interposer started counting.
 int RecordReads() {
   int n = 0;
-  for (const sitlog::GlobalFile* f : {&sitlog::SITLOG(), &sitlog::Categories(), &sitlog::CatHTML()}) {
+  for (const sitlog::GlobalFile* f :
+       {&sitlog::SITLOG(), &sitlog::Categories(), &sitlog::CatHTML()}) {
     const auto* file = static_cast<const records::FileDecl*>(f);
-    for (std::int32_t op : {di::OpNext, di::OpPrevious, di::OpGet, di::OpGetByKey, di::OpReget,
-                            di::OpRegetKey}) {
+    for (std::int32_t op :
+         {di::OpNext, di::OpPrevious, di::OpGet, di::OpGetByKey, di::OpReget, di::OpRegetKey}) {
       n += records::Interposer().Count(op, file);
     }
   }

@@ -10,9 +10,11 @@ namespace bench {
 
 void MeasureCategoryForm(BenchSession& s, const BrowseDatabase&, const RunOptions& o,
                          Figures& out) {
-  out["form opening"] = MeasureOpening(
-      s, o, sitlog::kRequestChange, sitlog::UpdateCategories, "UPDATECATEGORIES$QUICKWINDOW",
-      [](windows::headless::DriverWindow& w) { w.Click(sitlog::update_categories_field::kCancel); });
+  out["form opening"] =
+      MeasureOpening(s, o, sitlog::kRequestChange, sitlog::UpdateCategories,
+                     "UPDATECATEGORIES$QUICKWINDOW", [](windows::headless::DriverWindow& w) {
+                       w.Click(sitlog::update_categories_field::kCancel);
+                     });
 }
 
 void ReportCategoryForm(const Figures& big, const Figures& small, Report& r) {

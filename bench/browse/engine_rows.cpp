@@ -51,15 +51,15 @@ void MeasureEngine(BenchSession& s, const BrowseDatabase& db, const RunOptions& 
     };
     out[Name("PageDown", order)] =
         s.Measure(o.samples, {.prepare = place, .act = [&] { w.Key(f::kList, key::PgDn); }});
-    out[Name("ScrollDown", order)] = s.Measure(
-        o.samples, {.prepare =
-                        [&] {
-                          // The click names the rows it was made on: the
-                          // new page must be shown first.
-                          s.Do(place);
-                          w.ClickRow(f::kList, rows);
-                        },
-                    .act = [&] { w.Key(f::kList, key::Down); }});
+    out[Name("ScrollDown", order)] =
+        s.Measure(o.samples, {.prepare =
+                                  [&] {
+                                    // The click names the rows it was made on: the
+                                    // new page must be shown first.
+                                    s.Do(place);
+                                    w.ClickRow(f::kList, rows);
+                                  },
+                              .act = [&] { w.Key(f::kList, key::Down); }});
     if (order.steps) {
       out[Name("Thumb50", order)] =
           s.Measure(o.samples, {.prepare = [&] { w.Key(f::kList, key::CtrlHome); },
@@ -75,8 +75,8 @@ void MeasureEngine(BenchSession& s, const BrowseDatabase& db, const RunOptions& 
 void ReportEngine(const Figures& big, const Figures& small, Report& r) {
   const int rows = big.at("rows").reads;
   r.Section("Browse-list engine, fixture window of " + std::to_string(rows) +
-            " rows: each order against its raw page (SET(key, key), then " +
-            std::to_string(rows) + " NEXT)");
+            " rows: each order against its raw page (SET(key, key), then " + std::to_string(rows) +
+            " NEXT)");
   for (const Figures* figures : {&big, &small}) {
     const Figures& x = *figures;
     const std::string at = figures == &big ? "" : " (small)";

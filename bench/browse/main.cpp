@@ -112,7 +112,8 @@ bool MeasureAll(const BrowseDatabase& db, const bench::RunOptions& o,
                 const std::vector<Group>& groups, Figures& out) {
   bench::BenchSession s(db.folder);
   for (const Group& g : groups) g.measure(s, db, o, out);
-  if (!s.ok()) std::fprintf(stderr, "bench_browse: %zu locations: %s\n", db.count, s.error().c_str());
+  if (!s.ok())
+    std::fprintf(stderr, "bench_browse: %zu locations: %s\n", db.count, s.error().c_str());
   return s.ok();
 }
 

@@ -13,20 +13,22 @@ void Report::Verdict(double ratio, double goal) {
   const bool met = ratio <= goal;
   if (!met) ++missed_;
   std::printf("  %5.2fx  goal <= %.1fx %s\n", ratio, goal,
-              quick_ ? "(quick run: not judged)" : met ? "met" : "NOT MET");
+              quick_ ? "(quick run: not judged)"
+              : met  ? "met"
+                     : "NOT MET");
 }
 
 void Report::AgainstPage(const std::string& what, const Figure& f, const Figure& page,
                          double goal) {
-  std::printf("  %-40s %9.1f us (wall %8.1f) %4d reads | raw page %7.1f us (wall %7.1f)", what.c_str(),
-              f.cpu_us, f.wall_us, f.reads, page.cpu_us, page.wall_us);
+  std::printf("  %-40s %9.1f us (wall %8.1f) %4d reads | raw page %7.1f us (wall %7.1f)",
+              what.c_str(), f.cpu_us, f.wall_us, f.reads, page.cpu_us, page.wall_us);
   Verdict(page.cpu_us > 0 ? f.cpu_us / page.cpu_us : 0, goal);
 }
 
 void Report::PrintSizes(const std::string& what, const Figure& big, const Figure& small) {
   std::printf("  %-40s %9.1f us (wall %8.1f) %4d reads | at %zu: %7.1f us (wall %7.1f) %4d reads",
-              what.c_str(), big.cpu_us, big.wall_us, big.reads, small_, small.cpu_us,
-              small.wall_us, small.reads);
+              what.c_str(), big.cpu_us, big.wall_us, big.reads, small_, small.cpu_us, small.wall_us,
+              small.reads);
 }
 
 void Report::BetweenSizes(const std::string& what, const Figure& big, const Figure& small,

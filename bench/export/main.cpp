@@ -44,8 +44,8 @@ struct SiteloftFigures {
   bench::ExportFigures run;
 };
 
-SiteloftFigures SiteloftSide(const std::string& folder, const std::vector<bench::LocationRecord>& rows,
-                             std::int64_t budget) {
+SiteloftFigures SiteloftSide(const std::string& folder,
+                             const std::vector<bench::LocationRecord>& rows, std::int64_t budget) {
   SiteloftFigures f;
   std::error_code err;
   std::filesystem::create_directories(folder, err);
@@ -68,11 +68,20 @@ std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -174,16 +183,18 @@ int main(int argc, char** argv) {
 
   std::printf("bench_export: %zu locations as \"HTML - Table\"%s\n", n,
               quick ? " (quick: times mean nothing)" : "");
-  std::printf("  Siteloft export  %8.3f s  %lld of %lld exported, %d timer events of %lld KiB, "
-              "longest %.1f ms\n",
-              s.run.seconds, static_cast<long long>(s.exported), static_cast<long long>(s.stored),
-              s.run.events.timer_events, static_cast<long long>(budget / 1024),
-              static_cast<double>(s.run.events.longest_event_ns) / 1e6);
+  std::printf(
+      "  Siteloft export  %8.3f s  %lld of %lld exported, %d timer events of %lld KiB, "
+      "longest %.1f ms\n",
+      s.run.seconds, static_cast<long long>(s.exported), static_cast<long long>(s.stored),
+      s.run.events.timer_events, static_cast<long long>(budget / 1024),
+      static_cast<double>(s.run.events.longest_event_ns) / 1e6);
   if (buku.ran) {
     std::printf("  buku -e          %8.3f s  %lld exported%s\n", buku.seconds,
                 static_cast<long long>(buku.exported), buku.ok ? "" : " (FAILED)");
     if (buku.seconds > 0) {
-      std::printf("  ratio            %8.2fx buku (goal: at most 1.0x)\n", s.run.seconds / buku.seconds);
+      std::printf("  ratio            %8.2fx buku (goal: at most 1.0x)\n",
+                  s.run.seconds / buku.seconds);
     }
   } else {
     std::printf("  buku: not installed (make bench installs it); no ratio\n");

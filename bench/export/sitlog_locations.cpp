@@ -43,8 +43,8 @@ ExportFigures ExportTable(const std::string& name, std::int64_t bytes_per_cycle)
   g.ExportRatings = 1;
   ExportFigures f;
   const auto start = std::chrono::steady_clock::now();
-  const std::int32_t response = sitlog::CallProcedure(
-      0, [&] { sitlog::ExportFileWithBudget(bytes_per_cycle, &f.events); });
+  const std::int32_t response =
+      sitlog::CallProcedure(0, [&] { sitlog::ExportFileWithBudget(bytes_per_cycle, &f.events); });
   f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.completed = response == 1;
   return f;

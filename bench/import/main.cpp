@@ -33,8 +33,8 @@
 #include "app/import/import_file.h"
 #include "app/standard/file_open_check.h"
 #include "app/standard/procedure.h"
-#include "bench/common/fresh_folder.h"
 #include "bench/common/child_process.h"
+#include "bench/common/fresh_folder.h"
 #include "drivers/driver_interface/error_state.h"
 #include "os/chartable.h"
 #include "platform/records/statements.h"
@@ -109,9 +109,8 @@ int SiteloftSide(const Options& o) {
         g.ImportName = input;
         g.ImportType = "HTML Document";
         g.ImportCategories = "Make Best Guess";
-        const std::int32_t r = sitlog::CallProcedure(0, [&] {
-          sitlog::ImportFileWithBudget(sitlog::kImportBytesPerCycle, &figures);
-        });
+        const std::int32_t r = sitlog::CallProcedure(
+            0, [&] { sitlog::ImportFileWithBudget(sitlog::kImportBytesPerCycle, &figures); });
         responses_ok += r == 1 ? 1 : 0;
       }
       sitlog::CheckFileOpen(sitlog::SITLOG());
@@ -122,8 +121,7 @@ int SiteloftSide(const Options& o) {
     windows::InstallBackend(nullptr);
   }
   std::printf("stored %lld events %d longest_ns %lld ok %d\n", static_cast<long long>(stored),
-              figures.timer_events, static_cast<long long>(figures.longest_event_ns),
-              responses_ok);
+              figures.timer_events, static_cast<long long>(figures.longest_event_ns), responses_ok);
   return responses_ok == static_cast<int>(o.inputs.size()) ? 0 : 1;
 }
 
@@ -195,7 +193,8 @@ int main(int argc, char** argv) {
     buku.ran = true;
     buku.ok = true;
     for (const std::string& in : inputs) {
-      const Measured one = bench::RunProgram({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
+      const Measured one =
+          bench::RunProgram({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
       buku.ok = buku.ok && one.ran && one.ok;
       buku.seconds += one.seconds;
       buku.peak_kb = std::max(buku.peak_kb, one.peak_kb);
@@ -221,9 +220,11 @@ int main(int argc, char** argv) {
     std::printf("%-10s %10.2f %12.1f  %s\n", "buku", buku.seconds,
                 static_cast<double>(buku.peak_kb) / 1024.0, buku.ok ? "" : "FAILED");
     if (buku.seconds > 0 && buku.peak_kb > 0) {
-      std::printf("ratios: time %.2fx buku (goal at most 0.2x), peak memory %.2fx buku (goal at most 0.1x)\n",
-                  ours.seconds / buku.seconds,
-                  static_cast<double>(ours.peak_kb) / static_cast<double>(buku.peak_kb));
+      std::printf(
+          "ratios: time %.2fx buku (goal at most 0.2x), peak memory %.2fx buku (goal at most "
+          "0.1x)\n",
+          ours.seconds / buku.seconds,
+          static_cast<double>(ours.peak_kb) / static_cast<double>(buku.peak_kb));
     }
   } else {
     std::printf("buku: not installed (make bench installs it); no ratios\n");
@@ -231,7 +232,8 @@ int main(int argc, char** argv) {
   if (!o.keep.empty()) std::printf("database files kept in %s\n", o.keep.c_str());
 
   bool good = ours.ok;
-  if (!ours.ok) std::fprintf(stderr, "bench_import: the Siteloft side failed: %s\n", ours.out.c_str());
+  if (!ours.ok)
+    std::fprintf(stderr, "bench_import: the Siteloft side failed: %s\n", ours.out.c_str());
   if (o.file.empty() && stored != static_cast<long long>(expected)) {
     std::fprintf(stderr, "bench_import: %lld stored, %zu expected\n", stored, expected);
     good = false;

@@ -17,7 +17,7 @@ struct BenchOptions {
   std::uint64_t seed = 20240601;
   std::string parent;  // the fresh folder is made in here
   bool quick = false;
-  bool keep = false;  // leave the files behind
+  bool keep = false;   // leave the files behind
   bool reads = false;  // the reading workloads only, on files made by one bulk add
 };
 

@@ -166,15 +166,15 @@ bool Runner::Adds() {
   };
   const std::size_t single = o_.single;
   if (!o_.reads && !Measure(
-          "add, one commit each", single, single, o_.repetitions, fresh,
-          [&](BenchSide& side, int, Tally* tally) {
-            for (std::size_t i = 0; i < single; ++i) {
-              if (!side.Add(records_[i])) return false;
-              tally->Add(records_[i].location, records_[i].site_info.size());
-            }
-            return true;
-          },
-          read_back)) {
+                       "add, one commit each", single, single, o_.repetitions, fresh,
+                       [&](BenchSide& side, int, Tally* tally) {
+                         for (std::size_t i = 0; i < single; ++i) {
+                           if (!side.Add(records_[i])) return false;
+                           tally->Add(records_[i].location, records_[i].site_info.size());
+                         }
+                         return true;
+                       },
+                       read_back)) {
     return false;
   }
   const std::size_t n = records_.size();

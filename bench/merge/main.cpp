@@ -59,8 +59,8 @@ bool Enter(const std::string& folder) {
 // Stores `records` in `file` of the current folder, created fresh, in one
 // transaction frame; returns the number stored.
 template <class Setter>
-std::int64_t FillFile(const sitlog::GlobalFile& file, const std::vector<bench::LocationRecord>& rows,
-                  Setter fill) {
+std::int64_t FillFile(const sitlog::GlobalFile& file,
+                      const std::vector<bench::LocationRecord>& rows, Setter fill) {
   records::FileCreate(file);
   records::FileOpen(file, 0x22);
   if (di::ErrorCode() != 0) return -1;
@@ -90,7 +90,8 @@ struct SiteloftFigures {
   sitlog::CopyCounts merge, upgrade;
 };
 
-SiteloftFigures SiteloftSide(const std::string& work, const std::vector<bench::LocationRecord>& rows) {
+SiteloftFigures SiteloftSide(const std::string& work,
+                             const std::vector<bench::LocationRecord>& rows) {
   SiteloftFigures f;
   windows::headless::HeadlessBackend backend;
   ::setenv("SITLOG_INI_DIR", work.c_str(), 1);
@@ -162,14 +163,17 @@ PeerFigures SqliteMerge(const std::string& work, const std::vector<bench::Locati
   if (bench::RegisterFoldCollation(db) != SQLITE_OK) return fail("collation");
   const std::string sql =
       "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-      "PRAGMA cache_size=100; ATTACH DATABASE '" + source + "' AS other;"
+      "PRAGMA cache_size=100; ATTACH DATABASE '" +
+      source +
+      "' AS other;"
       "INSERT OR IGNORE INTO main.sitlog(location, description, category, rating, keyword, "
       "siteinfo) SELECT location, description, category, rating, keyword, '' FROM other.sitlog "
       "ORDER BY id;";
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail("merge");
   p.seconds = Since(start);
   sqlite3_stmt* count = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM main.sitlog", -1, &count, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM main.sitlog", -1, &count, nullptr) ==
+          SQLITE_OK &&
       sqlite3_step(count) == SQLITE_ROW) {
     p.merged = sqlite3_column_int64(count, 0);
   }
@@ -201,12 +205,13 @@ int main(int argc, char** argv) {
   const SiteloftFigures s = SiteloftSide(work, rows);
 
   std::printf("bench_merge: %zu locations%s\n", n, quick ? " (quick: times mean nothing)" : "");
-  std::printf("  Siteloft merge    %8.3f s  %lld added, %lld timer events (%lld over 100 ms), "
-              "longest %.1f ms; commits %.3f s\n",
-              s.merge_seconds, static_cast<long long>(s.merged),
-              static_cast<long long>(s.merge.timer_events),
-              static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6,
-              s.merge.commit_ns / 1e9);
+  std::printf(
+      "  Siteloft merge    %8.3f s  %lld added, %lld timer events (%lld over 100 ms), "
+      "longest %.1f ms; commits %.3f s\n",
+      s.merge_seconds, static_cast<long long>(s.merged),
+      static_cast<long long>(s.merge.timer_events),
+      static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6,
+      s.merge.commit_ns / 1e9);
   if (peer.ok) {
     std::printf("  SQLite merge      %8.3f s  %lld added (ATTACH, INSERT OR IGNORE ... SELECT)\n",
                 peer.seconds, static_cast<long long>(peer.merged));
@@ -215,13 +220,13 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  SQLite merge      failed: %s\n", peer.error.c_str());
   }
-  std::printf("  Siteloft upgrade  %8.3f s  %lld of %lld old records, %lld timer events "
-              "(%lld over 100 ms), longest %.1f ms; commits %.3f s; %.2fx the merge\n",
-              s.upgrade_seconds, static_cast<long long>(s.upgraded),
-              static_cast<long long>(s.old), static_cast<long long>(s.upgrade.timer_events),
-              static_cast<long long>(s.upgrade.events_over_100ms),
-              s.upgrade.longest_event_ns / 1e6, s.upgrade.commit_ns / 1e9,
-              s.upgrade_seconds / s.merge_seconds);
+  std::printf(
+      "  Siteloft upgrade  %8.3f s  %lld of %lld old records, %lld timer events "
+      "(%lld over 100 ms), longest %.1f ms; commits %.3f s; %.2fx the merge\n",
+      s.upgrade_seconds, static_cast<long long>(s.upgraded), static_cast<long long>(s.old),
+      static_cast<long long>(s.upgrade.timer_events),
+      static_cast<long long>(s.upgrade.events_over_100ms), s.upgrade.longest_event_ns / 1e6,
+      s.upgrade.commit_ns / 1e9, s.upgrade_seconds / s.merge_seconds);
   std::error_code err;
   std::filesystem::remove_all(work, err);
   const bool ok = peer.ok && s.source == static_cast<std::int64_t>(n) && s.merged == s.source &&

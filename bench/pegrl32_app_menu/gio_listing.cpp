@@ -36,7 +36,8 @@ bool writeAll(int fd, const std::string& text) {
     const char* name = g_app_info_get_name(info);
     shown.emplace_back(id != nullptr ? id : "", name != nullptr ? name : "");
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   g_list_free_full(all, g_object_unref);
   out += std::to_string(seconds) + "\n";
   for (const auto& [id, name] : shown) out += id + "\t" + name + "\n";

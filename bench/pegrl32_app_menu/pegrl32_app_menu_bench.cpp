@@ -23,8 +23,9 @@ namespace {
 
 constexpr int kRepetitions = 5;
 const char* const kPrograms[] = {"sh -c true", "ls %F", "true", "/bin/cat %f"};
-const char* const kCategories[] = {"Utility;", "AudioVideo;Player;", "Development;", "Game;",
-                                   "Graphics;Viewer;", "Network;", "Office;", "TextEditor;"};
+const char* const kCategories[] = {"Utility;", "AudioVideo;Player;", "Development;",
+                                   "Game;",    "Graphics;Viewer;",   "Network;",
+                                   "Office;",  "TextEditor;"};
 
 bool write(const QString& path, const QByteArray& text) {
   QDir().mkpath(QFileInfo(path).path());
@@ -57,9 +58,10 @@ int makeTree(const QString& root) {
   for (int j = 0; j < 400; ++j) {
     const QByteArray n = QByteArray::number(j);
     const QString file = j < 100 ? QStringLiteral("vendor/tool%1.desktop").arg(j)
-                                  : QStringLiteral("tool%1.desktop").arg(j);
-    const QByteArray text = j % 97 == 3 ? QByteArray("\x01 not a key file\n")
-                                        : entry("Tool " + n, j, j % 5 == 0 ? "NotShowIn=GNOME;\n" : "");
+                                 : QStringLiteral("tool%1.desktop").arg(j);
+    const QByteArray text = j % 97 == 3
+                                ? QByteArray("\x01 not a key file\n")
+                                : entry("Tool " + n, j, j % 5 == 0 ? "NotShowIn=GNOME;\n" : "");
     put("sys1", file, text);
   }
   for (int k = 0; k < 400; ++k) {
@@ -67,11 +69,17 @@ int makeTree(const QString& root) {
     if (k < 150) {
       put("home", QStringLiteral("app%1.desktop").arg(300 + k), entry("User App " + n, k));
     } else if (k < 200) {
-      put("home", QStringLiteral("app%1.desktop").arg(300 + k), entry("Gone " + n, k, "Hidden=true\n"));
+      put("home", QStringLiteral("app%1.desktop").arg(300 + k),
+          entry("Gone " + n, k, "Hidden=true\n"));
     } else {
-      const char* extra[] = {"NoDisplay=true\n", "OnlyShowIn=KDE;\n",   "OnlyShowIn=KDE;XFCE;\n",
-                             "NotShowIn=XFCE;\n", "TryExec=no-such-program-pegrl32\n",
-                             "TryExec=sh\n",      "Name[de_DE]=Werkzeug " + n + "\n", ""};
+      const char* extra[] = {"NoDisplay=true\n",
+                             "OnlyShowIn=KDE;\n",
+                             "OnlyShowIn=KDE;XFCE;\n",
+                             "NotShowIn=XFCE;\n",
+                             "TryExec=no-such-program-pegrl32\n",
+                             "TryExec=sh\n",
+                             "Name[de_DE]=Werkzeug " + n + "\n",
+                             ""};
       QByteArray text = entry("Mine " + n, k, extra[k % 8]);
       if (k % 25 == 7) text.replace("Exec=", "Exec=no-such-program-pegrl32 --x\nX-Old-Exec=");
       put("home", QStringLiteral("mine%1.desktop").arg(k), text);
@@ -102,7 +110,8 @@ int main(int argc, char** argv) {
   }
   pegrl32::ApplicationMenuPlaces places;
   places.dirs.dataHome = dir.filePath(QStringLiteral("home"));
-  places.dirs.dataDirs = {dir.filePath(QStringLiteral("sys1")), dir.filePath(QStringLiteral("sys2"))};
+  places.dirs.dataDirs = {dir.filePath(QStringLiteral("sys1")),
+                          dir.filePath(QStringLiteral("sys2"))};
   places.currentDesktops = {QStringLiteral("XFCE")};
   places.localeNames = {QStringLiteral("de_DE")};
 
@@ -114,9 +123,9 @@ int main(int argc, char** argv) {
     const std::vector<pegrl32::ListedApplication> listed = pegrl32::listApplications(places);
     ours.push_back(seconds(std::chrono::steady_clock::now() - t0));
 
-    const std::optional<bench::GioListing> gio = bench::listWithGio(
-        places.dirs.dataHome.toStdString(), places.dirs.dataDirs.join(u':').toStdString(), "XFCE",
-        "de_DE");
+    const std::optional<bench::GioListing> gio =
+        bench::listWithGio(places.dirs.dataHome.toStdString(),
+                           places.dirs.dataDirs.join(u':').toStdString(), "XFCE", "de_DE");
     if (!gio) {
       std::fprintf(stderr, "pegrl32_app_menu: the GIO listing failed\n");
       return 1;
@@ -136,13 +145,16 @@ int main(int argc, char** argv) {
                           std::back_inserter(onlyMine));
       std::set_difference(peer.begin(), peer.end(), mine.begin(), mine.end(),
                           std::back_inserter(onlyPeer));
-      std::fprintf(stderr, "pegrl32_app_menu: the listings differ (%zu only ours, %zu only GIO's)\n",
+      std::fprintf(stderr,
+                   "pegrl32_app_menu: the listings differ (%zu only ours, %zu only GIO's)\n",
                    onlyMine.size(), onlyPeer.size());
       for (std::size_t i = 0; i < std::min<std::size_t>(onlyMine.size(), 5); ++i) {
-        std::fprintf(stderr, "  ours: %s %s\n", onlyMine[i].first.c_str(), onlyMine[i].second.c_str());
+        std::fprintf(stderr, "  ours: %s %s\n", onlyMine[i].first.c_str(),
+                     onlyMine[i].second.c_str());
       }
       for (std::size_t i = 0; i < std::min<std::size_t>(onlyPeer.size(), 5); ++i) {
-        std::fprintf(stderr, "  GIO:  %s %s\n", onlyPeer[i].first.c_str(), onlyPeer[i].second.c_str());
+        std::fprintf(stderr, "  GIO:  %s %s\n", onlyPeer[i].first.c_str(),
+                     onlyPeer[i].second.c_str());
       }
       return 1;
     }
@@ -150,8 +162,9 @@ int main(int argc, char** argv) {
   }
   const double a = median(ours);
   const double b = median(theirs);
-  std::printf("pegrl32_app_menu: %d desktop entries, %zu shown by both; "
-              "ApplicationMenuSource listing %.4f s, GIO %.4f s, ratio %.2f (goal at most 1.0)\n",
-              files, kept, a, b, a / b);
+  std::printf(
+      "pegrl32_app_menu: %d desktop entries, %zu shown by both; "
+      "ApplicationMenuSource listing %.4f s, GIO %.4f s, ratio %.2f (goal at most 1.0)\n",
+      files, kept, a, b, a / b);
   return 0;
 }

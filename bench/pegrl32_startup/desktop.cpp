@@ -128,9 +128,8 @@ void Child::stop() {
 
 Desktop::Desktop() {
   Environment env{{"PATH", std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin"}};
-  xvfb_ = Child::spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                        "tcp"},
-                       env);
+  xvfb_ = Child::spawn(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, env);
   const std::string number = xvfb_.readLine(20000);
   if (number.empty()) {
     error_ = "Xvfb did not start";

@@ -128,8 +128,7 @@ bool runOnce(bool pegrl32, const fs::path& work, const fs::path& icons, const st
   const fs::path root = work / "run";
   fs::remove_all(root);
   Environment env = freshEnvironment(root, display);
-  const std::vector<std::string> argv =
-      pegrl32 ? pegrl32Side(root, icons) : plankSide(env, icons);
+  const std::vector<std::string> argv = pegrl32 ? pegrl32Side(root, icons) : plankSide(env, icons);
   bench::SessionBus bus(env);
   if (!bus.address().empty()) env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
 
@@ -175,8 +174,9 @@ const char* verdict(double ratio) { return ratio <= 0.5 ? "met" : "missed"; }
 int main() {
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  std::printf("bench_pegrl32_startup: pegrl32 against Plank, %d launchers each; load %.2f %.2f %.2f\n",
-              kLaunchers, load[0], load[1], load[2]);
+  std::printf(
+      "bench_pegrl32_startup: pegrl32 against Plank, %d launchers each; load %.2f %.2f %.2f\n",
+      kLaunchers, load[0], load[1], load[2]);
   const bool havePlank = std::system("command -v plank >/dev/null 2>&1") == 0;
   if (!havePlank) std::printf("Plank is not installed (make bench installs it): pegrl32 alone.\n");
 
@@ -231,15 +231,16 @@ int main() {
     for (const Sample& s : v) x.push_back(s.peakResidentKb);
     return median(x);
   };
-  std::printf("median   pegrl32 %10.1f ms %12.0f kB %12.0f kB\n", start(bar), dirty(bar), peak(bar));
+  std::printf("median   pegrl32 %10.1f ms %12.0f kB %12.0f kB\n", start(bar), dirty(bar),
+              peak(bar));
   if (plank.empty()) return 0;
   std::printf("median   Plank   %10.1f ms %12.0f kB %12.0f kB\n", start(plank), dirty(plank),
               peak(plank));
   const double startRatio = start(bar) / start(plank);
   const double dirtyRatio = dirty(bar) / dirty(plank);
-  std::printf("ratio pegrl32/Plank: start-up %.2f (goal <= 0.5: %s), private dirty %.2f "
-              "(goal <= 0.5: %s), VmHWM %.2f\n",
-              startRatio, verdict(startRatio), dirtyRatio, verdict(dirtyRatio),
-              peak(bar) / peak(plank));
+  std::printf(
+      "ratio pegrl32/Plank: start-up %.2f (goal <= 0.5: %s), private dirty %.2f "
+      "(goal <= 0.5: %s), VmHWM %.2f\n",
+      startRatio, verdict(startRatio), dirtyRatio, verdict(dirtyRatio), peak(bar) / peak(plank));
   return 0;
 }

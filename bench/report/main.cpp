@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     windows::InstallBackend(&backend);
     rt.StartMain("Main", [&] {
       stored = bench::StoreLocations(rows);
-      if (stored > 0) peer = bench::ExportTable(work + "/SITLEXP.HTM", sitlog::kExportBytesPerCycle);
+      if (stored > 0)
+        peer = bench::ExportTable(work + "/SITLEXP.HTM", sitlog::kExportBytesPerCycle);
       // The menu's own report, with the run's budget and its timer events
       // counted.
       sitlog::ProcedureTable procedures = sitlog::BuiltProcedures();
@@ -176,9 +177,10 @@ int main(int argc, char** argv) {
   std::printf("  report to first page  %8.3f s  %lld pages kept (%lld expected), %.1f MB\n",
               report_seconds, static_cast<long long>(kept.count),
               static_cast<long long>(expected_pages), static_cast<double>(kept.bytes) / 1e6);
-  std::printf("                                  %lld records an event: %d timer events, longest %.1f ms\n",
-              static_cast<long long>(budget), report_events.timer_events,
-              static_cast<double>(report_events.longest_event_ns) / 1e6);
+  std::printf(
+      "                                  %lld records an event: %d timer events, longest %.1f ms\n",
+      static_cast<long long>(budget), report_events.timer_events,
+      static_cast<double>(report_events.longest_event_ns) / 1e6);
   std::printf("  \"HTML - Table\" export %8.3f s  %d timer events, longest %.1f ms\n", peer.seconds,
               peer.events.timer_events, static_cast<double>(peer.events.longest_event_ns) / 1e6);
   if (peer.seconds > 0 && report_seconds > 0) {
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
   }
   std::error_code err;
   std::filesystem::remove_all(work, err);
-  ok = ok && stored == static_cast<std::int64_t>(n) && peer.completed && kept.count == expected_pages;
+  ok = ok && stored == static_cast<std::int64_t>(n) && peer.completed &&
+       kept.count == expected_pages;
   if (!ok) std::fprintf(stderr, "bench_report: a side failed or a page is missing\n");
   return ok ? 0 : 1;
 }

@@ -45,8 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kVariants[] = {"Big", "big", "BIG"};
 constexpr const char* kSnippetKinds[] = {"Before Category", "Before Category Title",
-                                         "After Category Title", "After Category",
-                                         "Replace Title"};
+                                         "After Category Title", "After Category", "Replace Title"};
 
 struct Run {
   double rename_ms = 0;
@@ -230,14 +229,13 @@ int main(int argc, char** argv) {
       "collation\n",
       sqlite3_libversion());
   std::printf("flushes: of the one commit (LGR through its file layer, SQLite through xSync)\n\n");
-  std::printf("%-7s %13s %5s   %13s %5s   %7s   goal <= 3x\n", "", "LGR", "flush", "SQLite",
-              "sync", "ratio");
+  std::printf("%-7s %13s %5s   %13s %5s   %7s   goal <= 3x\n", "", "LGR", "flush", "SQLite", "sync",
+              "ratio");
   Row("rename", lgr.rename_ms, lgr.rename_flushes, sql.rename_ms, sql.rename_flushes);
   Row("delete", lgr.delete_ms, lgr.delete_flushes, sql.delete_ms, sql.delete_flushes);
 
-  const bool agree = lgr.ok && sql.ok && lgr.renamed == in_category &&
-                     sql.renamed == in_category && lgr.deleted == in_category &&
-                     sql.deleted == in_category;
+  const bool agree = lgr.ok && sql.ok && lgr.renamed == in_category && sql.renamed == in_category &&
+                     lgr.deleted == in_category && sql.deleted == in_category;
   if (!agree) {
     std::fprintf(stderr,
                  "the sides disagree: LGR renamed %lld, deleted %lld (%s); SQLite renamed %lld, "

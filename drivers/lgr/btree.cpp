@@ -383,8 +383,7 @@ int FixUp(LgrBTreeFile& file, LgrPageObject* child, const Key& entry_key) {
   if (LgrIsRoot(file, child)) return 0;
   LgrPageObject* parent = nullptr;
   LgrItem* e = nullptr;
-  if (const int err = LgrFindParentEntry(file, entry_key, child->address, &parent, &e);
-      err != 0) {
+  if (const int err = LgrFindParentEntry(file, entry_key, child->address, &parent, &e); err != 0) {
     return err;
   }
   if (LgrItemOrder(e->key(), entry_key) != 0) return di::ErrInvalidDataFile;

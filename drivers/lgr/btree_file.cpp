@@ -20,9 +20,7 @@ LgrBTreeFile::~LgrBTreeFile() { LgrDropAllPages(*this); }
 
 int LgrBTreeFile::BeginAccess() { return access_hook_ ? access_hook_->BeginAccess(*this) : 0; }
 
-int LgrBTreeFile::AfterDiskRead() {
-  return access_hook_ ? access_hook_->AfterDiskRead(*this) : 0;
-}
+int LgrBTreeFile::AfterDiskRead() { return access_hook_ ? access_hook_->AfterDiskRead(*this) : 0; }
 
 void LgrBTreeFile::DiscardChanges() {
   const bool reading_through = !journal_map.empty();

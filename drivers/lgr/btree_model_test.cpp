@@ -46,7 +46,9 @@ TEST_P(BTreeModelTest, MatchesStdMap) {
   };
   auto random_data = [&](std::size_t key_length) {
     const unsigned r = rng() % 100;
-    std::size_t n = r < 80 ? rng() % 60 : r < 97 ? 200 + rng() % 3000 : kMaxRecordLength - key_length;
+    std::size_t n = r < 80   ? rng() % 60
+                    : r < 97 ? 200 + rng() % 3000
+                             : kMaxRecordLength - key_length;
     return std::string(n, static_cast<char>('a' + rng() % 26));
   };
   auto some_present = [&]() -> std::string {

@@ -35,7 +35,8 @@ void TakeRecordsAbove(LgrBTreeFile& file, LgrPageObject* leaf, std::span<const s
   leaf->tree.TakeAll();
   const std::span<LgrItem* const> kept(records.data(), keep);
   leaf->tree.BuildBalanced(kept);
-  leaf->accounted_size = LgrAccountOf(leaf->level, {const_cast<const LgrItem* const*>(kept.data()), keep});
+  leaf->accounted_size =
+      LgrAccountOf(leaf->level, {const_cast<const LgrItem* const*>(kept.data()), keep});
   for (std::size_t i = keep; i < records.size(); ++i) out->emplace_back(records[i]);
   LgrMarkPageDirty(leaf);
   file.dirty = true;

@@ -119,16 +119,17 @@ TEST_P(BTreeRunTest, RunLandsInItsGapAsLeavesWithinTheSplitRule) {
   EXPECT_EQ(keys, std::vector<std::string>(expected.begin(), expected.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, BTreeRunTest,
-    ::testing::Values(RunCase{"EmptyTree", 0, 0, 900, true},
-                      RunCase{"OneLeafBelow", 3, 0, 900, true},
-                      RunCase{"OneLeafAround", 3, 3, 900, true},
-                      RunCase{"BelowEverything", 0, 700, 900, true},
-                      RunCase{"BetweenTwoRanges", 700, 700, 900, true},
-                      RunCase{"AfterEverything", 700, 0, 900, true},
-                      RunCase{"ShortRunBetween", 700, 700, 2, true}),
-    [](const ::testing::TestParamInfo<RunCase>& run_case) { return run_case.param.name; });
+INSTANTIATE_TEST_SUITE_P(Gaps, BTreeRunTest,
+                         ::testing::Values(RunCase{"EmptyTree", 0, 0, 900, true},
+                                           RunCase{"OneLeafBelow", 3, 0, 900, true},
+                                           RunCase{"OneLeafAround", 3, 3, 900, true},
+                                           RunCase{"BelowEverything", 0, 700, 900, true},
+                                           RunCase{"BetweenTwoRanges", 700, 700, 900, true},
+                                           RunCase{"AfterEverything", 700, 0, 900, true},
+                                           RunCase{"ShortRunBetween", 700, 700, 2, true}),
+                         [](const ::testing::TestParamInfo<RunCase>& run_case) {
+                           return run_case.param.name;
+                         });
 
 TEST(BTreeRunGapTest, ARecordInsideTheRunsRangeIsNoGap) {
   testing::MemoryDisk disk;
@@ -143,9 +144,9 @@ TEST(BTreeRunGapTest, ARecordInsideTheRunsRangeIsNoGap) {
     std::vector<const char*> keys;
     bool gap;
   };
-  for (const Case& c : {Case{{"c"}, true}, Case{{"c", "cz"}, true}, Case{{"c", "e"}, false},
-                        Case{{"d"}, false}, Case{{"a", "b"}, false}, Case{{"g", "h"}, true},
-                        Case{{"a", "az"}, true}}) {
+  for (const Case& c :
+       {Case{{"c"}, true}, Case{{"c", "cz"}, true}, Case{{"c", "e"}, false}, Case{{"d"}, false},
+        Case{{"a", "b"}, false}, Case{{"g", "h"}, true}, Case{{"a", "az"}, true}}) {
     bool gap = !c.gap;
     ASSERT_EQ(LgrRunFitsGap(*file, run_of(c.keys), &gap), 0);
     EXPECT_EQ(gap, c.gap) << c.keys.front() << ".." << c.keys.back();

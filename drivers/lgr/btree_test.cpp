@@ -76,7 +76,8 @@ TEST(BTreeTest, TwentyOneSmallRecordsSplitAPageAndTwentyDoNot) {
   // With the sentinel, 20 records of 215 bytes account 4198 > 4096 bytes.
   testing::MemoryDisk disk;
   auto file = disk.Open();
-  for (int i = 1; i <= 19; ++i) ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'x'))), 0);
+  for (int i = 1; i <= 19; ++i)
+    ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'x'))), 0);
   LgrPageObject* root = Root(*file);
   EXPECT_EQ(root->tree.count(), 20u);
   EXPECT_GT(root->accounted_size, kSplitCountAccount);
@@ -91,7 +92,8 @@ TEST(BTreeTest, TwentyOneSmallRecordsSplitAPageAndTwentyDoNot) {
   ASSERT_EQ(LgrWriteOutForTest(*file), 0);
   ExpectClean(disk);
   // A placed root splits again in place.
-  for (int i = 21; i <= 80; ++i) ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'x'))), 0);
+  for (int i = 21; i <= 80; ++i)
+    ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'x'))), 0);
   EXPECT_EQ(Root(*file)->address, 0);
   ASSERT_EQ(LgrWriteOutForTest(*file), 0);
   ExpectClean(disk);
@@ -285,15 +287,15 @@ TEST(BTreeTest, InsertIfAbsentMakesTheFileInsertItemMakesAndLeavesPresentKeysAlo
   ExpectClean(unique_disk);
 
   bool present = false;
-  ASSERT_EQ(LgrInsertIfAbsent(*unique, LgrMakeItem(Bytes(Key3(5)), Bytes(std::string(
-                                                       kMaxRecordLength, 'd'))),
-                              &present),
+  ASSERT_EQ(LgrInsertIfAbsent(
+                *unique, LgrMakeItem(Bytes(Key3(5)), Bytes(std::string(kMaxRecordLength, 'd'))),
+                &present),
             0);
   EXPECT_TRUE(present);
-  ASSERT_EQ(LgrInsertIfAbsent(*unique, LgrMakeItem(Bytes("zz"), Bytes(std::string(
-                                                       kMaxRecordLength, 'd'))),
-                              &present),
-            kErrRecordTooLarge);
+  ASSERT_EQ(
+      LgrInsertIfAbsent(
+          *unique, LgrMakeItem(Bytes("zz"), Bytes(std::string(kMaxRecordLength, 'd'))), &present),
+      kErrRecordTooLarge);
   EXPECT_FALSE(present);
   EXPECT_EQ(unique->DirtyCount(), 0u);
 }
@@ -320,7 +322,8 @@ TEST(BTreeTest, SplitPageThatEmptiesBeforePlacementIsDroppedWithoutFreeingASlot)
   const LgrFileHeader placed = file->header;
   // New records at the end split the last leaf into a page with a
   // temporary address; then all of them go again.
-  for (int i = 100; i < 130; ++i) ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'n'))), 0);
+  for (int i = 100; i < 130; ++i)
+    ASSERT_EQ(LgrInsertItem(*file, Item(Key3(i), std::string(211, 'n'))), 0);
   auto temporary_pages = [&] {
     int n = 0;
     for (LgrPageObject* p : LgrDirtyPages(*file)) n += p->address < 0;

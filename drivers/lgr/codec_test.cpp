@@ -32,8 +32,8 @@ std::vector<const LgrItem*> View(const LgrPageContents& page) {
 
 // Block 1 = [0, 1), block 2 = [1, 3), every other block empty at 3.
 std::vector<std::uint8_t> GoldenHeader() {
-  std::vector<std::uint8_t> h = Hex(
-      "00000000 0002 00050000 00050000 6C456447 0000 00000005 02000000 00000000");
+  std::vector<std::uint8_t> h =
+      Hex("00000000 0002 00050000 00050000 6C456447 0000 00000005 02000000 00000000");
   auto put = [&h](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
@@ -124,14 +124,18 @@ TEST(CodecTest, RecordStreamAndPackingEdgeCases) {
     bool packs;  // stored packed when the stream stands alone in a leaf
   } cases[] = {
       {"first record carries both lengths", {{"k", "d"}}, "C0 0200 0100 6B64", false},
-      {"same lengths: no length flags", {{"ab", "1"}, {"ac", "2"}},
-       "C0 0300 0200 616231 01 6332", false},
-      {"key length alone differs", {{"ab", "1"}, {"abc", ""}}, "C0 0300 0200 616231 42 0300 63",
+      {"same lengths: no length flags",
+       {{"ab", "1"}, {"ac", "2"}},
+       "C0 0300 0200 616231 01 6332",
        false},
-      {"prefix capped at 63 bytes",
-       {{hundred_a + "1", ""}, {hundred_a + "2", ""}},
-       nullptr, false},
-      {"run of 4 that saves no unit stays unpacked", {{"k", "    "}}, "C0 0500 0100 6B20202020",
+      {"key length alone differs",
+       {{"ab", "1"}, {"abc", ""}},
+       "C0 0300 0200 616231 42 0300 63",
+       false},
+      {"prefix capped at 63 bytes", {{hundred_a + "1", ""}, {hundred_a + "2", ""}}, nullptr, false},
+      {"run of 4 that saves no unit stays unpacked",
+       {{"k", "    "}},
+       "C0 0500 0100 6B20202020",
        false},
       {"run of 3 never packs", {{"k", "   "}}, "C0 0400 0100 6B202020", false},
   };
@@ -436,8 +440,8 @@ TEST(CodecTest, KeyOrderIsUnsignedByteOrderAtEveryLengthAndDifference) {
     for (std::size_t at = 0; at <= length; ++at) {
       std::vector<std::uint8_t> a(length);
       for (std::uint8_t& byte : a) byte = static_cast<std::uint8_t>(random());
-      for (const std::uint8_t other : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0x80},
-                                       std::uint8_t{0xFF}}) {
+      for (const std::uint8_t other :
+           {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
         std::vector<std::uint8_t> b = a;
         if (at < length) b[at] = other;  // a difference at `at`, either sign
         for (const std::size_t cut : {length, at, length + 1}) {

@@ -119,8 +119,10 @@ int Phase0(LgrBTreeFile& file) {
     if (const int err = file.physical.Read(0, old_bytes, kHeaderBytes, &got); err != 0) {
       return FailBeforeCommitPoint(file, err);
     }
-    if (got == 0) std::memset(old_bytes, 0, kHeaderBytes);
-    else if (got != kHeaderBytes) return FailBeforeCommitPoint(file, di::ErrInvalidDataFile);
+    if (got == 0)
+      std::memset(old_bytes, 0, kHeaderBytes);
+    else if (got != kHeaderBytes)
+      return FailBeforeCommitPoint(file, di::ErrInvalidDataFile);
   }
   LgrFileHeader old_disk;
   if (LgrDecodeDiskHeader(old_bytes, &old_disk) != 0) {

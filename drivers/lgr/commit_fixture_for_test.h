@@ -27,7 +27,7 @@ inline std::unique_ptr<LgrBTreeFile> OpenTree(os::FileLayer& layer, const std::s
   std::unique_ptr<os::File> f;
   const os::Share share = mode == LgrShareMode::kShared      ? os::Share::kDenyNone
                           : mode == LgrShareMode::kDenyWrite ? os::Share::kDenyWrite
-                                                            : os::Share::kDenyAll;
+                                                             : os::Share::kDenyAll;
   const int err =
       layer.CreateOrOpen(path, read ? os::Access::kRead : os::Access::kReadWrite, share, &f);
   if (err != 0) return nullptr;

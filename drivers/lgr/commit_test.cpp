@@ -91,9 +91,12 @@ TEST(LgrCommitTest, InPlaceCommitWritesPageTwiceAndHeaderThrice) {
     if (op.kind == os::RecordingFileLayer::Operation::kFlush) ++flushes;
     if (op.kind != os::RecordingFileLayer::Operation::kWrite) continue;
     const auto* b = reinterpret_cast<const std::uint8_t*>(op.bytes.data());
-    if (op.offset == 0) ++header_home;
-    else if (GetU32(b) == 0) ++header_journal;
-    else ++page_writes;
+    if (op.offset == 0)
+      ++header_home;
+    else if (GetU32(b) == 0)
+      ++header_journal;
+    else
+      ++page_writes;
   }
   EXPECT_EQ(page_writes, 2);     // journal, then home
   EXPECT_EQ(header_journal, 1);  // the new header in the journal
@@ -221,10 +224,10 @@ TEST(LgrCommitTest, AfterCommitPointReadSeesNewStateWriteReplays) {
   const std::string marked = Contents(mem);
   auto reader = OpenTree(mem, kPath, true);
   EXPECT_EQ(ReadAll(*reader), expected);
-  EXPECT_EQ(Contents(mem), marked);  // read access leaves the journal
+  EXPECT_EQ(Contents(mem), marked);                      // read access leaves the journal
   EXPECT_TRUE(testing::CheckBytes(marked).size() == 1);  // "a journal is pending"
-  EXPECT_TRUE(LgrCheckFileBytesThroughJournal(std::span(
-                  reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size()))
+  EXPECT_TRUE(LgrCheckFileBytesThroughJournal(
+                  std::span(reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size()))
                   .empty());
   auto writer = OpenTree(mem, kPath, false);
   EXPECT_EQ(ReadAll(*writer), expected);
@@ -516,15 +519,17 @@ TEST(LgrCommitTest, DamagedJournalGives36AndChangesNothing) {
     LgrEncodeHeader(h, reinterpret_cast<std::uint8_t*>(b.data()));
   };
   const std::pair<const char*, Damage> damages[] = {
-      {"block of size 0", [&](std::string& b) { b[js + 4] = 0; b[js + 5] = 0; }},
+      {"block of size 0",
+       [&](std::string& b) {
+         b[js + 4] = 0;
+         b[js + 5] = 0;
+       }},
       {"page offset off a slot", [&](std::string& b) { b[js] = static_cast<char>(b[js] + 64); }},
       {"journal past the file", [&](std::string& b) { b.resize(b.size() - 256); }},
       {"journal inside the page area",
        [&](std::string& b) { set_header(b, [](LgrFileHeader& h) { h.journal_start = 512; }); }},
       {"walk not ending at JournalEnd",
-       [&](std::string& b) {
-         set_header(b, [](LgrFileHeader& h) { h.journal_end -= 256; });
-       }},
+       [&](std::string& b) { set_header(b, [](LgrFileHeader& h) { h.journal_end -= 256; }); }},
       {"journaled header damaged", [&](std::string& b) { b[b.size() - 512 + 14] = 'X'; }},
   };
   for (const auto& [name, damage] : damages) {
@@ -583,7 +588,8 @@ TEST(LgrCommitTest, FailureAtEveryWriteAndFlushOfACommit) {
   };
   std::vector<Fault> faults;
   for (long k = 1; k <= writes; ++k) {
-    for (int kind = 0; kind < 3; ++kind) faults.push_back({os::FailingFileLayer::Call::kWrite, k, kind});
+    for (int kind = 0; kind < 3; ++kind)
+      faults.push_back({os::FailingFileLayer::Call::kWrite, k, kind});
   }
   for (long k = 1; k <= flushes; ++k) faults.push_back({os::FailingFileLayer::Call::kFlush, k, 0});
   for (const Fault& fault : faults) {
@@ -594,8 +600,10 @@ TEST(LgrCommitTest, FailureAtEveryWriteAndFlushOfACommit) {
     os::FailingFileLayer failing(&mem);
     auto f = OpenTree(failing, kPath, false);
     ASSERT_TRUE(change(*f));
-    if (fault.kind == 2) failing.ShortWriteNth(static_cast<int>(fault.k), 100);
-    else failing.FailNth(fault.call, static_cast<int>(fault.k), fault.kind == 1 ? 112 : 31);
+    if (fault.kind == 2)
+      failing.ShortWriteNth(static_cast<int>(fault.k), 100);
+    else
+      failing.FailNth(fault.call, static_cast<int>(fault.k), fault.kind == 1 ? 112 : 31);
     const int err = LgrEndWriteAccess(*f);
     failing.Clear();
     auto fresh = OpenTree(mem, kPath, true);

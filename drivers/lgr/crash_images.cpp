@@ -40,8 +40,8 @@ LgrCrashImage KillImage(const std::string& original, const LgrOperations& ops, s
 
 }  // namespace
 
-void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
-                          std::uint32_t seed, std::size_t all_up_to, std::size_t samples,
+void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops, std::uint32_t seed,
+                          std::size_t all_up_to, std::size_t samples,
                           const std::function<void(const LgrCrashImage&)>& visit) {
   std::mt19937 rng(seed);
   for (std::size_t k = 0; k <= ops.size(); ++k) {

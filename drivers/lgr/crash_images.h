@@ -33,8 +33,8 @@ void LgrApplyOperations(const LgrOperations& ops, const std::vector<bool>& appli
 // Calls `visit` for every image: the kill image of every point 0..n, and the
 // power-cut images of every point. Subsets of up to `all_up_to` writes are
 // enumerated whole; beyond, `samples` subsets drawn from `seed`.
-void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops,
-                          std::uint32_t seed, std::size_t all_up_to, std::size_t samples,
+void LgrForEachCrashImage(const std::string& original, const LgrOperations& ops, std::uint32_t seed,
+                          std::size_t all_up_to, std::size_t samples,
                           const std::function<void(const LgrCrashImage&)>& visit);
 
 // Calls `visit` for every image a crash inside a write leaves when the disk

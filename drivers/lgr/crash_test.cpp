@@ -198,7 +198,8 @@ class CrashChecker {
 
 void RunScenario(const Scenario& s) {
   SCOPED_TRACE(s.name);
-  const std::uint32_t seed = static_cast<std::uint32_t>(EnvOr("LGR_CRASH_SEED", std::random_device{}()));
+  const std::uint32_t seed =
+      static_cast<std::uint32_t>(EnvOr("LGR_CRASH_SEED", std::random_device{}()));
   SCOPED_TRACE("seed " + std::to_string(seed));
   const std::size_t all_up_to = EnvOr("LGR_CRASH_SUBSETS", 4);
   const std::size_t samples = EnvOr("LGR_CRASH_SAMPLES", 6);
@@ -228,15 +229,15 @@ void RunScenario(const Scenario& s) {
   }
   const auto ops = rec.Operations(kPath);
   CrashChecker checker(states);
-  LgrForEachCrashImage(rec.Original(kPath), ops, seed, all_up_to, samples,
-                       [&](const LgrCrashImage& image) {
-                         if (::testing::Test::HasFailure()) return;
-                         std::size_t j = 0;
-                         for (std::size_t cp : commit_points) j += image.applied[cp] ? 1 : 0;
-                         checker.Verify(image.bytes, j,
-                                        "crash point " + std::to_string(image.point) +
-                                            (image.power_cut ? " power cut" : ""));
-                       });
+  LgrForEachCrashImage(
+      rec.Original(kPath), ops, seed, all_up_to, samples, [&](const LgrCrashImage& image) {
+        if (::testing::Test::HasFailure()) return;
+        std::size_t j = 0;
+        for (std::size_t cp : commit_points) j += image.applied[cp] ? 1 : 0;
+        checker.Verify(
+            image.bytes, j,
+            "crash point " + std::to_string(image.point) + (image.power_cut ? " power cut" : ""));
+      });
   checker.ForEachTornImage(
       rec.Original(kPath), ops, seed, [&](const LgrCrashImage& image, std::size_t grain) {
         std::size_t j = 0;
@@ -278,7 +279,8 @@ TEST(LgrCrashSlow, InPlace) {
 
 TEST(LgrCrashSlow, BlockShifts) {
   // Pages grow into larger classes, shifting the blocks above them.
-  RunScenario({"shifts", Join(Range(0, 80, 20, 'a'), Range(500, 503, 3000, 'z')),
+  RunScenario({"shifts",
+               Join(Range(0, 80, 20, 'a'), Range(500, 503, 3000, 'z')),
                {Join(Range(0, 80, 150, 'g', 9), Range(501, 502, 9000, 'y'))}});
 }
 
@@ -287,7 +289,8 @@ TEST(LgrCrashSlow, FreedPages) {
 }
 
 TEST(LgrCrashSlow, TwoCommitsInARow) {
-  RunScenario({"two commits", Range(0, 50, 40, 'a'),
+  RunScenario({"two commits",
+               Range(0, 50, 40, 'a'),
                {Join(Range(0, 50, 80, 'p', 5), Range(300, 320, 40, 'q')), Deletes(0, 30)}});
 }
 

@@ -114,8 +114,7 @@ TEST(DamageTest, EveryCheckGivesInvalidDataFile) {
          PutU16(PageAt(f, 1) + 8, GetU16(PageAt(f, 1) + 8) + 1);
        }},
       {"key length above length", [](File& f) { PutU16(PageAt(f, 1) + 13 + 3, 9); }},
-      {"shared prefix above the previous length",
-       [](File& f) { PageAt(f, 1)[13 + 5] |= 0x3F; }},
+      {"shared prefix above the previous length", [](File& f) { PageAt(f, 1)[13 + 5] |= 0x3F; }},
       {"first record without lengths", [](File& f) { PageAt(f, 1)[13] = 0x00; }},
       {"packed count too large",
        [](File& f) {
@@ -127,8 +126,7 @@ TEST(DamageTest, EveryCheckGivesInvalidDataFile) {
          const std::uint16_t stored = GetU16(PageAt(f, 2) + 4);
          for (int i = 13; i < stored; ++i) PageAt(f, 2)[i] = 0xFF;
        }},
-      {"child pointer off a slot start",
-       [](File& f) { PutU32(PageAt(f, 0) + 13 + 4, 9); }},
+      {"child pointer off a slot start", [](File& f) { PutU32(PageAt(f, 0) + 13 + 4, 9); }},
       {"child pointer to the root's own level", [](File& f) { PageAt(f, 0)[12] = 2; }},
       {"keys not increasing", [](File& f) { PageAt(f, 1)[13 + 5 + 10] = '0'; }},
       {"keys below the parent's bound", [](File& f) { PageAt(f, 2)[13 + 5] = 'l'; }},

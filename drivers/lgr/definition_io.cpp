@@ -35,8 +35,7 @@ std::uint32_t StreamSize(const LgrFieldDesc& f) {
 }
 
 std::uint32_t StreamComponentCount(const LgrKeyDesc& k) {
-  return k.dynamic() ? k.declared_component_count
-                     : static_cast<std::uint32_t>(k.components.size());
+  return k.dynamic() ? k.declared_component_count : static_cast<std::uint32_t>(k.components.size());
 }
 
 // Walks the items of a declaration in stream order. The visitor sees each

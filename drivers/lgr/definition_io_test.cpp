@@ -20,8 +20,7 @@ using di::FileDeclaration;
 // One described table, freed with the fixture.
 class Described {
  public:
-  explicit Described(const std::function<void(FileDeclaration&)>& declare,
-                     std::string prefix = "T")
+  explicit Described(const std::function<void(FileDeclaration&)>& declare, std::string prefix = "T")
       : decl_(std::move(prefix)) {
     declare(decl_);
     instance_ = decl_.NewInstance();
@@ -91,11 +90,17 @@ TEST(LgrCompareDefinitionTest, WhatStillOpens) {
       {"dup flag", {}, {.key_flags = di::KeyNoCase | di::KeyDup}, LgrDefinitionMatch::kDifferent},
       {"binary memo", {}, {.memo_flags = 0x05}, LgrDefinitionMatch::kDifferent},
       {"binary memo stored", {.memo_flags = 0x05}, {}, LgrDefinitionMatch::kDifferent},
-      {"0x10 declared, stored without", {}, {.key_flags = di::KeyNoCase | 0x10},
+      {"0x10 declared, stored without",
+       {},
+       {.key_flags = di::KeyNoCase | 0x10},
        LgrDefinitionMatch::kSame},
-      {"0x10 declared, stored with", {.key_flags = di::KeyNoCase | 0x10},
-       {.key_flags = di::KeyNoCase | 0x10}, LgrDefinitionMatch::kSame},
-      {"0x10 stored, declared without", {.key_flags = di::KeyNoCase | 0x10}, {},
+      {"0x10 declared, stored with",
+       {.key_flags = di::KeyNoCase | 0x10},
+       {.key_flags = di::KeyNoCase | 0x10},
+       LgrDefinitionMatch::kSame},
+      {"0x10 stored, declared without",
+       {.key_flags = di::KeyNoCase | 0x10},
+       {},
        LgrDefinitionMatch::kDifferent},
   };
   for (const Case& c : cases) {
@@ -179,9 +184,12 @@ Bytes Stream(std::initializer_list<std::string_view> parts) {
     int nibble = -1;
     for (char ch : p) {
       int v;
-      if (ch >= '0' && ch <= '9') v = ch - '0';
-      else if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
-      else continue;
+      if (ch >= '0' && ch <= '9')
+        v = ch - '0';
+      else if (ch >= 'A' && ch <= 'F')
+        v = ch - 'A' + 10;
+      else
+        continue;
       if (nibble < 0) {
         nibble = v;
       } else {
@@ -195,34 +203,72 @@ Bytes Stream(std::initializer_list<std::string_view> parts) {
 
 // The location file of the bookmark database, worked out by hand.
 TEST(LgrDefinitionStreamTest, LocationFileGolden) {
-  Described t([](FileDeclaration& d) {
-    const int location = d.String("Location", 255);
-    const int description = d.String("Description", 100);
-    const int category = d.String("Category", 30);
-    const int rating = d.Decimal("Rating", 2, 0);
-    const int keyword = d.String("Keyword", 10);
-    d.Key("K_Location", {location}, di::KeyOpt | di::KeyNoCase);
-    d.Key("K_Description", {description}, di::KeyDup | di::KeyOpt | di::KeyNoCase);
-    d.Key("K_Category", {category, description}, di::KeyDup | di::KeyNoCase);
-    d.Key("K_CategoryLocation", {category, location}, di::KeyDup | di::KeyOpt | di::KeyNoCase);
-    d.Key("K_Rating", {-rating, description, location}, di::KeyDup | di::KeyNoCase);
-    d.Key("K_Keyword", {keyword, description, location}, di::KeyDup | di::KeyNoCase);
-    d.Memo("SiteInfo", 1000, 1);
-  }, "URL");
+  Described t(
+      [](FileDeclaration& d) {
+        const int location = d.String("Location", 255);
+        const int description = d.String("Description", 100);
+        const int category = d.String("Category", 30);
+        const int rating = d.Decimal("Rating", 2, 0);
+        const int keyword = d.String("Keyword", 10);
+        d.Key("K_Location", {location}, di::KeyOpt | di::KeyNoCase);
+        d.Key("K_Description", {description}, di::KeyDup | di::KeyOpt | di::KeyNoCase);
+        d.Key("K_Category", {category, description}, di::KeyDup | di::KeyNoCase);
+        d.Key("K_CategoryLocation", {category, location}, di::KeyDup | di::KeyOpt | di::KeyNoCase);
+        d.Key("K_Rating", {-rating, description, location}, di::KeyDup | di::KeyNoCase);
+        d.Key("K_Keyword", {keyword, description, location}, di::KeyDup | di::KeyNoCase);
+        d.Memo("SiteInfo", 1000, 1);
+      },
+      "URL");
   const Bytes expected = Stream({
       "01 00  8D 01  05 00  01 00  06 00",  // version, 397 bytes, 5 fields, 1 memo, 6 keys
-      "12  00 00", "'URL:LOCATION'", "00", "01 00  FF 00  00 00  00 00  FF 00  00 00",
-      "12  FF 00", "'URL:DESCRIPTION'", "00", "01 00  64 00  00 00  01 00  64 00  00 00",
-      "12  63 01", "'URL:CATEGORY'", "00", "01 00  1E 00  00 00  02 00  1E 00  00 00",
-      "0A  81 01", "'URL:RATING'", "00", "01 00  02 00  00 00  03 00  00 02",
-      "12  83 01", "'URL:KEYWORD'", "00", "01 00  0A 00  00 00  04 00  0A 00  00 00",
-      "00 01", "'URL:SITEINFO'", "00", "E8 03  01 00",
-      "00 01", "'URL:K_LOCATION'", "00", "06  01 00  00 00 00 00",
-      "00 01", "'URL:K_DESCRIPTION'", "00", "07  01 00  01 00 00 00",
-      "00 01", "'URL:K_CATEGORY'", "00", "05  02 00  02 00 00 00  01 00 00 00",
-      "00 01", "'URL:K_CATEGORYLOCATION'", "00", "07  02 00  02 00 00 00  00 00 00 00",
-      "00 01", "'URL:K_RATING'", "00", "05  03 00  03 00 01 00  01 00 00 00  00 00 00 00",
-      "00 01", "'URL:K_KEYWORD'", "00", "05  03 00  04 00 00 00  01 00 00 00  00 00 00 00",
+      "12  00 00",
+      "'URL:LOCATION'",
+      "00",
+      "01 00  FF 00  00 00  00 00  FF 00  00 00",
+      "12  FF 00",
+      "'URL:DESCRIPTION'",
+      "00",
+      "01 00  64 00  00 00  01 00  64 00  00 00",
+      "12  63 01",
+      "'URL:CATEGORY'",
+      "00",
+      "01 00  1E 00  00 00  02 00  1E 00  00 00",
+      "0A  81 01",
+      "'URL:RATING'",
+      "00",
+      "01 00  02 00  00 00  03 00  00 02",
+      "12  83 01",
+      "'URL:KEYWORD'",
+      "00",
+      "01 00  0A 00  00 00  04 00  0A 00  00 00",
+      "00 01",
+      "'URL:SITEINFO'",
+      "00",
+      "E8 03  01 00",
+      "00 01",
+      "'URL:K_LOCATION'",
+      "00",
+      "06  01 00  00 00 00 00",
+      "00 01",
+      "'URL:K_DESCRIPTION'",
+      "00",
+      "07  01 00  01 00 00 00",
+      "00 01",
+      "'URL:K_CATEGORY'",
+      "00",
+      "05  02 00  02 00 00 00  01 00 00 00",
+      "00 01",
+      "'URL:K_CATEGORYLOCATION'",
+      "00",
+      "07  02 00  02 00 00 00  00 00 00 00",
+      "00 01",
+      "'URL:K_RATING'",
+      "00",
+      "05  03 00  03 00 01 00  01 00 00 00  00 00 00 00",
+      "00 01",
+      "'URL:K_KEYWORD'",
+      "00",
+      "05  03 00  04 00 00 00  01 00 00 00  00 00 00 00",
   });
   ASSERT_EQ(0, t.result());
   EXPECT_EQ(expected, LgrDefinitionStream(t.table()));

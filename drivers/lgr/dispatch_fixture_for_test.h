@@ -146,7 +146,7 @@ class DispatchFixture : public ::testing::Test {
   void LengthenOutside(const std::string& name, std::uint64_t bytes) {
     std::unique_ptr<os::File> raw;
     ASSERT_EQ(0, os::FileLayer::Default()->Open(folder_ / name, os::Access::kReadWrite,
-                                                 os::Share::kDenyNone, &raw));
+                                                os::Share::kDenyNone, &raw));
     std::uint64_t size = 0;
     ASSERT_EQ(0, raw->Size(&size));
     ASSERT_EQ(0, raw->SetEnd(size + bytes));

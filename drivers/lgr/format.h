@@ -13,7 +13,7 @@ namespace lgr {
 
 inline constexpr std::uint32_t kPageUnit = 256;
 inline constexpr std::uint32_t kHeaderBytes = 512;
-inline constexpr int kMaxClass = 59;                              // size classes 1..59
+inline constexpr int kMaxClass = 59;                                   // size classes 1..59
 inline constexpr std::uint32_t kMaxPageBytes = kMaxClass * kPageUnit;  // 15104
 inline constexpr std::uint32_t kPageHeaderBytes = 13;
 inline constexpr std::uint8_t kPadByte = 0xB0;

@@ -85,9 +85,9 @@ class BlockPool {
   }
 
  private:
-  static constexpr int kSteps = 8;               // sizes per doubling
-  static constexpr int kLowShift = 7;            // above 8 << 7 = 1 KB
-  static constexpr int kHighShift = 14;          // up to 16 << 14 = 256 KB
+  static constexpr int kSteps = 8;                        // sizes per doubling
+  static constexpr int kLowShift = 7;                     // above 8 << 7 = 1 KB
+  static constexpr int kHighShift = 14;                   // up to 16 << 14 = 256 KB
   static constexpr std::size_t kMaxPooled = 16ull << 20;  // per thread
 
   // Rounds *bytes up to its size, m << shift with m in 9..16, and answers

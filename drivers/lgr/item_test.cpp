@@ -27,11 +27,10 @@ void ExpectKeyCopy(const LgrItem& copy, const std::vector<std::uint8_t>& key) {
 }
 
 // An arena's copies hold their keys and nothing else: empty keys, short
-// ones, and keys larger than a block (where the block is small). They are freed in a shuffled order,
-// some while the arena makes more (so blocks fill, are left and go while
-// others are still in use) and the rest after the arena is gone; the
-// address sanitiser reports a copy used after its block went and a block
-// never freed.
+// ones, and keys larger than a block (where the block is small). They are freed in a shuffled
+// order, some while the arena makes more (so blocks fill, are left and go while others are still in
+// use) and the rest after the arena is gone; the address sanitiser reports a copy used after its
+// block went and a block never freed.
 TEST(ItemArenaTest, CopiesKeepTheirKeysWhateverOrderTheyAreFreedIn) {
   std::mt19937 rng(7);
   for (const std::size_t block : {std::size_t{256}, std::size_t{4096}, std::size_t{64 * 1024}}) {

@@ -63,7 +63,8 @@ int Map(Source& src, const LgrFileHeader& disk, LgrJournal* out) {
   if (LgrPageAreaEnd(h) > start) return di::ErrInvalidDataFile;
   for (const LgrJournalBlock& b : out->blocks) {
     if (b.home == 0) continue;
-    if (b.home < kHeaderBytes || (b.home - kHeaderBytes) % kPageUnit != 0) return di::ErrInvalidDataFile;
+    if (b.home < kHeaderBytes || (b.home - kHeaderBytes) % kPageUnit != 0)
+      return di::ErrInvalidDataFile;
     const auto address = static_cast<std::uint32_t>((b.home - kHeaderBytes) / kPageUnit);
     if (!LgrIsSlotStart(h, address)) return di::ErrInvalidDataFile;
     if (static_cast<std::uint32_t>(LgrBlockClassOf(h, address)) * kPageUnit != b.size) {

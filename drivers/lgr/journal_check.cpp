@@ -28,8 +28,8 @@ bool LgrReplayBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
 }
 
 std::vector<std::string> LgrCheckFileBytesThroughJournal(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= kHeaderBytes &&
-      std::all_of(bytes.begin(), bytes.begin() + kHeaderBytes, [](std::uint8_t b) { return b == 0; })) {
+  if (bytes.size() >= kHeaderBytes && std::all_of(bytes.begin(), bytes.begin() + kHeaderBytes,
+                                                  [](std::uint8_t b) { return b == 0; })) {
     return {};
   }
   std::vector<std::uint8_t> replayed;

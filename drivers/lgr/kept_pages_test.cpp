@@ -26,8 +26,7 @@ class PageReadCountLayer : public WrappingLayer {
    public:
     CountedFile(std::unique_ptr<os::File> inner, PageReadCountLayer* layer)
         : os::ForwardingFile(std::move(inner)), layer_(layer) {}
-    os::OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n,
-                       std::size_t* got) override {
+    os::OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
       if (offset >= kHeaderBytes) ++layer_->page_reads;
       return inner()->ReadAt(offset, buf, n, got);
     }

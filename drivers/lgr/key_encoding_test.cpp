@@ -27,7 +27,8 @@ Bytes Raw(T v) {
 Bytes Packed(std::int64_t scaled, unsigned digits) {
   Bytes b(digits / 2 + 1, 0);
   const bool negative = scaled < 0;
-  std::uint64_t v = negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
+  std::uint64_t v =
+      negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
   for (std::size_t nibble = b.size() * 2 - 1; nibble >= 1; --nibble) {
     const auto d = static_cast<std::uint8_t>(v % 10);
     v /= 10;
@@ -85,39 +86,63 @@ class KeyTable {
 TEST(LgrEncodeKeyValueTest, ByteOrderIsValueOrder) {
   using D = di::FileDeclaration;
   const std::vector<OrderCase> cases = {
-      {"LONG", [](D& d) { return d.Long("V"); }, false,
+      {"LONG",
+       [](D& d) { return d.Long("V"); },
+       false,
        {Raw<std::int32_t>(INT32_MIN), Raw<std::int32_t>(-256), Raw<std::int32_t>(-1),
         Raw<std::int32_t>(0), Raw<std::int32_t>(1), Raw<std::int32_t>(256),
         Raw<std::int32_t>(INT32_MAX)}},
-      {"SHORT", [](D& d) { return d.Short("V"); }, false,
+      {"SHORT",
+       [](D& d) { return d.Short("V"); },
+       false,
        {Raw<std::int16_t>(-32768), Raw<std::int16_t>(-1), Raw<std::int16_t>(0),
         Raw<std::int16_t>(255), Raw<std::int16_t>(256)}},
-      {"USHORT", [](D& d) { return d.UShort("V"); }, false,
+      {"USHORT",
+       [](D& d) { return d.UShort("V"); },
+       false,
        {Raw<std::uint16_t>(0), Raw<std::uint16_t>(255), Raw<std::uint16_t>(256),
         Raw<std::uint16_t>(65535)}},
-      {"ULONG", [](D& d) { return d.ULong("V"); }, false,
+      {"ULONG",
+       [](D& d) { return d.ULong("V"); },
+       false,
        {Raw<std::uint32_t>(0), Raw<std::uint32_t>(255), Raw<std::uint32_t>(65536),
         Raw<std::uint32_t>(0x80000000u), Raw<std::uint32_t>(0xFFFFFFFFu)}},
-      {"SREAL", [](D& d) { return d.SReal("V"); }, false,
+      {"SREAL",
+       [](D& d) { return d.SReal("V"); },
+       false,
        {Raw<float>(-1e30f), Raw<float>(-2.5f), Raw<float>(-0.5f), Raw<float>(0.0f),
         Raw<float>(0.25f), Raw<float>(3.0f), Raw<float>(1e30f)}},
-      {"REAL", [](D& d) { return d.Real("V"); }, false,
+      {"REAL",
+       [](D& d) { return d.Real("V"); },
+       false,
        {Raw<double>(-1e300), Raw<double>(-7.0), Raw<double>(-1e-9), Raw<double>(0.0),
         Raw<double>(1e-9), Raw<double>(7.0), Raw<double>(1e300)}},
-      {"DECIMAL(2,0)", [](D& d) { return d.Decimal("V", 2, 0); }, false,
-       {Packed(-99, 2), Packed(-10, 2), Packed(-1, 2), Packed(0, 2), Packed(1, 2),
-        Packed(9, 2), Packed(10, 2), Packed(99, 2)}},
-      {"DECIMAL(5,2)", [](D& d) { return d.Decimal("V", 5, 2); }, false,
+      {"DECIMAL(2,0)",
+       [](D& d) { return d.Decimal("V", 2, 0); },
+       false,
+       {Packed(-99, 2), Packed(-10, 2), Packed(-1, 2), Packed(0, 2), Packed(1, 2), Packed(9, 2),
+        Packed(10, 2), Packed(99, 2)}},
+      {"DECIMAL(5,2)",
+       [](D& d) { return d.Decimal("V", 5, 2); },
+       false,
        {Packed(-99999, 5), Packed(-100, 5), Packed(-1, 5), Packed(0, 5), Packed(1, 5),
         Packed(250, 5), Packed(99999, 5)}},
-      {"descending STRING", [](D& d) { return d.String("V", 4); }, true,
+      {"descending STRING",
+       [](D& d) { return d.String("V", 4); },
+       true,
        {Text("zz", 4), Text("b", 4), Text("ab", 4), Text("a", 4), Text("", 4)}},
-      {"descending CSTRING", [](D& d) { return d.CString("V", 5); }, true,
+      {"descending CSTRING",
+       [](D& d) { return d.CString("V", 5); },
+       true,
        {Text("zz", 5, '\0'), Text("b\0q", 5, '\0'), Text("ab", 5, '\0'), Text("a", 5, '\0'),
         Text("", 5, '\0')}},
-      {"descending PSTRING", [](D& d) { return d.PString("V", 5); }, true,
+      {"descending PSTRING",
+       [](D& d) { return d.PString("V", 5); },
+       true,
        {PText("zz", 5), PText("b", 5), PText("ab", 5), PText("a", 5), PText("", 5)}},
-      {"descending LONG", [](D& d) { return d.Long("V"); }, true,
+      {"descending LONG",
+       [](D& d) { return d.Long("V"); },
+       true,
        {Raw<std::int32_t>(5), Raw<std::int32_t>(0), Raw<std::int32_t>(-5)}},
   };
   for (const OrderCase& c : cases) {
@@ -144,7 +169,12 @@ TEST(LgrEncodeKeyValueTest, DecimalReadsOnlyItsOwnBytes) {
 TEST(LgrEncodeKeyValueTest, NoCaseFoldsLettersOnly) {
   KeyTable table([](di::FileDeclaration& d) { return d.String("V", 6); }, false, di::KeyNoCase);
   EXPECT_EQ(table.Encode(Text("ABC", 6)), table.Encode(Text("abc", 6)));
-  EXPECT_EQ(table.Encode(Text("\xC3\x89" "COLE", 6)), table.Encode(Text("\xC3\xA9" "cole", 6)));
+  EXPECT_EQ(table.Encode(Text("\xC3\x89"
+                              "COLE",
+                              6)),
+            table.Encode(Text("\xC3\xA9"
+                              "cole",
+                              6)));
   EXPECT_NE(table.Encode(Text("\xC3\x97", 6)), table.Encode(Text("\xC3\xB7", 6)));
   KeyTable with_case([](di::FileDeclaration& d) { return d.String("V", 6); }, false);
   EXPECT_NE(with_case.Encode(Text("ABC", 6)), with_case.Encode(Text("abc", 6)));
@@ -175,7 +205,8 @@ TEST(LgrKeyIsBlankTest, BlankByType) {
 TEST(LgrMakeKeyEntryTest, UniqueAndDuplicateEntries) {
   KeyTable unique([](di::FileDeclaration& d) { return d.Long("V"); }, false);
   std::memcpy(unique.record(), Raw<std::int32_t>(1).data(), 4);
-  LgrItemPtr u = LgrMakeKeyEntry(0x01020304, unique.key(), unique.record(), unique.record_size(), 77);
+  LgrItemPtr u =
+      LgrMakeKeyEntry(0x01020304, unique.key(), unique.record(), unique.record_size(), 77);
   ASSERT_NE(nullptr, u);
   const Bytes ukey(u->key().begin(), u->key().end());
   EXPECT_EQ((Bytes{1, 2, 3, 4, 0, 0x80, 0, 0, 1}), ukey);
@@ -184,7 +215,8 @@ TEST(LgrMakeKeyEntryTest, UniqueAndDuplicateEntries) {
 
   KeyTable dup([](di::FileDeclaration& d) { return d.Long("V"); }, false, di::KeyDup);
   std::memcpy(dup.record(), Raw<std::int32_t>(1).data(), 4);
-  LgrItemPtr e = LgrMakeKeyEntry(0x01020304, dup.key(), dup.record(), dup.record_size(), 0x0A0B0C0D);
+  LgrItemPtr e =
+      LgrMakeKeyEntry(0x01020304, dup.key(), dup.record(), dup.record_size(), 0x0A0B0C0D);
   const Bytes dkey(e->key().begin(), e->key().end());
   EXPECT_EQ((Bytes{1, 2, 3, 4, 0, 0x80, 0, 0, 1, 0x0A, 0x0B, 0x0C, 0x0D}), dkey);
   EXPECT_TRUE(e->data().empty());

@@ -499,8 +499,8 @@ void AnswerReadPosition(LgrTableDesc& t) {
     return;
   }
   const auto* key = static_cast<const LgrKeyDesc*>(t.read_position_key);
-  const bool unbuilt = (key->flags & di::KeyDescDynamicIndex) != 0 &&
-                       (key->index_status & di::StIndexBuilt) == 0;
+  const bool unbuilt =
+      (key->flags & di::KeyDescDynamicIndex) != 0 && (key->index_status & di::StIndexBuilt) == 0;
   if (key->table != &t || unbuilt) return;
   LgrKeyPositionAfterRead(t, *key, *t.read_position);
 }

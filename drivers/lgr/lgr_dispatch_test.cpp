@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "drivers/lgr/dispatch_fixture_for_test.h"
 #include "drivers/lgr/btree_file.h"
+#include "drivers/lgr/dispatch_fixture_for_test.h"
 #include "drivers/lgr/lgr_engine.h"
 
 namespace lgr::testing {

@@ -36,8 +36,8 @@ struct LgrSharedFile {
   LgrSharedFile& operator=(const LgrSharedFile&) = delete;
   ~LgrSharedFile();
 
-  std::string path;           // full path as the first opener spelled it
-  os::FileId id;              // identity of the opened file; {} until opened
+  std::string path;             // full path as the first opener spelled it
+  os::FileId id;                // identity of the opened file; {} until opened
   std::intptr_t open_mode = 0;  // the first opener's mode, which wins
   std::unique_ptr<LgrBTreeFile> file;
   int use_count = 0;

@@ -39,7 +39,8 @@ int LgrLockReaderSlot(LgrBTreeFile& file) {
       case os::LockResult::kConflict:
         a.lock_slot = (a.lock_slot + 1) % kLgrReaderSlots;
         // A full round of taken slots means a writer holds them all: pause.
-        if (a.lock_slot == 0 || attempt > static_cast<int>(kLgrReaderSlots)) Backoff(attempt / 1023);
+        if (a.lock_slot == 0 || attempt > static_cast<int>(kLgrReaderSlots))
+          Backoff(attempt / 1023);
         break;
       case os::LockResult::kError:
         return os::kErrGeneric;

@@ -39,9 +39,9 @@ std::size_t FindRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
     };
     const __m128i first = at(0);
-    const __m128i equal = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(first, at(1)), _mm_cmpeq_epi8(first, at(2))),
-        _mm_cmpeq_epi8(first, at(3)));
+    const __m128i equal =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, at(1)), _mm_cmpeq_epi8(first, at(2))),
+                      _mm_cmpeq_epi8(first, at(3)));
     if (const auto starts = static_cast<unsigned>(_mm_movemask_epi8(equal)); starts != 0) {
       return i + static_cast<std::size_t>(std::countr_zero(starts));
     }
@@ -161,8 +161,7 @@ bool GetVarint(const std::uint8_t* in, std::size_t len, std::size_t* pos, std::u
 
 }  // namespace
 
-int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out,
-              std::size_t out_len) {
+int LgrUnpack(const std::uint8_t* in, std::size_t in_len, std::uint8_t* out, std::size_t out_len) {
   std::size_t pos = 0, produced = 0;
   for (;;) {
     std::uint32_t literal = 0;

@@ -68,8 +68,8 @@ struct LgrPageObject {
 struct LgrPageCache {
   // The file the pages belong to (set by the file).
   std::unique_ptr<LgrBTreeFile*> owner = std::make_unique<LgrBTreeFile*>(nullptr);
-  std::vector<LgrPageObject*> hash;  // a power of two of buckets, or empty
-  std::uint32_t page_count = 0;      // pages in the hash
+  std::vector<LgrPageObject*> hash;     // a power of two of buckets, or empty
+  std::uint32_t page_count = 0;         // pages in the hash
   LgrPageObject* clean_head = nullptr;  // least recently listed first
   std::uint32_t clean_count = 0;
   std::uint64_t clean_bytes = 0;

@@ -144,7 +144,8 @@ TEST_F(PageCacheTest, TheHashFindsEveryPageOfALargeCache) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->address, a);
   }
-  for (std::size_t i = 0; i < pages_.size(); i += 2) LgrDropPage(LgrFindCachedPage(*file_, pages_[i]));
+  for (std::size_t i = 0; i < pages_.size(); i += 2)
+    LgrDropPage(LgrFindCachedPage(*file_, pages_[i]));
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     EXPECT_EQ(LgrFindCachedPage(*file_, pages_[i]) != nullptr, i % 2 == 1) << i;
   }

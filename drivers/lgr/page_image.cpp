@@ -18,8 +18,8 @@ std::uint32_t LgrAccountOf(std::uint8_t level, std::span<const LgrItem* const> r
   return account;
 }
 
-int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
-                      const LgrFileHeader* header, LgrPageContents* out) {
+int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len, const LgrFileHeader* header,
+                      LgrPageContents* out) {
   if (image_len == 0 || image_len % kPageUnit != 0 || image_len > kMaxPageBytes) {
     return di::ErrInvalidDataFile;
   }
@@ -103,9 +103,9 @@ int LgrAppendPageImage(std::uint8_t level, std::span<const LgrItem* const> recor
   thread_local std::vector<std::uint8_t> packed;
   const std::size_t units = static_cast<std::size_t>(LgrSizeClass(full));
   const std::size_t within = (units - 1) * kPageUnit;
-  const bool pack = within > stream_start &&
-                    LgrPackWithin(out->data() + at + stream_start, full - stream_start,
-                                  within - stream_start, &packed);
+  const bool pack =
+      within > stream_start && LgrPackWithin(out->data() + at + stream_start, full - stream_start,
+                                             within - stream_start, &packed);
   std::size_t stored = full;
   if (pack) stored = stream_start + packed.size();
   if (stored > kMaxPageBytes || full > 0xFFFF) {

@@ -32,8 +32,8 @@ std::uint32_t LgrRecordAccount(std::uint8_t level, const LgrItem& record);
 // of 0 or beyond the sizes, a bad packed stream, a parse that does not end
 // at FullSize, keys not strictly increasing, an account that does not match
 // the records, or a child pointer off a slot start.
-int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len,
-                      const LgrFileHeader* header, LgrPageContents* out);
+int LgrParsePageImage(const std::uint8_t* image, std::size_t image_len, const LgrFileHeader* header,
+                      LgrPageContents* out);
 
 // Builds the image of a page (PageOffset 0; child pointers from the
 // records). Returns 0, or the internal-error number 1659 (image larger than

@@ -15,7 +15,6 @@ std::uint32_t& E(LgrBTreeFile& f, int i) { return f.header.block_end[i]; }
 
 std::int32_t Addr(std::uint32_t a) { return static_cast<std::int32_t>(a); }
 
-
 // The page's records in key order, in the thread's scratch.
 std::span<const LgrItem* const> RecordsOf(const LgrPageObject* page) {
   thread_local std::vector<LgrItem*> records;
@@ -227,8 +226,7 @@ int LgrOpenGapBelow(LgrBTreeFile& file, int i, std::uint32_t need, bool* ok) {
   while (S(file, i + 1) - E(file, i) < need) {
     // An empty block moves without a page to carry.
     if (E(file, i) != S(file, i)) {
-      if (const int err =
-              LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
+      if (const int err = LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
           err != 0) {
         return err;
       }
@@ -251,8 +249,7 @@ int LgrOpenGapAbove(LgrBTreeFile& file, int i, std::uint32_t need) {
     const std::uint32_t d = need - gap;
     if (const int err = LgrOpenGapAbove(file, j, d); err != 0) return err;
     if (E(file, j) > S(file, j)) {
-      if (const int err = LgrRelocatePage(file, Addr(S(file, j)), Addr(S(file, j) + d));
-          err != 0) {
+      if (const int err = LgrRelocatePage(file, Addr(S(file, j)), Addr(S(file, j) + d)); err != 0) {
         return err;
       }
     }
@@ -315,8 +312,7 @@ int LgrCompactBlocks(LgrBTreeFile& file) {
       E(file, i) = S(file, i) + n;
     } else {
       while (S(file, i) - E(file, i - 1) >= ui) {
-        if (const int err =
-                LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
+        if (const int err = LgrRelocatePage(file, Addr(E(file, i) - ui), Addr(S(file, i) - ui));
             err != 0) {
           return err;
         }
@@ -431,7 +427,8 @@ void LgrReturnScratch(std::vector<std::uint8_t>* buffer, std::size_t used) {
   std::vector<std::uint8_t> returned;
   returned.swap(*buffer);
   returned.clear();
-  if (returned.capacity() == 0 || (returned.capacity() > kSmall && used < returned.capacity() / 4)) {
+  if (returned.capacity() == 0 ||
+      (returned.capacity() > kSmall && used < returned.capacity() / 4)) {
     return;
   }
   std::vector<std::vector<std::uint8_t>>& spares = SpareBuffers();

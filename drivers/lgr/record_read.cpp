@@ -71,8 +71,8 @@ int Step(LgrTableDesc& t, LgrBTreeFile& tree, std::span<const std::uint8_t> from
     }
   }
   LgrPageObject* leaf = nullptr;
-  const int err = backwards ? LgrFindLastBelow(tree, from, out, &leaf)
-                            : LgrNextItem(tree, from, out, &leaf);
+  const int err =
+      backwards ? LgrFindLastBelow(tree, from, out, &leaf) : LgrNextItem(tree, from, out, &leaf);
   if (err != 0) return err;
   if (kept) {
     if (*out != nullptr && leaf != nullptr) {
@@ -314,8 +314,8 @@ LgrItemPtr LgrEntryOfImage(const LgrTableDesc& table, const LgrKeyDesc& key, con
 
 namespace {
 
-int LocateAndReadOnce(LgrTableDesc& t, LgrLocateAction action, bool backwards,
-                      bool* nothing_found, LgrReadUndo& undo) {
+int LocateAndReadOnce(LgrTableDesc& t, LgrLocateAction action, bool backwards, bool* nothing_found,
+                      LgrReadUndo& undo) {
   const std::uint32_t mode = t.set_mode;
   Found f;
   if (const int err = Search(t, backwards, &f); err != 0) return err;

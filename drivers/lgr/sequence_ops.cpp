@@ -100,8 +100,8 @@ void LgrKeyPosition(const LgrTableDesc& t, const LgrKeyDesc& key, std::string& o
   auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
   PutBigU32(bytes, t.current_record);
   // The image as read; the encoding reads the fields past its end as zero.
-  const auto size = static_cast<std::uint32_t>(
-      std::min<std::size_t>(t.read_image.size(), t.record_size));
+  const auto size =
+      static_cast<std::uint32_t>(std::min<std::size_t>(t.read_image.size(), t.record_size));
   LgrEncodeKeyValueInto(key, t.read_image.data(), size, bytes + 4);
 }
 

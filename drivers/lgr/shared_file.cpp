@@ -145,8 +145,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
   }
   // A file of another thread's transaction is that thread's until its
   // COMMIT or ROLLBACK; the node may go meanwhile, so look again after.
-  while (node != nullptr && !LgrOwnsTransaction(engine) &&
-         LgrInTransaction(engine, *node->file)) {
+  while (node != nullptr && !LgrOwnsTransaction(engine) && LgrInTransaction(engine, *node->file)) {
     LgrAwaitTransactionOfOtherThread(engine, node->file.get(), false);
     node = list.Find(id);
   }
@@ -160,8 +159,7 @@ int LgrOpenSharedFile(LgrEngine& engine, const std::string& path, std::intptr_t 
       const LgrKeptPages& kept = engine.kept_pages();
       os::FileVersion version;
       const bool version_kept =
-          kept.held && kept.id == id && os_file->VersionAtOpen(&version) &&
-          version == kept.version;
+          kept.held && kept.id == id && os_file->VersionAtOpen(&version) && version == kept.version;
       auto fresh = std::make_unique<LgrSharedFile>();
       fresh->path = path;
       fresh->id = id;

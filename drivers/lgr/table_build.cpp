@@ -87,7 +87,8 @@ int BuildBatch(BuildState& b, std::uint32_t start, std::uint32_t* next) {
   *next = 0;
   LgrBTreeFile& file = *b.t.btree_file;
   const std::uint32_t value_length = b.key.ValueLength();
-  const std::uint32_t per_batch = std::max<std::uint32_t>(1, kBuildBatchBytes / (value_length + 38));
+  const std::uint32_t per_batch =
+      std::max<std::uint32_t>(1, kBuildBatchBytes / (value_length + 38));
   std::vector<LgrItemPtr> entries;  // the batch's entries, in record order
   std::vector<std::uint8_t> from = LgrDataKey(b.t.table_number, start);
   LgrItem* record = nullptr;
@@ -222,9 +223,9 @@ int BuildOneKey(LgrTableDesc& t, LgrKeyDesc& key, di::PreparedFilter* filter, Ke
     key.tree = key.own_tree.get();
     key.meta_cursor = std::make_unique<LgrCursor>(key.tree);
     std::uint8_t zero[8] = {};
-    if (const int err = LgrSetCursor(key.meta_cursor.get(),
-                                     LgrMakeItem(LgrMetaKey(t.table_number, key.key_index), zero),
-                                     true);
+    if (const int err =
+            LgrSetCursor(key.meta_cursor.get(),
+                         LgrMakeItem(LgrMetaKey(t.table_number, key.key_index), zero), true);
         err != 0) {
       return err;
     }

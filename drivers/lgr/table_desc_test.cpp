@@ -39,8 +39,7 @@ TEST(LgrBuildTableDescTest, DeclarationsAndTheirCodes) {
        47},
       {"memo of 64000", [](FileDeclaration& d) { d.String("S", 4), d.Memo("M", 64000); }, 0},
       {"memo of 64001", [](FileDeclaration& d) { d.String("S", 4), d.Memo("M", 64001); }, 47},
-      {"array component",
-       [](FileDeclaration& d) { d.Key("K", {d.Long("A", di::Dim({2}))}); }, 75},
+      {"array component", [](FileDeclaration& d) { d.Key("K", {d.Long("A", di::Dim({2}))}); }, 75},
       {"type 4 plain", [](FileDeclaration& d) { d.Field(4, "X", 4); }, 79},
       {"type 21 plain", [](FileDeclaration& d) { d.Field(21, "X", 4); }, 79},
       {"type 24 plain", [](FileDeclaration& d) { d.Field(24, "X", 4); }, 79},
@@ -63,8 +62,8 @@ TEST(LgrBuildTableDescTest, DeclarationsAndTheirCodes) {
          d.Key("K", {-2});
        },
        47},
-      {"key entry too long",
-       [](FileDeclaration& d) { d.Key("K", {d.String("S", kMaxKeyLength)}); }, 47},
+      {"key entry too long", [](FileDeclaration& d) { d.Key("K", {d.String("S", kMaxKeyLength)}); },
+       47},
       {"no keys, no memos", [](FileDeclaration& d) { d.Long("A"); }, 0},
   };
   for (const BuildCase& c : cases) {

@@ -55,7 +55,8 @@ TEST(LgrTableNameTest, NamesTheSystemCannotTakeGive45) {
   EXPECT_EQ(45, LgrExpandDiskName("   ", &full));
   EXPECT_EQ(45, LgrExpandDiskName("/" + std::string(5000, 'a'), &full));
   const std::string part(100, 'a');
-  EXPECT_EQ(0, LgrExpandDiskName("/tmp/" + part + "/" + part + "/" + part, &full));  // no short-name limit
+  EXPECT_EQ(0, LgrExpandDiskName("/tmp/" + part + "/" + part + "/" + part,
+                                 &full));  // no short-name limit
 }
 
 }  // namespace

@@ -69,13 +69,14 @@ void FreeCursors(LgrTableDesc& t) {
 int WriteTableRecords(LgrTableDesc& t) {
   LgrBTreeFile& file = *t.btree_file;
   if (const int err = LgrWriteDefinition(file, t.table_number, t); err != 0) return err;
-  if (const int err = LgrSetCursor(t.count_cursor.get(), MetaRecord(t.table_number, kKindData), true);
+  if (const int err =
+          LgrSetCursor(t.count_cursor.get(), MetaRecord(t.table_number, kKindData), true);
       err != 0) {
     return err;
   }
   for (auto& key : t.keys) {
-    if (const int err = LgrSetCursor(key->meta_cursor.get(),
-                                     MetaRecord(t.table_number, key->key_index), true);
+    if (const int err =
+            LgrSetCursor(key->meta_cursor.get(), MetaRecord(t.table_number, key->key_index), true);
         err != 0) {
       return err;
     }
@@ -84,8 +85,7 @@ int WriteTableRecords(LgrTableDesc& t) {
 }
 
 bool BelongsTo(const LgrItem* record, std::uint32_t table_number) {
-  return record != nullptr && record->key_length >= 4 &&
-         GetBigU32(record->bytes()) == table_number;
+  return record != nullptr && record->key_length >= 4 && GetBigU32(record->bytes()) == table_number;
 }
 
 std::string NameOf(const LgrTableDesc& t) { return std::string(di::CStringView(t.name.get())); }
@@ -431,8 +431,8 @@ int LgrCopyTable(LgrTableDesc& t, std::string_view new_name_text, bool rename) {
   std::string target_path;
   if (const int err = LgrExpandDiskName(target_name.disk_name, &target_path); err != 0) return err;
   LgrSharedFile* target_node = nullptr;
-  if (const int err = LgrOpenSharedFile(*t.engine, target_path, kModeCreateTable, OwnerOf(t),
-                                       &target_node);
+  if (const int err =
+          LgrOpenSharedFile(*t.engine, target_path, kModeCreateTable, OwnerOf(t), &target_node);
       err != 0) {
     return err;
   }
@@ -488,11 +488,12 @@ int LgrCopyTable(LgrTableDesc& t, std::string_view new_name_text, bool rename) {
       err = CopyRecords(source, target, t.table_number, number, GetBigU32(b), rename);
     }
   }
-  if (err == 0) err = LgrInsertItem(target, LgrMakeItem(target_key, [&] {
-                                       std::vector<std::uint8_t> n(4);
-                                       PutBigU32(n.data(), number);
-                                       return n;
-                                     }()));
+  if (err == 0)
+    err = LgrInsertItem(target, LgrMakeItem(target_key, [&] {
+                          std::vector<std::uint8_t> n(4);
+                          PutBigU32(n.data(), number);
+                          return n;
+                        }()));
   if (err == 0) err = LgrCommitUnlessInTransaction(target);
   if (err != 0) {
     LgrDiscardChanges(target);

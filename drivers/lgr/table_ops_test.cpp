@@ -239,7 +239,8 @@ std::uint32_t CountEntries(LgrTableDesc& t, LgrKeyDesc& key) {
 
 class LgrBigBuildTest : public LgrTablesTest {
  protected:
-  LgrBigBuildTest() : failing_(&layer_), big_engine_(&failing_), big_scope_(big_engine_), big_("B") {
+  LgrBigBuildTest()
+      : failing_(&layer_), big_engine_(&failing_), big_scope_(big_engine_), big_("B") {
     big_.Name("/db/big.lgr");
     big_.String("Name", 200);
     big_.Key("K_Name", {1});
@@ -314,12 +315,11 @@ class LgrCopyTest : public LgrTablesTest {
     EXPECT_EQ(0, LgrAttachTable(T(*i), 0x42, false));
     LgrTableDesc& t = T(*i);
     const std::uint32_t r = AddRecord(t, "rec", 0);
-    EXPECT_EQ(0, LgrInsertItem(*t.btree_file, LgrMakeKeyEntry(t.table_number, *t.keys[0],
-                                                              t.record, t.record_size, r)));
+    EXPECT_EQ(0, LgrInsertItem(*t.btree_file, LgrMakeKeyEntry(t.table_number, *t.keys[0], t.record,
+                                                              t.record_size, r)));
     for (std::uint16_t chunk = 0; chunk < 2; ++chunk) {
-      EXPECT_EQ(0, LgrInsertItem(*t.btree_file,
-                                 LgrMakeItem(LgrMemoKey(t.table_number, r, 0, chunk),
-                                             std::vector<std::uint8_t>(10, 'm'))));
+      EXPECT_EQ(0, LgrInsertItem(*t.btree_file, LgrMakeItem(LgrMemoKey(t.table_number, r, 0, chunk),
+                                                            std::vector<std::uint8_t>(10, 'm'))));
     }
     EXPECT_EQ(0, LgrCloseTable(t));
     return r;

@@ -83,8 +83,8 @@ TEST_F(TableStartTest, OpenAndCreateWaitForAStationThatHoldsTheFileAlone) {
       EXPECT_EQ(Do(file, di::OpCreate).error, c.expected);
       if (c.expected == 0) Open(file);
     } else {
-      EXPECT_EQ(Do(file, di::OpOpen, {0x42}).error, c.expected == 0 ? di::ErrFileNotFound
-                                                                     : c.expected);
+      EXPECT_EQ(Do(file, di::OpOpen, {0x42}).error,
+                c.expected == 0 ? di::ErrFileNotFound : c.expected);
     }
     EXPECT_GE(wait.waits(), c.release_at == 0 ? 2 : c.release_at);
     if (c.expected == 0 && c.create) Close(file);

@@ -37,10 +37,14 @@ inline std::vector<std::uint8_t> Hex(std::string_view hex) {
   int nibble = -1;
   for (char ch : hex) {
     int v;
-    if (ch >= '0' && ch <= '9') v = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
-    else continue;
+    if (ch >= '0' && ch <= '9')
+      v = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+      v = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+      v = ch - 'A' + 10;
+    else
+      continue;
     if (nibble < 0) {
       nibble = v;
     } else {
@@ -69,8 +73,8 @@ class MemoryDisk {
 
   std::unique_ptr<LgrBTreeFile> Open(bool read_mode = false) {
     std::unique_ptr<os::File> f;
-    const int err = layer_.CreateOrOpen(path_, read_mode ? os::Access::kRead : os::Access::kReadWrite,
-                                        os::Share::kDenyNone, &f);
+    const int err = layer_.CreateOrOpen(
+        path_, read_mode ? os::Access::kRead : os::Access::kReadWrite, os::Share::kDenyNone, &f);
     if (err != 0) throw std::runtime_error("open failed");
     auto file = std::make_unique<LgrBTreeFile>(std::move(f), read_mode);
     ThrowOnInternalError(*file);
@@ -84,8 +88,8 @@ class MemoryDisk {
   void SetContents(std::string bytes) { layer_.SetContents(path_, std::move(bytes)); }
   std::vector<std::string> Check() {
     const std::string bytes = Contents();
-    return LgrCheckFileBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                       bytes.size()));
+    return LgrCheckFileBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   os::MemoryFileLayer& layer() { return layer_; }
   const std::string& path() const { return path_; }

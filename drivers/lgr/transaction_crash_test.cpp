@@ -50,7 +50,9 @@ class OrderLayer : public os::ForwardingFileLayer {
     os::OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
       return Note(os::ForwardingFile::WriteAt(offset, buf, n));
     }
-    os::OsError SetEnd(std::uint64_t size) override { return Note(os::ForwardingFile::SetEnd(size)); }
+    os::OsError SetEnd(std::uint64_t size) override {
+      return Note(os::ForwardingFile::SetEnd(size));
+    }
     os::OsError Flush() override { return Note(os::ForwardingFile::Flush()); }
 
    private:
@@ -277,7 +279,8 @@ TEST(LgrTransactionCrashSlow, ALaterOneFileCommitKeepingAnOldMarkIsNeverDiscarde
     EngineFile x(engine, DataPath(0));
     ASSERT_EQ(x.Put("later", "x"), 0);
     x.file().access.crash_point = [&](const char* point) {
-      if (std::string(point) == "commit-point") commit_point = rec.Operations(DataPath(0)).size() - 2;
+      if (std::string(point) == "commit-point")
+        commit_point = rec.Operations(DataPath(0)).size() - 2;
     };
     ASSERT_EQ(LgrEndAccess(x.file()), 0);
   }

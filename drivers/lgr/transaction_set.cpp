@@ -139,8 +139,7 @@ bool LgrOwnsTransaction(LgrEngine& engine) {
   return set.files.empty() || set.owner == std::this_thread::get_id();
 }
 
-void LgrAwaitTransactionOfOtherThread(LgrEngine& engine, const LgrBTreeFile* file,
-                                      bool any_file) {
+void LgrAwaitTransactionOfOtherThread(LgrEngine& engine, const LgrBTreeFile* file, bool any_file) {
   while (!LgrOwnsTransaction(engine) &&
          (any_file || (file != nullptr && LgrInTransaction(engine, *file)))) {
     di::WaitBetweenAttempts();

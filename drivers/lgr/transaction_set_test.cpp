@@ -281,8 +281,8 @@ class RecoveryTest : public TransactionSetTest {
 struct ControlCase {
   const char* name;
   std::function<void(const std::string& control)> make;  // after the commit
-  int error;           // of the recovering open
-  bool replayed;       // new state when it succeeds
+  int error;                                             // of the recovering open
+  bool replayed;                                         // new state when it succeeds
 };
 
 class ControlCaseTest : public RecoveryTest, public ::testing::WithParamInterface<ControlCase> {};

@@ -58,8 +58,7 @@ class SlotWatchLayer : public WrappingLayer {
       if (offset == kLgrLockBase && length == kLgrReaderSlots) ++layer_->writer_locks;
       return inner()->Lock(offset, length);
     }
-    os::OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n,
-                       std::size_t* got) override {
+    os::OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
       const os::OsError err = inner()->ReadAt(offset, buf, n, got);
       if (offset >= kHeaderBytes && offset < kLgrLockBase) {
         ++layer_->page_reads;
@@ -71,9 +70,7 @@ class SlotWatchLayer : public WrappingLayer {
       return err;
     }
     const std::uint8_t* SharedHead(std::size_t n) override { return inner()->SharedHead(n); }
-    bool SharedHeadAtHand(std::size_t n) const override {
-      return inner()->SharedHeadAtHand(n);
-    }
+    bool SharedHeadAtHand(std::size_t n) const override { return inner()->SharedHeadAtHand(n); }
     bool Version(os::FileVersion* out) override {
       return layer_->pass_versions && inner()->Version(out);
     }
@@ -107,7 +104,7 @@ class UnlockedReadTest : public DispatchFixture {
     Open(*two_);
     std::unique_ptr<os::File> probe;
     ASSERT_EQ(0, os::FileLayer::Default()->Open(folder_ / "shared.LGR", os::Access::kRead,
-                                                 os::Share::kDenyNone, &probe));
+                                                os::Share::kDenyNone, &probe));
     views_ = probe->SharedHead(kHeaderBytes) != nullptr;
   }
   // The second station's PUT of B's number, on a thread of its own as a
@@ -225,7 +222,7 @@ TEST_F(UnlockedReadTest, ARecordAndItsMemoComeFromOneState) {
   const int reads = layer_.page_reads;
   Ok(*one_, di::OpGet, {middle});
   ASSERT_EQ(nullptr, layer_.after_next_page_read);  // the hook ran
-  EXPECT_LT(reads + 1, layer_.page_reads);           // record and memo were fetched
+  EXPECT_LT(reads + 1, layer_.page_reads);          // record and memo were fetched
   EXPECT_EQ(99, Num(*one_));
   EXPECT_EQ(new_memo, Memo(*one_, 0));
 }
@@ -262,7 +259,7 @@ TEST_F(UnlockedReadTest, AReadWithoutItsMemoThatStartsAgainLeavesTheMemoBuffer) 
   const int locks = layer_.slot_locks;
   Ok(*one_, di::OpGet, {middle});
   ASSERT_EQ(nullptr, layer_.after_next_page_read);  // both hooks ran
-  EXPECT_EQ(locks + 1, layer_.slot_locks);           // the read again
+  EXPECT_EQ(locks + 1, layer_.slot_locks);          // the read again
   EXPECT_EQ(77, Num(*one_));
   EXPECT_EQ("the caller's", Memo(*one_, 0));
 }
@@ -290,7 +287,7 @@ class UnlockedOpenTest : public DispatchFixture {
     two_ = &Instance(decl, name, &engine2_);
     std::unique_ptr<os::File> probe;
     ASSERT_EQ(0, os::FileLayer::Default()->Open(folder_ / (name + ".LGR"), os::Access::kRead,
-                                                 os::Share::kDenyNone, &probe));
+                                                os::Share::kDenyNone, &probe));
     views_ = probe->SharedHead(kHeaderBytes) != nullptr;
   }
   // The second station's PUT of the middle record's number, on a thread of
@@ -335,8 +332,7 @@ TEST_F(UnlockedOpenTest, AnOpenTakesNoWriterRangeOnlyWhileNothingChangedTheFile)
       {"nothing", Meanwhile::kNothing, 0, 20},
       {"another station's commit", Meanwhile::kOtherStationCommits, 1, 7},
       // The file's version is then the kept one, its header not.
-      {"a commit right after the disk open", Meanwhile::kOtherStationCommitsAfterTheDiskOpen, 1,
-       8},
+      {"a commit right after the disk open", Meanwhile::kOtherStationCommitsAfterTheDiskOpen, 1, 8},
       {"a write that leaves the header", Meanwhile::kFileWrittenOutside, 1, 20},
   };
   int file_number = 0;

@@ -58,7 +58,7 @@ struct AsciiFileState : di::DriverFileState {
   // Bytes of the last line read (to the next line's start) or written
   // (data and end-of-record sequence).
   std::uint64_t last_length = 0;
-  std::uint64_t file_size = 0;     // as the driver knows it
+  std::uint64_t file_size = 0;  // as the driver knows it
   // Where this state's last append ended its line: an exclusive file that
   // still ends there needs no look at its tail before the next append.
   std::uint64_t appended_to = 0;

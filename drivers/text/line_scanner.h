@@ -27,7 +27,8 @@ struct LineFormat {
 };
 
 struct ScanOutcome {
-  int error = 0;  // 0, `ErrRecordNotAvailable` (33) (Ctrl-Z at the start, or nothing left) or the buffer's error
+  int error = 0;  // 0, `ErrRecordNotAvailable` (33) (Ctrl-Z at the start, or nothing left) or the
+                  // buffer's error
   // Bytes from the line's start to the start of the next line.
   std::uint64_t consumed = 0;
 };

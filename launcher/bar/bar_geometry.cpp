@@ -55,16 +55,28 @@ BarPlacement placeBar(const PlacementInput& in) {
   } else if (!horizontal) {
     x = p.location == kLocationRight ? wa.left() + wa.width() - width : wa.left();
     switch (p.justification) {
-      case 1: y = wa.top(); break;
-      case 2: y = wa.top() + wa.height() - height; break;
-      default: y = in.screen.top() + (in.screen.height() - height) / 2; break;
+      case 1:
+        y = wa.top();
+        break;
+      case 2:
+        y = wa.top() + wa.height() - height;
+        break;
+      default:
+        y = in.screen.top() + (in.screen.height() - height) / 2;
+        break;
     }
   } else {
     y = p.location == kLocationBottom ? wa.top() + wa.height() - height : wa.top();
     switch (p.justification) {
-      case 1: x = wa.left(); break;
-      case 2: x = wa.left() + wa.width() - width; break;
-      default: x = in.screen.left() + (in.screen.width() - width) / 2; break;
+      case 1:
+        x = wa.left();
+        break;
+      case 2:
+        x = wa.left() + wa.width() - width;
+        break;
+      default:
+        x = in.screen.left() + (in.screen.width() - width) / 2;
+        break;
     }
   }
   p.window = QRect(x, y, width, height);
@@ -80,11 +92,20 @@ int scrollTarget(BuiltinCommand units, int n, int firstShown, int displayed, int
   const std::int64_t n64 = n;
   std::int64_t f;
   switch (units) {
-    case BuiltinCommand::ScrollTo: f = n64; break;
-    case BuiltinCommand::ScrollBy: f = firstShown + n64; break;
-    case BuiltinCommand::PageBy: f = firstShown + n64 * displayed; break;
-    case BuiltinCommand::PageTo: f = (n64 - 1) * displayed + 1; break;
-    default: return firstShown;
+    case BuiltinCommand::ScrollTo:
+      f = n64;
+      break;
+    case BuiltinCommand::ScrollBy:
+      f = firstShown + n64;
+      break;
+    case BuiltinCommand::PageBy:
+      f = firstShown + n64 * displayed;
+      break;
+    case BuiltinCommand::PageTo:
+      f = (n64 - 1) * displayed + 1;
+      break;
+    default:
+      return firstShown;
   }
   // The upper bound first: with more buttons shown than exist it is below
   // 1, and the lower bound must win.

@@ -11,9 +11,14 @@ namespace pegrl32 {
 
 // Bar locations as the configuration file numbers them.
 enum BarLocation {
-  kLocationTop = 1, kLocationRight, kLocationBottom, kLocationLeft,
-  kLocationFloatHorizontal, kLocationFloatVertical,
-  kLocationFixedHorizontal, kLocationFixedVertical,
+  kLocationTop = 1,
+  kLocationRight,
+  kLocationBottom,
+  kLocationLeft,
+  kLocationFloatHorizontal,
+  kLocationFloatVertical,
+  kLocationFixedHorizontal,
+  kLocationFixedVertical,
 };
 
 // Odd locations lie along the X axis.
@@ -24,7 +29,7 @@ inline bool isFloating(int location) {
 inline bool isDocked(int location) { return location >= kLocationTop && location <= kLocationLeft; }
 
 struct ButtonMetrics {
-  int width = 34;   // button size + 2 borders
+  int width = 34;  // button size + 2 borders
   int height = 34;
   int spacing = 1;  // 1 with OnePixelBorder, else 0
 };

@@ -108,17 +108,16 @@ TEST(BarGeometry, ScrollTargets) {
     C units;
     int n, first, shown, buttons, expected;
   } cases[] = {
-      {C::ScrollTo, 7, 1, 4, 10, 7},     // End: buttons 7 .. 10
-      {C::PageBy, 1, 1, 4, 10, 5},       // Page Up from the start: 5 .. 8
-      {C::PageTo, 3, 1, 4, 12, 9},       // Page To 3: 9 .. 12
-      {C::ScrollBy, -1, 1, 4, 10, 1},    // never below 1
-      {C::ScrollTo, 99, 1, 4, 10, 7},    // never past the last page
-      {C::ScrollBy, 1, 1, 4, 3, 1},      // 4 shown of 3: Up keeps 1
-      {C::ScrollTo, 0, 1, 4, 3, 1},      // End
-      {C::PageBy, 1, 1, 4, 3, 1},        // Page By
-      {C::PageBy, 2147483647, 1, 4, 10, 7},
-      {C::PageTo, -2147483647, 5, 4, 10, 1},
-      {C::Minimize, 3, 5, 4, 10, 5},     // not a scroll command
+      {C::ScrollTo, 7, 1, 4, 10, 7},   // End: buttons 7 .. 10
+      {C::PageBy, 1, 1, 4, 10, 5},     // Page Up from the start: 5 .. 8
+      {C::PageTo, 3, 1, 4, 12, 9},     // Page To 3: 9 .. 12
+      {C::ScrollBy, -1, 1, 4, 10, 1},  // never below 1
+      {C::ScrollTo, 99, 1, 4, 10, 7},  // never past the last page
+      {C::ScrollBy, 1, 1, 4, 3, 1},    // 4 shown of 3: Up keeps 1
+      {C::ScrollTo, 0, 1, 4, 3, 1},    // End
+      {C::PageBy, 1, 1, 4, 3, 1},      // Page By
+      {C::PageBy, 2147483647, 1, 4, 10, 7}, {C::PageTo, -2147483647, 5, 4, 10, 1},
+      {C::Minimize, 3, 5, 4, 10, 5},  // not a scroll command
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scrollTarget(c.units, c.n, c.first, c.shown, c.buttons), c.expected)

@@ -43,9 +43,9 @@ class NoPopupMenus : public PopupMenus {
 
 // What a tip is shown for.
 struct TipSubject {
-  int index = -1;     // -2 the scroller, 0 the command button, n a button
-  QString toolTip;    // "Button Scroller", "Command Button", or the button's
-  QString iconFile;   // the button's Icon file (special icons show values)
+  int index = -1;    // -2 the scroller, 0 the command button, n a button
+  QString toolTip;   // "Button Scroller", "Command Button", or the button's
+  QString iconFile;  // the button's Icon file (special icons show values)
 };
 
 // One borderless window serves as the tip and as the splash.

@@ -24,8 +24,10 @@ class MenuDispatch : public ::testing::Test {
  protected:
   void SetUp() override {
     rig_.bar.setMenus(nullptr);  // the bar's own
-    testkit::registerFakeWindow(rig_.bar.registry(), WindowRole::ButtonSetup, "buttons", &log_, nullptr);
-    testkit::registerFakeWindow(rig_.bar.registry(), WindowRole::CommandLine, "command line", &log_, nullptr);
+    testkit::registerFakeWindow(rig_.bar.registry(), WindowRole::ButtonSetup, "buttons", &log_,
+                                nullptr);
+    testkit::registerFakeWindow(rig_.bar.registry(), WindowRole::CommandLine, "command line", &log_,
+                                nullptr);
     ASSERT_TRUE(rig_.start(kConfig));
   }
   QPoint centre(int button) { return rig_.bar.buttonCentre(button).value_or(QPoint()); }

@@ -34,19 +34,31 @@ void Bar::readLayout() {
   ports_.state.settings.verbose = readIntOption(config, u"Verbose");
   layout.buttonSizeType = readIntOption(config, u"Button_Size_Type");
   switch (layout.buttonSizeType) {
-    case 0: layout.buttonSize = 12; layout.borderSize = 1; break;
-    case 1: layout.buttonSize = 16; layout.borderSize = 1; break;
+    case 0:
+      layout.buttonSize = 12;
+      layout.borderSize = 1;
+      break;
+    case 1:
+      layout.buttonSize = 16;
+      layout.borderSize = 1;
+      break;
     case 2:
       lastCaptionHeight_ = captionHeight_();
       layout.buttonSize = titleBarButtonSize(lastCaptionHeight_);
       layout.borderSize = 1;
       break;
-    case 4: layout.buttonSize = 64; layout.borderSize = 2; break;
+    case 4:
+      layout.buttonSize = 64;
+      layout.borderSize = 2;
+      break;
     case 5:
       layout.buttonSize = readIntOption(config, u"Button_Size");
       layout.borderSize = readIntOption(config, u"Button_Border_Size");
       break;
-    default: layout.buttonSize = 32; layout.borderSize = 1; break;
+    default:
+      layout.buttonSize = 32;
+      layout.borderSize = 1;
+      break;
   }
   layout.buttonFaceColour = readColourOption(config, u"ButtonFaceColour");
   layout.buttonDarkBorderColour = readColourOption(config, u"ButtonDarkBorderColour");
@@ -110,7 +122,8 @@ void Bar::initializeBar(const QString& file, bool fromStartup) {
   if (state.commandHistory.maxLength() > 0) state.commandHistory.load(config);
 
   state.settings.keepCommandLineOpen = readBoolOption(config, u"KeepCommandLineOpen");
-  if (state.settings.keepCommandLineOpen) run(QStringLiteral("Command Line"), QStringLiteral("Minimize"));
+  if (state.settings.keepCommandLineOpen)
+    run(QStringLiteral("Command Line"), QStringLiteral("Minimize"));
 
   readButtonCommands();
 

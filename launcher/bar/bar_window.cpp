@@ -18,8 +18,8 @@ namespace pegrl32 {
 Bar::Bar(const BarPorts& ports, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ports_(ports),
-      ctx_{ports.state,   ports.config, *this,         ports.prompts,     ports.help,
-           ports.busy,    ports.starter, ports.opener, ports.windows,     ports.watch,
+      ctx_{ports.state,       ports.config,  *this,        ports.prompts, ports.help,
+           ports.busy,        ports.starter, ports.opener, ports.windows, ports.watch,
            ports.screenSaver, ports.session},
       runner_(ctx_),
       ownPictures_(ctx_, ports.clock, ports.figures, [this] { return programDir_; }),
@@ -174,8 +174,12 @@ bool Bar::setBoolProperty(bool& member, bool value, const char16_t* option) {
 void Bar::setAlwaysOnTop(bool on) {
   if (setBoolProperty(alwaysOnTop_, on, u"Always_On_Top")) setTopmost(this, on);
 }
-void Bar::setRightClickMenus(bool on) { setBoolProperty(rightClickMenus_, on, u"RightButtonForMenus"); }
-void Bar::setMouseKeysInMenus(bool on) { setBoolProperty(mouseKeysInMenus_, on, u"MouseKeysInMenus"); }
+void Bar::setRightClickMenus(bool on) {
+  setBoolProperty(rightClickMenus_, on, u"RightButtonForMenus");
+}
+void Bar::setMouseKeysInMenus(bool on) {
+  setBoolProperty(mouseKeysInMenus_, on, u"MouseKeysInMenus");
+}
 void Bar::setUseHotKey(bool on) { setBoolProperty(useHotKey_, on, u"Use_HotKey"); }
 void Bar::setConfigInMenus(bool on) { setBoolProperty(configInMenus_, on, u"ConfigOptionInMenus"); }
 

@@ -82,8 +82,10 @@ void Bar::repaintBar() {
   const BarLayout& layout = ports_.state.barLayout;
   view_.firstShown = layout.firstShown;
   ButtonSetupHooks* hooks = registry_.buttonSetup();
-  if (hooks != nullptr) view_.numButtons = static_cast<int>(hooks->workingButtons().size()) - 1;
-  else view_.numButtons = layout.numButtons;
+  if (hooks != nullptr)
+    view_.numButtons = static_cast<int>(hooks->workingButtons().size()) - 1;
+  else
+    view_.numButtons = layout.numButtons;
   activeLook_ = true;
   changeActiveIndicators(true, true);
   update();
@@ -180,11 +182,20 @@ void Bar::pageScrollTo(BuiltinCommand command, int n) {
   if (n == 0) {
     InputRequest ask;
     switch (command) {
-      case BuiltinCommand::ScrollTo: ask.prompt = QStringLiteral("Enter button to scroll to."); break;
-      case BuiltinCommand::ScrollBy: ask.prompt = QStringLiteral("Enter number of buttons to scroll by."); break;
-      case BuiltinCommand::PageTo: ask.prompt = QStringLiteral("Enter page to scroll to."); break;
-      case BuiltinCommand::PageBy: ask.prompt = QStringLiteral("Enter number of pages to scroll by."); break;
-      default: return;
+      case BuiltinCommand::ScrollTo:
+        ask.prompt = QStringLiteral("Enter button to scroll to.");
+        break;
+      case BuiltinCommand::ScrollBy:
+        ask.prompt = QStringLiteral("Enter number of buttons to scroll by.");
+        break;
+      case BuiltinCommand::PageTo:
+        ask.prompt = QStringLiteral("Enter page to scroll to.");
+        break;
+      case BuiltinCommand::PageBy:
+        ask.prompt = QStringLiteral("Enter number of pages to scroll by.");
+        break;
+      default:
+        return;
     }
     ask.title = QString::fromUtf16(kApplicationTitle);
     ask.helpContext = kScrollPromptHelp;

@@ -14,9 +14,12 @@ namespace {
 
 int mouseKeyOf(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    default: return 3;
+    case Qt::LeftButton:
+      return 1;
+    case Qt::RightButton:
+      return 2;
+    default:
+      return 3;
   }
 }
 
@@ -108,8 +111,10 @@ void Bar::mouseReleaseEvent(QMouseEvent* event) {
       drawPressed(false);
       pressed_ = -1;
     } else if (hit.index > 0 && pressed > 0) {
-      if (bits & 2) hooks->swap(pressed, hit.index);
-      else hooks->move(pressed, hit.index);
+      if (bits & 2)
+        hooks->swap(pressed, hit.index);
+      else
+        hooks->move(pressed, hit.index);
       repaintBar();
     }
     unsetCursor();
@@ -122,8 +127,10 @@ void Bar::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = -1;
   const bool left = event->button() == Qt::LeftButton;
   if (pressed == 0) {
-    if (left && bits == 0) run(QStringLiteral("About Pegrail"));
-    else if (left && bits == 2) run(QStringLiteral("Configure Pegrail"));
+    if (left && bits == 0)
+      run(QStringLiteral("About Pegrail"));
+    else if (left && bits == 2)
+      run(QStringLiteral("Configure Pegrail"));
     return;
   }
   if (left && bits == 2) {
@@ -161,14 +168,21 @@ bool Bar::scrollKey(QKeyEvent* event) {
     case Qt::Key_Down:
       pageScrollTo(ctrl ? BuiltinCommand::PageBy : BuiltinCommand::ScrollBy, -1);
       return true;
-    case Qt::Key_PageUp: pageScrollTo(BuiltinCommand::PageBy, 1); return true;
-    case Qt::Key_PageDown: pageScrollTo(BuiltinCommand::PageBy, -1); return true;
-    case Qt::Key_Home: pageScrollTo(BuiltinCommand::ScrollTo, 1); return true;
+    case Qt::Key_PageUp:
+      pageScrollTo(BuiltinCommand::PageBy, 1);
+      return true;
+    case Qt::Key_PageDown:
+      pageScrollTo(BuiltinCommand::PageBy, -1);
+      return true;
+    case Qt::Key_Home:
+      pageScrollTo(BuiltinCommand::ScrollTo, 1);
+      return true;
     case Qt::Key_End:
       pageScrollTo(BuiltinCommand::ScrollTo,
                    std::max(1, layout.numButtons - layout.numberOfButtonsDisplayed + 1));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -184,16 +198,27 @@ bool Bar::setupKey(QKeyEvent* event) {
   };
   if (mods == Qt::ControlModifier) {
     switch (key) {
-      case Qt::Key_V: return give(SetupCommand::InsertPaste);
-      case Qt::Key_X: return give(SetupCommand::Cut);
-      case Qt::Key_C: return give(SetupCommand::Copy);
-      case Qt::Key_O: return give(SetupCommand::OverwritePaste);
-      case Qt::Key_D: return give(SetupCommand::Delete);
-      case Qt::Key_A: return give(SetupCommand::AddAfter);
-      case Qt::Key_I: return give(SetupCommand::Import);
-      case Qt::Key_B: return give(SetupCommand::Browse);
-      case Qt::Key_Tab: hooks->focusSetupWindow(); return true;
-      default: return false;
+      case Qt::Key_V:
+        return give(SetupCommand::InsertPaste);
+      case Qt::Key_X:
+        return give(SetupCommand::Cut);
+      case Qt::Key_C:
+        return give(SetupCommand::Copy);
+      case Qt::Key_O:
+        return give(SetupCommand::OverwritePaste);
+      case Qt::Key_D:
+        return give(SetupCommand::Delete);
+      case Qt::Key_A:
+        return give(SetupCommand::AddAfter);
+      case Qt::Key_I:
+        return give(SetupCommand::Import);
+      case Qt::Key_B:
+        return give(SetupCommand::Browse);
+      case Qt::Key_Tab:
+        hooks->focusSetupWindow();
+        return true;
+      default:
+        return false;
     }
   }
   if (mods == Qt::AltModifier && key == Qt::Key_Backspace) return give(SetupCommand::Restore);
@@ -201,10 +226,15 @@ bool Bar::setupKey(QKeyEvent* event) {
   if (mods == Qt::ShiftModifier && key == Qt::Key_Delete) return give(SetupCommand::Clear);
   if (mods == Qt::NoModifier) {
     switch (key) {
-      case Qt::Key_Escape: hooks->cancel(); return true;
-      case Qt::Key_Insert: return give(SetupCommand::InsertBefore);
-      case Qt::Key_Delete: return give(SetupCommand::Delete);
-      default: return false;
+      case Qt::Key_Escape:
+        hooks->cancel();
+        return true;
+      case Qt::Key_Insert:
+        return give(SetupCommand::InsertBefore);
+      case Qt::Key_Delete:
+        return give(SetupCommand::Delete);
+      default:
+        return false;
     }
   }
   return false;
@@ -224,19 +254,36 @@ bool Bar::barKey(QKeyEvent* event) {
   const int key = event->key();
   if (mods == Qt::ControlModifier) {
     switch (key) {
-      case Qt::Key_B: run(QStringLiteral("Configure Buttons")); return true;
-      case Qt::Key_I: run(QStringLiteral("Edit Ini File")); return true;
-      case Qt::Key_R: run(QStringLiteral("Command Line")); return true;
-      case Qt::Key_L: run(QStringLiteral("Load Ini File:")); return true;
-      case Qt::Key_C: run(QStringLiteral("Configure Pegrail")); return true;
-      case Qt::Key_F9: run(QStringLiteral("Minimize")); return true;
-      case Qt::Key_T: setAlwaysOnTop(!alwaysOnTop_); return true;
+      case Qt::Key_B:
+        run(QStringLiteral("Configure Buttons"));
+        return true;
+      case Qt::Key_I:
+        run(QStringLiteral("Edit Ini File"));
+        return true;
+      case Qt::Key_R:
+        run(QStringLiteral("Command Line"));
+        return true;
+      case Qt::Key_L:
+        run(QStringLiteral("Load Ini File:"));
+        return true;
+      case Qt::Key_C:
+        run(QStringLiteral("Configure Pegrail"));
+        return true;
+      case Qt::Key_F9:
+        run(QStringLiteral("Minimize"));
+        return true;
+      case Qt::Key_T:
+        setAlwaysOnTop(!alwaysOnTop_);
+        return true;
       case Qt::Key_U:
         pressed_ = -1;
         forceTotalRedraw();
         return true;
-      case Qt::Key_P: cycleLocation(1); return true;
-      default: return false;
+      case Qt::Key_P:
+        cycleLocation(1);
+        return true;
+      default:
+        return false;
     }
   }
   if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_P) {
@@ -245,10 +292,17 @@ bool Bar::barKey(QKeyEvent* event) {
   }
   if (mods == Qt::AltModifier) {
     switch (key) {
-      case Qt::Key_F4: run(QStringLiteral("Exit Pegrail")); return true;
-      case Qt::Key_Space: popupMenu(MenuKind::Main, 0, commandButtonRect()); return true;
-      case Qt::Key_P: popupMenu(MenuKind::Move, 0, std::nullopt); return true;
-      default: return false;
+      case Qt::Key_F4:
+        run(QStringLiteral("Exit Pegrail"));
+        return true;
+      case Qt::Key_Space:
+        popupMenu(MenuKind::Main, 0, commandButtonRect());
+        return true;
+      case Qt::Key_P:
+        popupMenu(MenuKind::Move, 0, std::nullopt);
+        return true;
+      default:
+        return false;
     }
   }
   if (mods == Qt::NoModifier && key == Qt::Key_F10) {
@@ -265,8 +319,8 @@ bool Bar::barKey(QKeyEvent* event) {
 void Bar::keyPressEvent(QKeyEvent* event) {
   hideToolTips();
   if (scrollKey(event)) return;
-  const bool handled = buttonSetupOpen() && registry_.buttonSetup() != nullptr ? setupKey(event)
-                                                                                : barKey(event);
+  const bool handled =
+      buttonSetupOpen() && registry_.buttonSetup() != nullptr ? setupKey(event) : barKey(event);
   if (!handled) QWidget::keyPressEvent(event);
 }
 

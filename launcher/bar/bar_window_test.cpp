@@ -44,11 +44,11 @@ constexpr char kThreeButtons[] =
 class BarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto [role, name] : {std::pair{WindowRole::About, "about"},
-                              std::pair{WindowRole::Options, "options"},
-                              std::pair{WindowRole::ButtonSetup, "buttons"},
-                              std::pair{WindowRole::SectionEditor, "section"},
-                              std::pair{WindowRole::CommandLine, "command line"}}) {
+    for (auto [role, name] :
+         {std::pair{WindowRole::About, "about"}, std::pair{WindowRole::Options, "options"},
+          std::pair{WindowRole::ButtonSetup, "buttons"},
+          std::pair{WindowRole::SectionEditor, "section"},
+          std::pair{WindowRole::CommandLine, "command line"}}) {
       registerFakeWindow(rig_.bar.registry(), role, name, &windows_, &open_[role],
                          [this, role](FakeRegisteredWindow& w) {
                            if (role == WindowRole::ButtonSetup) w.hooks = &hooks_;
@@ -119,9 +119,9 @@ TEST_F(BarStartup, NoFileAsksAndEnds) {
 }
 
 TEST_F(BarStartup, OneTimeOptionsAreWrittenBack) {
-  ASSERT_TRUE(start(
-      "[Options]\nRunTutorial=Yes\nStartupGroup=Pegrail\nKeepCommandLineOpen=Yes\n"
-      "[Startup]\n00=First,first\n01=Second,second\n"));
+  ASSERT_TRUE(
+      start("[Options]\nRunTutorial=Yes\nStartupGroup=Pegrail\nKeepCommandLineOpen=Yes\n"
+            "[Startup]\n00=First,first\n01=Second,second\n"));
   EXPECT_EQ(option("RunTutorial"), "No");
   EXPECT_EQ(option("StartupGroup"), "YES");
   EXPECT_EQ(started(), QStringList({"first", "second"}));
@@ -141,7 +141,8 @@ TEST_F(BarStartup, OneTimeOptionsAreWrittenBack) {
 }
 
 TEST_F(BarStartup, ScrollerDelayIsAMultipleOfTwentyFiveInRange) {
-  for (auto [stored, delay] : {std::pair{"262", 250}, std::pair{"10", 50}, std::pair{"5000", 1000}}) {
+  for (auto [stored, delay] :
+       {std::pair{"262", 250}, std::pair{"10", 50}, std::pair{"5000", 1000}}) {
     ASSERT_TRUE(start(QByteArray("[Options]\nScrollerDelay=") + stored + "\n"));
     EXPECT_EQ(rig_.bar.scroller()->repeatDelay(), delay) << stored;
   }
@@ -235,7 +236,11 @@ TEST_F(BarMouse, MouseKeysRunTheirEntriesOrOpenTheMenu) {
   ASSERT_TRUE(start());
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("button %1 mouse %2 mods %3 menus %4")
-                     .arg(c.button).arg(int(c.mouse)).arg(int(c.mods)).arg(c.rightMenus).toStdString());
+                     .arg(c.button)
+                     .arg(int(c.mouse))
+                     .arg(int(c.mods))
+                     .arg(c.rightMenus)
+                     .toStdString());
     rig_.bar.setRightClickMenus(c.rightMenus);
     const std::size_t before = rig_.starter.calls().size();
     rig_.menus.calls.clear();
@@ -289,8 +294,8 @@ TEST_F(BarMouse, ThePressedButtonAndTheActiveLookAreDrawnFromTheState) {
   ASSERT_NE(raised, down);
   auto corner = [&] { return rig_.bar.image().pixel(one); };
   auto moveTo = [&](QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, rig_.bar.mapToGlobal(at), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, rig_.bar.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&rig_.bar, &move);
   };
 
@@ -308,8 +313,8 @@ TEST_F(BarMouse, ThePressedButtonAndTheActiveLookAreDrawnFromTheState) {
   EXPECT_EQ(corner(), raised);
 
   const BarPlacement& placed = rig_.bar.view().placement;
-  const QPoint commandAt = isHorizontal(placed.location) ? QPoint(placed.stripEnd(), 0)
-                                                         : QPoint(0, placed.stripEnd());
+  const QPoint commandAt =
+      isHorizontal(placed.location) ? QPoint(placed.stripEnd(), 0) : QPoint(0, placed.stripEnd());
   const QRect command(commandAt, QSize(d.buttonWidth(), d.buttonHeight()));
   const QImage active = rig_.bar.image().copy(command);
   rig_.bar.changeActiveIndicators(false, false);
@@ -328,8 +333,8 @@ TEST_F(BarMouse, InButtonSetupClickSelectsDragMovesCtrlDragSwaps) {
   drag(3, 1, Qt::ControlModifier);
   click(2, Qt::RightButton);
   click(0, Qt::LeftButton);
-  EXPECT_EQ(hooks_.calls, QStringList({"select 2", "select 1", "move 1 3", "select 3",
-                                       "swap 3 1", "select 2", "menu"}));
+  EXPECT_EQ(hooks_.calls, QStringList({"select 2", "select 1", "move 1 3", "select 3", "swap 3 1",
+                                       "select 2", "menu"}));
   EXPECT_TRUE(started().isEmpty());
   EXPECT_EQ(open_[WindowRole::About], nullptr);
 }
@@ -357,7 +362,8 @@ TEST_F(BarKeys, ScrollKeys) {
   for (const Case& c : cases) {
     rig_.state.barLayout.firstShown = c.from;
     key(c.key, c.mods);
-    EXPECT_EQ(firstShown(), c.to) << "key " << c.key << " mods " << int(c.mods) << " from " << c.from;
+    EXPECT_EQ(firstShown(), c.to) << "key " << c.key << " mods " << int(c.mods) << " from "
+                                  << c.from;
   }
   // More shown than exist: nothing moves below 1.
   ASSERT_TRUE(start("[Options]\nNum_Buttons=3\nNumberOfButtonsDisplayed=4\n"));
@@ -427,15 +433,21 @@ TEST_F(BarKeys, InButtonSetupTheKeysReachIt) {
     Qt::KeyboardModifiers mods;
     QString call;
   } cases[] = {
-      {Qt::Key_V, Qt::ControlModifier, "command 0"}, {Qt::Key_X, Qt::ControlModifier, "command 1"},
-      {Qt::Key_C, Qt::ControlModifier, "command 2"}, {Qt::Key_O, Qt::ControlModifier, "command 3"},
-      {Qt::Key_D, Qt::ControlModifier, "command 4"}, {Qt::Key_A, Qt::ControlModifier, "command 5"},
-      {Qt::Key_I, Qt::ControlModifier, "command 6"}, {Qt::Key_B, Qt::ControlModifier, "command 7"},
+      {Qt::Key_V, Qt::ControlModifier, "command 0"},
+      {Qt::Key_X, Qt::ControlModifier, "command 1"},
+      {Qt::Key_C, Qt::ControlModifier, "command 2"},
+      {Qt::Key_O, Qt::ControlModifier, "command 3"},
+      {Qt::Key_D, Qt::ControlModifier, "command 4"},
+      {Qt::Key_A, Qt::ControlModifier, "command 5"},
+      {Qt::Key_I, Qt::ControlModifier, "command 6"},
+      {Qt::Key_B, Qt::ControlModifier, "command 7"},
       {Qt::Key_Backspace, Qt::AltModifier, "command 8"},
       {Qt::Key_Insert, Qt::ShiftModifier, "command 9"},
       {Qt::Key_Delete, Qt::ShiftModifier, "command 10"},
-      {Qt::Key_Insert, Qt::NoModifier, "command 9"}, {Qt::Key_Delete, Qt::NoModifier, "command 4"},
-      {Qt::Key_Tab, Qt::ControlModifier, "focus"},   {Qt::Key_Escape, Qt::NoModifier, "cancel"},
+      {Qt::Key_Insert, Qt::NoModifier, "command 9"},
+      {Qt::Key_Delete, Qt::NoModifier, "command 4"},
+      {Qt::Key_Tab, Qt::ControlModifier, "focus"},
+      {Qt::Key_Escape, Qt::NoModifier, "cancel"},
   };
   for (const Case& c : cases) {
     hooks_.calls.clear();
@@ -572,8 +584,9 @@ TEST_F(BarTimers, HotKeyRestoresAMinimizedBar) {
 TEST_F(BarTimers, OnceASecondOnlyTheLiveIconsAreRedrawn) {
   testkit::FakeButtonPictures& pictures = rig_.pictures;
   pictures.live = QStringList({"Date"});
-  ASSERT_TRUE(start("[Options]\nNum_Buttons=3\nNumberOfButtonsDisplayed=3\n"
-                    "[Button_01]\nIcon=Text:Hello\n[Button_02]\nIcon=Date\n"));
+  ASSERT_TRUE(
+      start("[Options]\nNum_Buttons=3\nNumberOfButtonsDisplayed=3\n"
+            "[Button_01]\nIcon=Text:Hello\n[Button_02]\nIcon=Date\n"));
   rig_.clock.advance(Bar::kHotKeyMs * 9);
   EXPECT_TRUE(pictures.lastRedrawn.empty());
   rig_.clock.advance(Bar::kHotKeyMs);

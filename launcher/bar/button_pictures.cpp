@@ -64,8 +64,8 @@ std::vector<int> PictureLoader::loadAll(ButtonTable& buttons, const PictureStyle
     b.picture = loadPicture(b.icon.file, b.icon.index, style, false, &libraries);
     if (b.picture.isNull()) {
       failed.push_back(static_cast<int>(i));
-      lines += QStringLiteral("Icon=") + b.icon.file + u',' + QString::number(b.icon.index) +
-               u',' + b.icon.toolTip + QStringLiteral("\r\n");
+      lines += QStringLiteral("Icon=") + b.icon.file + u',' + QString::number(b.icon.index) + u',' +
+               b.icon.toolTip + QStringLiteral("\r\n");
     }
   }
   if (!lines.isEmpty()) {

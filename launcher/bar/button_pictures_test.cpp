@@ -54,8 +54,9 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
   const QString svg = rig_.path("shape.svg");
   QFile f(svg);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-          "<rect width='10' height='10' fill='#00ff00'/></svg>");
+  f.write(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+      "<rect width='10' height='10' fill='#00ff00'/></svg>");
   f.close();
   ASSERT_TRUE(testkit::writeFixture(rig_.path("icons.dll"), testkit::peWithIcons(3)));
 
@@ -64,10 +65,11 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
     int index;
     bool loads;
   } cases[] = {
-      {"picture.BMP", 0, true}, {"picture.png", 3, true}, {"tool.ico", 5, true},
-      {"Date", 0, true},        {"Text:Hi", 0, true},     {"missing.png", 0, false},
+      {"picture.BMP", 0, true},  {"picture.png", 3, true},
+      {"tool.ico", 5, true},     {"Date", 0, true},
+      {"Text:Hi", 0, true},      {"missing.png", 0, false},
       {"program.exe", 0, false}, {"/no/such/dir/x.ico", 0, false},
-      {"icons.dll", 2, true},   {"icons.dll", 3, false},
+      {"icons.dll", 2, true},    {"icons.dll", 3, false},
   };
   for (const Case& c : cases) {
     const QImage image = loader_.loadButtonPicture(c.file, c.index, style(), false);
@@ -92,7 +94,8 @@ TEST_F(ButtonPicturesTest, PicturesIconsAndSpecialNames) {
 TEST_F(ButtonPicturesTest, PicturesFillTheButtonSquareSmoothly) {
   QImage checks(64, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) checks.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    for (int x = 0; x < 64; ++x)
+      checks.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
   }
   QImage wide(48, 24, QImage::Format_ARGB32);
   wide.fill(Qt::red);
@@ -103,10 +106,11 @@ TEST_F(ButtonPicturesTest, PicturesFillTheButtonSquareSmoothly) {
     ASSERT_TRUE(checks.save(rig_.path(name))) << name;
   }
   ASSERT_TRUE(wide.save(rig_.path("wide.png")));
-  ASSERT_TRUE(testkit::writeFixture(rig_.path("wide.svg"),
-                                    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
-                                    "<rect width='10' height='10' fill='#ff0000'/>"
-                                    "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>"));
+  ASSERT_TRUE(
+      testkit::writeFixture(rig_.path("wide.svg"),
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                            "<rect width='10' height='10' fill='#ff0000'/>"
+                            "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>"));
   for (const char* name : {"checks.png", "checks.bmp", "checks.xpm"}) {
     const QImage image = loader_.loadButtonPicture(name, 0, style(), false);
     ASSERT_EQ(image.size(), QSize(32, 32)) << name;
@@ -137,8 +141,10 @@ TEST_F(ButtonPicturesTest, RelativeNamesAreReadFromTheProgramFolderOnly) {
   struct Case {
     const char* file;
     bool loads;
-  } cases[] = {{"beside.png", true}, {"sub/beside.png", true},
-               {"current.png", false}, {"sub/current.png", false}};
+  } cases[] = {{"beside.png", true},
+               {"sub/beside.png", true},
+               {"current.png", false},
+               {"sub/current.png", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(!loader_.loadButtonPicture(c.file, 0, style(), false).isNull(), c.loads) << c.file;
   }
@@ -153,8 +159,8 @@ TEST_F(ButtonPicturesTest, PicturesLoadFromTheirContentsWhateverTheirNamesSay) {
     const char* format;  // what the bytes are
     QColor colour;
   } cases[] = {
-      {"plain.png", "PNG", Qt::red},   {"bitmap.png", "BMP", Qt::green},
-      {"ping.bmp", "PNG", Qt::blue},   {"pixmap.xpm", "PNG", Qt::cyan},
+      {"plain.png", "PNG", Qt::red},      {"bitmap.png", "BMP", Qt::green},
+      {"ping.bmp", "PNG", Qt::blue},      {"pixmap.xpm", "PNG", Qt::cyan},
       {"really.xpm", "XPM", Qt::magenta}, {"SHOUT.PNG", "PNG", Qt::yellow},
   };
   for (const Case& c : cases) {
@@ -211,7 +217,8 @@ TEST_F(ButtonPicturesTest, FailuresAreReportedTogetherOnce) {
                              Answer::Ok, 31991);
   EXPECT_EQ(loader_.loadAll(buttons, style()), std::vector<int>({1, 3}));
   const QString text = rig_.prompts.prompts().back().text;
-  EXPECT_TRUE(text.endsWith("\r\n\r\nIcon=missing.png,0,Gone\r\nIcon=program.exe,7,Tool, then more\r\n"))
+  EXPECT_TRUE(
+      text.endsWith("\r\n\r\nIcon=missing.png,0,Gone\r\nIcon=program.exe,7,Tool, then more\r\n"))
       << text.toStdString();
   EXPECT_TRUE(text.contains(rig_.state.settings.configFile));
   EXPECT_FALSE(buttons[2].picture.isNull());

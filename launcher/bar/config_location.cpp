@@ -83,14 +83,13 @@ QString locateConfigFile(const std::optional<QString>& named, const ConfigSearch
   return QString();
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& folder,
-                                                    const QString& display) {
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& folder, const QString& display) {
   QDir().mkpath(folder);
   QString name = display;
   name.replace(u'/', u'_');
-  const QString path = appendSlash(folder) + QStringLiteral("pegrl32-%1-%2.lock")
-                                                 .arg(static_cast<qulonglong>(getuid()))
-                                                 .arg(name);
+  const QString path =
+      appendSlash(folder) +
+      QStringLiteral("pegrl32-%1-%2.lock").arg(static_cast<qulonglong>(getuid())).arg(name);
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -32,7 +32,8 @@ TEST(ConfigLocation, SlashIReadsTheWholeName) {
       {{"-x", "a.ini"}, std::nullopt},
       {{}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(configFileArgument(c.arguments), c.name) << c.arguments.join('|').toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(configFileArgument(c.arguments), c.name) << c.arguments.join('|').toStdString();
 }
 
 class LocateConfigFile : public ::testing::Test {

@@ -26,8 +26,10 @@ int runOf(const QString& f, int i, QChar c, int max) {
 std::vector<Token> tokenize(const QString& f) {
   std::vector<Token> out;
   auto literal = [&out](const QString& text) {
-    if (!out.empty() && out.back().kind == Kind::Literal) out.back().text += text;
-    else out.push_back({Kind::Literal, 0, text});
+    if (!out.empty() && out.back().kind == Kind::Literal)
+      out.back().text += text;
+    else
+      out.push_back({Kind::Literal, 0, text});
   };
   for (int i = 0; i < f.size();) {
     const QChar c = f[i];
@@ -56,15 +58,27 @@ std::vector<Token> tokenize(const QString& f) {
     }
     int n = 0;
     Kind kind = Kind::Literal;
-    if (lower == u'd') { n = runOf(f, i, u'd', 4); kind = Kind::Day; }
-    else if (lower == u'm') { n = runOf(f, i, u'm', 4); kind = Kind::Month; }
-    else if (lower == u'h') { n = runOf(f, i, u'h', 2); kind = Kind::Hour; }
-    else if (lower == u'n') { n = runOf(f, i, u'n', 2); kind = Kind::Minute; }
-    else if (lower == u's') { n = runOf(f, i, u's', 2); kind = Kind::Second; }
-    else if (lower == u'y') {
+    if (lower == u'd') {
+      n = runOf(f, i, u'd', 4);
+      kind = Kind::Day;
+    } else if (lower == u'm') {
+      n = runOf(f, i, u'm', 4);
+      kind = Kind::Month;
+    } else if (lower == u'h') {
+      n = runOf(f, i, u'h', 2);
+      kind = Kind::Hour;
+    } else if (lower == u'n') {
+      n = runOf(f, i, u'n', 2);
+      kind = Kind::Minute;
+    } else if (lower == u's') {
+      n = runOf(f, i, u's', 2);
+      kind = Kind::Second;
+    } else if (lower == u'y') {
       n = runOf(f, i, u'y', 4);
-      if (n == 4 || n == 2) kind = Kind::Year;
-      else n = 0;
+      if (n == 4 || n == 2)
+        kind = Kind::Year;
+      else
+        n = 0;
     }
     if (n == 0) {
       literal(QString(c));
@@ -114,16 +128,26 @@ QString formatDateTime(const QDateTime& when, const QString& format) {
   QString out;
   for (const Token& tok : tokens) {
     switch (tok.kind) {
-      case Kind::Literal: out += tok.text; break;
+      case Kind::Literal:
+        out += tok.text;
+        break;
       case Kind::Day:
-        if (tok.width == 1) out += QString::number(d.day());
-        else if (tok.width == 2) out += twoDigits(d.day());
-        else out += c.dayName(d.dayOfWeek(), tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        if (tok.width == 1)
+          out += QString::number(d.day());
+        else if (tok.width == 2)
+          out += twoDigits(d.day());
+        else
+          out +=
+              c.dayName(d.dayOfWeek(), tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         break;
       case Kind::Month:
-        if (tok.width == 1) out += QString::number(d.month());
-        else if (tok.width == 2) out += twoDigits(d.month());
-        else out += c.monthName(d.month(), tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        if (tok.width == 1)
+          out += QString::number(d.month());
+        else if (tok.width == 2)
+          out += twoDigits(d.month());
+        else
+          out +=
+              c.monthName(d.month(), tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         break;
       case Kind::Year:
         out += tok.width == 2 ? twoDigits(d.year() % 100) : QString::number(d.year());
@@ -134,8 +158,12 @@ QString formatDateTime(const QDateTime& when, const QString& format) {
         out += tok.width == 1 ? QString::number(h) : twoDigits(h);
         break;
       }
-      case Kind::Minute: out += tok.width == 1 ? QString::number(t.minute()) : twoDigits(t.minute()); break;
-      case Kind::Second: out += tok.width == 1 ? QString::number(t.second()) : twoDigits(t.second()); break;
+      case Kind::Minute:
+        out += tok.width == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+        break;
+      case Kind::Second:
+        out += tok.width == 1 ? QString::number(t.second()) : twoDigits(t.second());
+        break;
       case Kind::AmPm: {
         const bool pm = t.hour() >= 12;
         // The token's own case: "AM/PM" gives "PM", "am/pm" "pm", "A/P" "P".

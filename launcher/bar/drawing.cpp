@@ -78,7 +78,8 @@ void Drawing::paintBar(QPainter& p, const QRect& area, const BarView& view, int 
   p.fillRect(area, face_);
   drawCommandButton(p, view, commandState);
   for (int i = view.firstShown; i <= lastDrawn(view); ++i) {
-    if (auto at = buttonCoordinatesFromIndex(view, i)) drawButton(p, kButtonRaised, picture(i), *at);
+    if (auto at = buttonCoordinatesFromIndex(view, i))
+      drawButton(p, kButtonRaised, picture(i), *at);
   }
   if (selected > 0) {
     if (auto at = buttonCoordinatesFromIndex(view, selected)) {

@@ -9,7 +9,7 @@
 namespace pegrl32 {
 namespace {
 
-constexpr StoredColour kFace = 0x00C0C0C0u;   // grey
+constexpr StoredColour kFace = 0x00C0C0C0u;  // grey
 constexpr StoredColour kDark = 0x00404040u;
 constexpr StoredColour kLight = 0x00FFFFFFu;
 constexpr StoredColour kSelected = 0x000000FFu;  // red
@@ -70,12 +70,12 @@ TEST(BarDrawing, TemplatesAreLitTopLeftAndShadedBottomRight) {
     int state, x, y;
     StoredColour colour;
   } probes[] = {
-      {kButtonRaised, 0, 0, kLight},    {kButtonRaised, 1, 10, kLight},
-      {kButtonRaised, 35, 35, kDark},   {kButtonRaised, 34, 10, kDark},
-      {kButtonRaised, 35, 0, kDark},    {kButtonRaised, 0, 35, kDark},
-      {kButtonRaised, 10, 10, kFace},   {kButtonPressed, 0, 0, kDark},
-      {kButtonPressed, 10, 0, kDark},   {kButtonPressed, 1, 1, kFace},
-      {kButtonPressed, 35, 35, kFace},  {kButtonSelected, 0, 0, kSelected},
+      {kButtonRaised, 0, 0, kLight},        {kButtonRaised, 1, 10, kLight},
+      {kButtonRaised, 35, 35, kDark},       {kButtonRaised, 34, 10, kDark},
+      {kButtonRaised, 35, 0, kDark},        {kButtonRaised, 0, 35, kDark},
+      {kButtonRaised, 10, 10, kFace},       {kButtonPressed, 0, 0, kDark},
+      {kButtonPressed, 10, 0, kDark},       {kButtonPressed, 1, 1, kFace},
+      {kButtonPressed, 35, 35, kFace},      {kButtonSelected, 0, 0, kSelected},
       {kButtonSelected, 35, 35, kSelected}, {kButtonSelected, 10, 10, kFace},
   };
   ASSERT_EQ(raised.size(), QSize(36, 36));
@@ -110,11 +110,12 @@ TEST(BarDrawing, HitTestsAlongAndAcrossTheBar) {
     QPoint at;
     int index;
   } cases[] = {
-      {{0, 0}, 0},    {{34, 34}, 0},  {{70, 17}, 1},  {{103, 17}, 1}, {{104, 17}, 1},
-      {{105, 17}, 2}, {{70, 0}, -1},  {{70, 34}, -1}, {{69, 17}, -1}, {{210, 17}, 5},
-      {{245, 17}, -1},
+      {{0, 0}, 0},    {{34, 34}, 0},  {{70, 17}, 1},   {{103, 17}, 1},
+      {{104, 17}, 1}, {{105, 17}, 2}, {{70, 0}, -1},   {{70, 34}, -1},
+      {{69, 17}, -1}, {{210, 17}, 5}, {{245, 17}, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(d.buttonFromPoint(v, c.at).index, c.index) << c.at.x() << "," << c.at.y();
+  for (const Case& c : cases)
+    EXPECT_EQ(d.buttonFromPoint(v, c.at).index, c.index) << c.at.x() << "," << c.at.y();
   EXPECT_EQ(d.buttonFromPoint(v, {105, 17}).topLeft, QPoint(105, 0));
 
   // All fit: no scroller, the buttons follow the command button, and
@@ -146,9 +147,10 @@ TEST(BarDrawing, SelectedButtonIsFramedInTheSelectedColour) {
   Drawing d;
   d.initialize(layout(), QPalette());
   QImage bar(300, 34, QImage::Format_RGB32);
-  d.paintBar(bar, topView(), kCommandActive, [](int) { return solid(Qt::blue); }, 2);
-  EXPECT_EQ(bar.pixel(70, 0), rgb(kLight));       // button 1 raised
-  EXPECT_EQ(bar.pixel(105, 0), rgb(kSelected));   // button 2 selected
+  d.paintBar(
+      bar, topView(), kCommandActive, [](int) { return solid(Qt::blue); }, 2);
+  EXPECT_EQ(bar.pixel(70, 0), rgb(kLight));      // button 1 raised
+  EXPECT_EQ(bar.pixel(105, 0), rgb(kSelected));  // button 2 selected
   EXPECT_EQ(bar.pixel(138, 33), rgb(kSelected));
 }
 

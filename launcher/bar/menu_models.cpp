@@ -31,8 +31,14 @@ MenuItem hidden(int id) {
 }  // namespace
 
 std::vector<MenuItem> moveMenu(int location) {
-  static const char16_t* const kNames[] = {u"Top",  u"Right", u"Bottom", u"Left", u"Float Horizontal",
-                                           u"Float Vertical", u"Fixed Horizontal", u"Fixed Vertical"};
+  static const char16_t* const kNames[] = {u"Top",
+                                           u"Right",
+                                           u"Bottom",
+                                           u"Left",
+                                           u"Float Horizontal",
+                                           u"Float Vertical",
+                                           u"Fixed Horizontal",
+                                           u"Fixed Vertical"};
   std::vector<MenuItem> items;
   for (int i = 1; i <= 8; ++i) {
     MenuItem m = item(i, kNames[i - 1]);
@@ -44,19 +50,26 @@ std::vector<MenuItem> moveMenu(int location) {
 
 std::vector<MenuItem> mainMenu() {
   return {
-      item(1, u"About Pegrail"),           separator(2),
+      item(1, u"About Pegrail"),
+      separator(2),
       item(3, u"Configure Pegrail", u"Ctrl+C"),
       item(4, u"Configure Buttons", u"Ctrl+B"),
       item(5, u"Edit Ini File", u"Ctrl+I"),
       item(6, u"Load Ini File:...", u"Ctrl+L"),
       hidden(7),
-      item(8, u"Minimize", u"Ctrl+F9"),    separator(9),
+      item(8, u"Minimize", u"Ctrl+F9"),
+      separator(9),
       item(10, u"Command Line...", u"Ctrl+R"),
-      separator(11),                       item(12, u"Restart Pegrail"),
-      hidden(13),                          item(14, u"Logoff"),
-      hidden(15),                          hidden(16),
-      separator(17),                       item(18, u"Pegrail Help", u"F1"),
-      item(19, u"Pegrail Tutorial"),       separator(20),
+      separator(11),
+      item(12, u"Restart Pegrail"),
+      hidden(13),
+      item(14, u"Logoff"),
+      hidden(15),
+      hidden(16),
+      separator(17),
+      item(18, u"Pegrail Help", u"F1"),
+      item(19, u"Pegrail Tutorial"),
+      separator(20),
       item(21, u"Exit Pegrail", u"Alt+F4"),
   };
 }

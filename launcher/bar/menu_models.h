@@ -22,7 +22,8 @@ std::vector<MenuItem> mainMenu();
 // item b × 10 + s for each named entry of mouse key b and shift state s
 // whose command is not "Menu", with the key's name after the Tab when
 // mouseKeysInMenus.
-std::vector<MenuItem> buttonMenu(const BarButton& button, bool configInMenus, bool mouseKeysInMenus);
+std::vector<MenuItem> buttonMenu(const BarButton& button, bool configInMenus,
+                                 bool mouseKeysInMenus);
 // Items 1..n, one per section.
 std::vector<MenuItem> sectionsMenu(const QStringList& sections);
 // True when an item would show (not hidden, not a separator).

@@ -25,7 +25,8 @@ TEST(MenuModels, ButtonMenu) {
   for (int s = 0; s < kShiftStates; ++s) {
     for (int b = 1; b <= kMouseKeys; ++b) unnamed.entry(s, b).command = "prog";
   }
-  EXPECT_EQ(shown(buttonMenu(unnamed, true, true)), QStringList({"1 Configure Button...\tCtrl-Left", "-"}));
+  EXPECT_EQ(shown(buttonMenu(unnamed, true, true)),
+            QStringList({"1 Configure Button...\tCtrl-Left", "-"}));
   EXPECT_FALSE(anyShownItem(buttonMenu(unnamed, false, true)));
 
   BarButton named = unnamed;

@@ -15,9 +15,19 @@ void placeMenu(MenuRequest& request, int location, QRect bar, QRect button, QRec
   const int below = bar.height() - 2;
   const int beside = bar.width() - 2;
   switch (location) {
-    case kLocationTop: x = button.left(); y = below; break;
-    case kLocationBottom: x = button.left(); y = -1; request.above = true; break;
-    case kLocationLeft: x = beside; y = button.top() + button.height() / 2; break;
+    case kLocationTop:
+      x = button.left();
+      y = below;
+      break;
+    case kLocationBottom:
+      x = button.left();
+      y = -1;
+      request.above = true;
+      break;
+    case kLocationLeft:
+      x = beside;
+      y = button.top() + button.height() / 2;
+      break;
     case kLocationRight:
       x = -2;
       y = button.top() + button.height() / 2;

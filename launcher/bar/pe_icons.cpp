@@ -201,10 +201,9 @@ class IconResources {
   std::vector<PeIconImage> imagesOf(const Span& group) const {
     std::vector<PeIconImage> images;
     if (group.size < kGroupHeaderBytes || in_.u16(group.offset + 2) != 1) return images;
-    const std::size_t count =
-        std::min<std::size_t>({*in_.u16(group.offset + 4),
-                               (group.size - kGroupHeaderBytes) / kGroupEntryBytes,
-                               kMaxPeGroupImages});
+    const std::size_t count = std::min<std::size_t>(
+        {*in_.u16(group.offset + 4), (group.size - kGroupHeaderBytes) / kGroupEntryBytes,
+         kMaxPeGroupImages});
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t entry = group.offset + kGroupHeaderBytes + i * kGroupEntryBytes;

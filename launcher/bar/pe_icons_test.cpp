@@ -30,9 +30,13 @@ using testkit::writeFixture;
 const std::uint8_t* bytesOf(const QByteArray& b) {
   return reinterpret_cast<const std::uint8_t*>(b.constData());
 }
-int countOf(const QByteArray& pe) { return peIconCount(bytesOf(pe), static_cast<std::size_t>(pe.size())); }
+int countOf(const QByteArray& pe) {
+  return peIconCount(bytesOf(pe), static_cast<std::size_t>(pe.size()));
+}
 
-quint32 get32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint32 get32(const QByteArray& b, int at) {
+  return qFromLittleEndian<quint32>(b.constData() + at);
+}
 void set32(QByteArray& b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
 void set16(QByteArray& b, int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
 
@@ -47,11 +51,15 @@ struct Layout {
     return static_cast<int>(rva - get32(pe, sectionTable() + 12)) + tree();
   }
   // The type directory of root entry t (0 icons, 1 groups).
-  int typeDir(int t) const { return tree() + static_cast<int>(get32(pe, tree() + 20 + 8 * t) & 0x7FFFFFFF); }
+  int typeDir(int t) const {
+    return tree() + static_cast<int>(get32(pe, tree() + 20 + 8 * t) & 0x7FFFFFFF);
+  }
   int languageDir(int t, int i) const {
     return tree() + static_cast<int>(get32(pe, typeDir(t) + 20 + 8 * i) & 0x7FFFFFFF);
   }
-  int dataEntry(int t, int i) const { return tree() + static_cast<int>(get32(pe, languageDir(t, i) + 20)); }
+  int dataEntry(int t, int i) const {
+    return tree() + static_cast<int>(get32(pe, languageDir(t, i) + 20));
+  }
   int data(int t, int i) const { return rvaToFile(get32(pe, dataEntry(t, i))); }
   const QByteArray& pe;
 };
@@ -155,7 +163,8 @@ TEST(IconLibrary, BrokenAndHostilePeFilesCountWhatIsIntact) {
       {"intact", [](QByteArray&) {}, 3},
       {"empty", [](QByteArray& b) { b.clear(); }, 0},
       {"DOS header only", [](QByteArray& b) { b.truncate(0x40); }, 0},
-      {"cut inside the section table", [&](QByteArray& b) { b.truncate(at.sectionTable() + 20); }, 0},
+      {"cut inside the section table", [&](QByteArray& b) { b.truncate(at.sectionTable() + 20); },
+       0},
       {"cut inside the tree", [&](QByteArray& b) { b.truncate(at.typeDir(1) + 4); }, 0},
       {"cut before the last group's data", [&](QByteArray& b) { b.truncate(at.data(1, 2)); }, 2},
       {"garbage", [](QByteArray& b) { b.fill('\xAB'); }, 0},
@@ -170,10 +179,10 @@ TEST(IconLibrary, BrokenAndHostilePeFilesCountWhatIsIntact) {
        [&](QByteArray& b) { set32(b, at.sectionTable() + 16, 0x7FFFFFFFu); }, 3},
       {"section raw data past the end",
        [&](QByteArray& b) { set32(b, at.sectionTable() + 20, 0x7FFFFFF0u); }, 0},
-      {"root claims 131070 entries",
-       [&](QByteArray& b) { set32(b, at.tree() + 12, 0xFFFFFFFFu); }, 3},
-      {"icon type is the root again",
-       [&](QByteArray& b) { set32(b, at.tree() + 20, 0x80000000u); }, 0},
+      {"root claims 131070 entries", [&](QByteArray& b) { set32(b, at.tree() + 12, 0xFFFFFFFFu); },
+       3},
+      {"icon type is the root again", [&](QByteArray& b) { set32(b, at.tree() + 20, 0x80000000u); },
+       0},
       {"group directory is its own language",
        [&](QByteArray& b) {
          for (int i = 0; i < 3; ++i) {
@@ -185,8 +194,10 @@ TEST(IconLibrary, BrokenAndHostilePeFilesCountWhatIsIntact) {
        [&](QByteArray& b) { set32(b, at.languageDir(1, 0) + 20, 0x80000000u); }, 2},
       {"data entry outside the tree",
        [&](QByteArray& b) { set32(b, at.languageDir(1, 1) + 20, 0x7FFFFFF0u); }, 2},
-      {"data address past the end", [&](QByteArray& b) { set32(b, at.dataEntry(1, 0), 0xFFFFFFF0u); }, 2},
-      {"data size of 4 GB", [&](QByteArray& b) { set32(b, at.dataEntry(1, 0) + 4, 0xFFFFFFFFu); }, 2},
+      {"data address past the end",
+       [&](QByteArray& b) { set32(b, at.dataEntry(1, 0), 0xFFFFFFF0u); }, 2},
+      {"data size of 4 GB", [&](QByteArray& b) { set32(b, at.dataEntry(1, 0) + 4, 0xFFFFFFFFu); },
+       2},
       {"both frames of group 0 missing",
        [&](QByteArray& b) {
          set32(b, at.dataEntry(0, 0) + 4, 0xFFFFFFFFu);

@@ -15,7 +15,7 @@ class SystemFigures;
 
 struct SpecialIcon {
   QString line1;
-  QString line2;  // "" for a one-line icon
+  QString line2;      // "" for a one-line icon
   bool live = false;  // redrawn once a second
 };
 

@@ -17,13 +17,26 @@ TEST(DateTimeFormat, TokensLiteralsAndNamedFormats) {
     const char* format;
     const char* text;
   } cases[] = {
-      {"HH:MM", "21:05"},          {"DD/MM", "05/03"},          {"mm:ss", "05:09"},
-      {"YYYY", "1997"},            {"yy", "97"},                {"d/m", "5/3"},
-      {"ddd", "Wed"},              {"dddd", "Wednesday"},       {"mmm", "Mar"},
-      {"MMMM", "March"},           {"hh:nn AM/PM", "09:05 PM"}, {"h:nn a/p", "9:05 p"},
-      {"Medium Date", "05-Mar-97"}, {"Short Time", "21:05"},    {"medium time", "09:05 PM"},
-      {"\\d\\a\\y d", "day 5"},    {"\"at\" hh", "at 21"},       {"h.n.s", "21.5.9"},
-      {"dd-mm-yyyy hh:mm", "05-03-1997 21:05"},                  {"Q!", "Q!"},
+      {"HH:MM", "21:05"},
+      {"DD/MM", "05/03"},
+      {"mm:ss", "05:09"},
+      {"YYYY", "1997"},
+      {"yy", "97"},
+      {"d/m", "5/3"},
+      {"ddd", "Wed"},
+      {"dddd", "Wednesday"},
+      {"mmm", "Mar"},
+      {"MMMM", "March"},
+      {"hh:nn AM/PM", "09:05 PM"},
+      {"h:nn a/p", "9:05 p"},
+      {"Medium Date", "05-Mar-97"},
+      {"Short Time", "21:05"},
+      {"medium time", "09:05 PM"},
+      {"\\d\\a\\y d", "day 5"},
+      {"\"at\" hh", "at 21"},
+      {"h.n.s", "21.5.9"},
+      {"dd-mm-yyyy hh:mm", "05-03-1997 21:05"},
+      {"Q!", "Q!"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatDateTime(kNow, c.format), c.text) << c.format;
   EXPECT_EQ(formatDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 30)), "h:nn AM/PM"), "12:30 AM");
@@ -64,18 +77,12 @@ TEST(SpecialIcons, LinesOfEachName) {
     const char* line2;
     bool live;
   } cases[] = {
-      {"Date", "05/03", "1997", true},
-      {"date", "05/03", "1997", true},
-      {"24 Hour Time", "21:05", "", true},
-      {"12 Hour Time", "09:05", "PM", true},
-      {"Free Memory", "MEM", "63 %", true},
-      {"Date-Time:ddd~hh:nn", "Wed", "21:05", true},
-      {"Date-Time:dd mmm", "05 Mar", "", true},
-      {"Disk Space:/", "/", "512MB", true},
-      {"Disk Space:", "/", "512MB", true},
-      {"Disk Space:D:\\", "D:\\", "???", true},
-      {"Text:Hello", "Hello", "", false},
-      {"Text:Mail~Box", "Mail", "Box", false},
+      {"Date", "05/03", "1997", true},          {"date", "05/03", "1997", true},
+      {"24 Hour Time", "21:05", "", true},      {"12 Hour Time", "09:05", "PM", true},
+      {"Free Memory", "MEM", "63 %", true},     {"Date-Time:ddd~hh:nn", "Wed", "21:05", true},
+      {"Date-Time:dd mmm", "05 Mar", "", true}, {"Disk Space:/", "/", "512MB", true},
+      {"Disk Space:", "/", "512MB", true},      {"Disk Space:D:\\", "D:\\", "???", true},
+      {"Text:Hello", "Hello", "", false},       {"Text:Mail~Box", "Mail", "Box", false},
   };
   for (const Case& c : cases) {
     const std::optional<SpecialIcon> icon = specialIcon(c.name, kNow, figures);

@@ -50,10 +50,22 @@ class ArrowButton : public QAbstractButton {
     const int a = side / 2 + 1;
     QPolygon tri;
     switch (arrow_) {
-      case Qt::LeftArrow: tri << QPoint(c.x() - a / 2, c.y()) << QPoint(c.x() + a / 2, c.y() - a) << QPoint(c.x() + a / 2, c.y() + a); break;
-      case Qt::RightArrow: tri << QPoint(c.x() + a / 2, c.y()) << QPoint(c.x() - a / 2, c.y() - a) << QPoint(c.x() - a / 2, c.y() + a); break;
-      case Qt::UpArrow: tri << QPoint(c.x(), c.y() - a / 2) << QPoint(c.x() - a, c.y() + a / 2) << QPoint(c.x() + a, c.y() + a / 2); break;
-      default: tri << QPoint(c.x(), c.y() + a / 2) << QPoint(c.x() - a, c.y() - a / 2) << QPoint(c.x() + a, c.y() - a / 2); break;
+      case Qt::LeftArrow:
+        tri << QPoint(c.x() - a / 2, c.y()) << QPoint(c.x() + a / 2, c.y() - a)
+            << QPoint(c.x() + a / 2, c.y() + a);
+        break;
+      case Qt::RightArrow:
+        tri << QPoint(c.x() + a / 2, c.y()) << QPoint(c.x() - a / 2, c.y() - a)
+            << QPoint(c.x() - a / 2, c.y() + a);
+        break;
+      case Qt::UpArrow:
+        tri << QPoint(c.x(), c.y() - a / 2) << QPoint(c.x() - a, c.y() + a / 2)
+            << QPoint(c.x() + a, c.y() + a / 2);
+        break;
+      default:
+        tri << QPoint(c.x(), c.y() + a / 2) << QPoint(c.x() - a, c.y() - a / 2)
+            << QPoint(c.x() + a, c.y() - a / 2);
+        break;
     }
     p.setPen(fore_);
     p.setBrush(fore_);

@@ -37,8 +37,10 @@ QString freeMemoryText(SystemFigures& figures, int style) {
   const double bytes = static_cast<double>(*total);
   const double limit = powerOfTen(style);
   // The total is no free figure: its long labels carry no "Free".
-  if (bytes < limit) return withLabel(bytes, shortForm ? QStringLiteral(" B") : QStringLiteral(" Bytes"));
-  if (bytes < limit * 1024) return withLabel(bytes / 1024, shortForm ? QStringLiteral("KB") : QStringLiteral(" KB"));
+  if (bytes < limit)
+    return withLabel(bytes, shortForm ? QStringLiteral(" B") : QStringLiteral(" Bytes"));
+  if (bytes < limit * 1024)
+    return withLabel(bytes / 1024, shortForm ? QStringLiteral("KB") : QStringLiteral(" KB"));
   if (bytes < limit * 1048576) {
     return withLabel(bytes / 1048576, shortForm ? QStringLiteral("MB") : QStringLiteral(" MB"));
   }
@@ -52,7 +54,8 @@ QString freeDiskSpaceText(SystemFigures& figures, const QString& path, int style
   const bool shortForm = style <= 3;
   const double kb = static_cast<double>(*free / 1024);
   const double limit = powerOfTen(style);
-  if (kb < limit) return withLabel(kb, shortForm ? QStringLiteral("KB") : QStringLiteral(" KB Free"));
+  if (kb < limit)
+    return withLabel(kb, shortForm ? QStringLiteral("KB") : QStringLiteral(" KB Free"));
   if (kb < limit * 1024) {
     return withLabel(kb / 1024, shortForm ? QStringLiteral("MB") : QStringLiteral(" MB Free"));
   }

@@ -1,8 +1,8 @@
 #include "launcher/commands/command_runner.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
+#include <algorithm>
 #include <utility>
 
 #include "launcher/commands/builtin_commands.h"
@@ -32,9 +32,14 @@ constexpr int kViewerFailedHelp = 31975;
 
 // Where "Move Pegrail:" puts the bar; 0 for an unknown word.
 int locationOf(const QString& where) {
-  static const char16_t* const kWords[] = {u"Top",           u"Right",          u"Bottom",
-                                           u"Left",          u"Float Horizontal", u"Float Vertical",
-                                           u"Fixed Horizontal", u"Fixed Vertical"};
+  static const char16_t* const kWords[] = {u"Top",
+                                           u"Right",
+                                           u"Bottom",
+                                           u"Left",
+                                           u"Float Horizontal",
+                                           u"Float Vertical",
+                                           u"Fixed Horizontal",
+                                           u"Fixed Vertical"};
   for (int i = 0; i < 8; ++i) {
     if (sameText(where, QStringView(kWords[i]))) return i + 1;
   }
@@ -210,9 +215,8 @@ bool CommandRunner::runBuiltin(const LaunchEntry& entry, const QString& cmd) {
 void CommandRunner::requestLoad(const QString& file, bool confirm) {
   BarHost* h = &ctx_.host;
   const bool fromStartup = inStartup_;
-  deferred_.push_back([h, file, confirm, fromStartup] {
-    h->loadConfigFile(file, confirm, fromStartup);
-  });
+  deferred_.push_back(
+      [h, file, confirm, fromStartup] { h->loadConfigFile(file, confirm, fromStartup); });
 }
 
 void CommandRunner::moveBar(const QString& where) {
@@ -229,9 +233,8 @@ void CommandRunner::moveBar(const QString& where) {
 
 void CommandRunner::editIniFile() {
   ctx_.config.flushConfig();
-  const QString programFolder = QCoreApplication::instance() != nullptr
-                                    ? QCoreApplication::applicationDirPath()
-                                    : QString();
+  const QString programFolder =
+      QCoreApplication::instance() != nullptr ? QCoreApplication::applicationDirPath() : QString();
   ctx_.opener.open(ctx_.state.settings.configFile, {}, programFolder);
   MessageRequest ask;
   ask.text = QStringLiteral(
@@ -246,9 +249,8 @@ void CommandRunner::editIniFile() {
 bool CommandRunner::runSectionNested(const QString& section) {
   const QString folded = foldedText(section);
   if (runningSections_.contains(folded)) {
-    return warnUser(ctx_, QStringLiteral("Section [") + section +
-                              QStringLiteral("] is already running."),
-                    0);
+    return warnUser(
+        ctx_, QStringLiteral("Section [") + section + QStringLiteral("] is already running."), 0);
   }
   runningSections_.append(folded);
   bool warned = false;
@@ -331,7 +333,8 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
   }
   const LaunchEntry& viewer = ctx_.state.fileViewer;
   if (!sameText(viewer.name, u"YES")) {
-    return warnUser(ctx_, QStringLiteral("No application is associated with this file."), kNoAssociationHelp);
+    return warnUser(ctx_, QStringLiteral("No application is associated with this file."),
+                    kNoAssociationHelp);
   }
   QStringList viewerArgv =
       splitProgramText(viewer.command, [](const QString& p) { return fileExists(p); });
@@ -347,8 +350,8 @@ bool CommandRunner::runProgram(const LaunchEntry& entry, const QStringList& drop
   }
   const int viewerStyle = viewer.size >= 1 && viewer.size <= 4 ? viewer.size : 1;
   watchStarted(viewed.pid,
-               planFor(viewerStyle, QRect(viewer.x, viewer.y, viewer.width, viewer.height), LaunchNormal,
-                       keep));
+               planFor(viewerStyle, QRect(viewer.x, viewer.y, viewer.width, viewer.height),
+                       LaunchNormal, keep));
   return false;
 }
 

@@ -32,28 +32,56 @@ struct RunCase {
 
 TEST(RunCommandTest, Table) {
   const RunCase cases[] = {
-      {"blanks around a program", entryOf(QStringLiteral("  notepad.exe  ")), {}, {},
-       {QStringLiteral("notepad.exe")}, false},
+      {"blanks around a program",
+       entryOf(QStringLiteral("  notepad.exe  ")),
+       {},
+       {},
+       {QStringLiteral("notepad.exe")},
+       false},
       {"blanks only",
        entryOf(QStringLiteral("   ")),
        [](CommandRig& r) {
-         r.prompts.expectMessage(QStringLiteral("No file specified on command line."),
-                                 Answer::Ok, 31982);
+         r.prompts.expectMessage(QStringLiteral("No file specified on command line."), Answer::Ok,
+                                 31982);
        },
-       {}, {}, true},
-      {"move pegrail left", entryOf(QStringLiteral("move pegrail left")), {},
-       {QStringLiteral("place 1")}, {}, false},
-      {"move pegrail sideways", entryOf(QStringLiteral("Move Pegrail Sideways")), {},
-       {QStringLiteral("move menu")}, {}, false},
-      {"configure button 0", entryOf(QStringLiteral("Configure Button"), QStringLiteral("0")), {},
-       {QStringLiteral("button setup 1")}, {}, false},
-      {"configure button x", entryOf(QStringLiteral("Configure Button"), QStringLiteral("x")), {},
-       {QStringLiteral("button setup 1")}, {}, false},
+       {},
+       {},
+       true},
+      {"move pegrail left",
+       entryOf(QStringLiteral("move pegrail left")),
+       {},
+       {QStringLiteral("place 1")},
+       {},
+       false},
+      {"move pegrail sideways",
+       entryOf(QStringLiteral("Move Pegrail Sideways")),
+       {},
+       {QStringLiteral("move menu")},
+       {},
+       false},
+      {"configure button 0",
+       entryOf(QStringLiteral("Configure Button"), QStringLiteral("0")),
+       {},
+       {QStringLiteral("button setup 1")},
+       {},
+       false},
+      {"configure button x",
+       entryOf(QStringLiteral("Configure Button"), QStringLiteral("x")),
+       {},
+       {QStringLiteral("button setup 1")},
+       {},
+       false},
       {"configure button 9999 of 12",
-       entryOf(QStringLiteral("configure button"), QStringLiteral("9999")), {},
-       {QStringLiteral("button setup 12")}, {}, false},
-      {"scroll by abc", entryOf(QStringLiteral("Scroll By:"), QStringLiteral("abc")), {},
-       {QStringLiteral("scroll %1 0").arg(static_cast<int>(BuiltinCommand::ScrollBy))}, {},
+       entryOf(QStringLiteral("configure button"), QStringLiteral("9999")),
+       {},
+       {QStringLiteral("button setup 12")},
+       {},
+       false},
+      {"scroll by abc",
+       entryOf(QStringLiteral("Scroll By:"), QStringLiteral("abc")),
+       {},
+       {QStringLiteral("scroll %1 0").arg(static_cast<int>(BuiltinCommand::ScrollBy))},
+       {},
        false},
       {"parameters asked once",
        entryOf(QStringLiteral("prog"), QStringLiteral("-f /? -g //?")),
@@ -71,32 +99,62 @@ TEST(RunCommandTest, Table) {
          r.state.settings.verbose = 1;
          r.starter.willFail();
        },
-       {}, {}, true},
-      {"/I with a blank in the name", entryOf(QStringLiteral("/I a b.ini")), {},
-       {QStringLiteral("load a b.ini confirm=1 startup=0")}, {}, false},
-      {"restart", entryOf(QStringLiteral("Restart Pegrail")),
+       {},
+       {},
+       true},
+      {"/I with a blank in the name",
+       entryOf(QStringLiteral("/I a b.ini")),
+       {},
+       {QStringLiteral("load a b.ini confirm=1 startup=0")},
+       {},
+       false},
+      {"restart",
+       entryOf(QStringLiteral("Restart Pegrail")),
        [](CommandRig& r) { r.state.confirmations.confirmBarRestart = false; },
-       {QStringLiteral("load Current confirm=0 startup=0")}, {}, false},
-      {"enter program", entryOf(QStringLiteral("Enter Program")), {},
-       {QStringLiteral("command line")}, {}, false},
+       {QStringLiteral("load Current confirm=0 startup=0")},
+       {},
+       false},
+      {"enter program",
+       entryOf(QStringLiteral("Enter Program")),
+       {},
+       {QStringLiteral("command line")},
+       {},
+       false},
       {"command line minimize",
-       entryOf(QStringLiteral("Command Line"), QStringLiteral("minimize")), {},
-       {QStringLiteral("command line minimized")}, {}, false},
+       entryOf(QStringLiteral("Command Line"), QStringLiteral("minimize")),
+       {},
+       {QStringLiteral("command line minimized")},
+       {},
+       false},
       {"menu starts nothing", entryOf(QStringLiteral("Menu")), {}, {}, {}, false},
-      {"batch from the sections menu, cancelled", entryOf(QStringLiteral("Batch:")), {},
-       {QStringLiteral("sections menu")}, {}, false},
-      {"edit section", entryOf(QStringLiteral("Edit Section:"), QStringLiteral("Tools")), {},
-       {QStringLiteral("section editor Tools")}, {}, false},
+      {"batch from the sections menu, cancelled",
+       entryOf(QStringLiteral("Batch:")),
+       {},
+       {QStringLiteral("sections menu")},
+       {},
+       false},
+      {"edit section",
+       entryOf(QStringLiteral("Edit Section:"), QStringLiteral("Tools")),
+       {},
+       {QStringLiteral("section editor Tools")},
+       {},
+       false},
       {"exit", entryOf(QStringLiteral("Exit Pegrail")), {}, {QStringLiteral("exit")}, {}, false},
       {"minimize, about, options",
-       entryOf(QStringLiteral("Minimize")), {}, {QStringLiteral("minimize")}, {}, false},
+       entryOf(QStringLiteral("Minimize")),
+       {},
+       {QStringLiteral("minimize")},
+       {},
+       false},
       {"logoff confirmed",
        entryOf(QStringLiteral("Logoff")),
        [](CommandRig& r) {
          r.prompts.expectMessage(QStringLiteral("Logoff your current Windows session?"),
                                  Answer::Yes);
        },
-       {}, {}, false},
+       {},
+       {},
+       false},
       {"logoff without logind",
        entryOf(QStringLiteral("Logoff")),
        [](CommandRig& r) {
@@ -105,7 +163,9 @@ TEST(RunCommandTest, Table) {
          r.prompts.expectMessage(QStringLiteral("Logoff is not available on this system."),
                                  Answer::Ok);
        },
-       {}, {}, false},
+       {},
+       {},
+       false},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,8 +241,8 @@ TEST(RunCommandTest, StartOpenAndViewer) {
          r.opener.willAnswer({OpenResult::Opened, 0, {}});
        },
        true, true, false, false},
-      {"no association, viewer on",
-       [](CommandRig& r) { r.starter.willFail(); }, true, true, false, true},
+      {"no association, viewer on", [](CommandRig& r) { r.starter.willFail(); }, true, true, false,
+       true},
       {"no association, viewer off",
        [](CommandRig& r) {
          r.starter.willFail();
@@ -232,7 +292,8 @@ TEST(RunCommandTest, StartOpenAndViewer) {
     }
     if (c.viewerStarted) {
       ASSERT_EQ(rig.starter.calls().size(), 2u);
-      EXPECT_EQ(rig.starter.calls()[1].arguments, (QStringList{QStringLiteral("viewer"), document}));
+      EXPECT_EQ(rig.starter.calls()[1].arguments,
+                (QStringList{QStringLiteral("viewer"), document}));
     }
   }
 }
@@ -274,8 +335,7 @@ TEST(RunCommandTest, DroppedNamesFollowTheDocumentInTheViewer) {
   rig.state.fileViewer.command = QStringLiteral("viewer --ro");
   rig.state.fileViewer.name = QStringLiteral("YES");
   rig.starter.willFail();
-  rig.runner.runCommand(entryOf(document, QStringLiteral("ignored")),
-                        {QStringLiteral("x y.txt")});
+  rig.runner.runCommand(entryOf(document, QStringLiteral("ignored")), {QStringLiteral("x y.txt")});
   ASSERT_EQ(rig.starter.calls().size(), 2u);
   EXPECT_EQ(rig.starter.calls()[1].arguments,
             (QStringList{QStringLiteral("viewer"), QStringLiteral("--ro"), document,

@@ -72,7 +72,8 @@ TEST_F(HistoryFileTest, SaveWritesOldestFirstAndLoadKeepsTheOrder) {
 
 TEST_F(HistoryFileTest, SmallerCapacityLoadsTheNewestEntries) {
   QByteArray text = "[CommandHistory]\n";
-  for (int i = 9; i >= 0; --i) text += QByteArray("0") + QByteArray::number(i) + "=e" + QByteArray::number(9 - i) + "\n";
+  for (int i = 9; i >= 0; --i)
+    text += QByteArray("0") + QByteArray::number(i) + "=e" + QByteArray::number(9 - i) + "\n";
   writeConfig(text);  // e0 oldest .. e9 newest, written with capacity 10
   History h;
   h.setMaxLength(5);

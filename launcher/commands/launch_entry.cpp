@@ -50,10 +50,14 @@ std::int16_t sizeFromWord(const QString& word) {
 
 QLatin1StringView sizeWord(std::int16_t size) {
   switch (size) {
-    case 3: return QLatin1StringView("MAX");
-    case 2: return QLatin1StringView("MIN");
-    case 4: return QLatin1StringView("CUSTOM");
-    default: return QLatin1StringView("NORMAL");
+    case 3:
+      return QLatin1StringView("MAX");
+    case 2:
+      return QLatin1StringView("MIN");
+    case 4:
+      return QLatin1StringView("CUSTOM");
+    default:
+      return QLatin1StringView("NORMAL");
   }
 }
 
@@ -65,10 +69,14 @@ std::int16_t launchTypeFromWord(const QString& word) {
 
 QLatin1StringView launchTypeWord(std::int16_t type) {
   switch (type) {
-    case 0: return QLatin1StringView("NONE");
-    case 1: return QLatin1StringView("HIDDEN");
-    case 2: return QLatin1StringView("ON TOP");
-    default: return QLatin1StringView();
+    case 0:
+      return QLatin1StringView("NONE");
+    case 1:
+      return QLatin1StringView("HIDDEN");
+    case 2:
+      return QLatin1StringView("ON TOP");
+    default:
+      return QLatin1StringView();
   }
 }
 

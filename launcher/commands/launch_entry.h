@@ -16,13 +16,13 @@ namespace pegrl32 {
 enum LaunchType : std::int16_t { LaunchNormal = 0, LaunchHidden = 1, LaunchOnTop = 2 };
 
 struct LaunchEntry {
-  QString name;        // menu caption, may hold "&"
-  QString command;     // program, document or built-in command
-  QString startDir;    // "" leaves the current folder
+  QString name;           // menu caption, may hold "&"
+  QString command;        // program, document or built-in command
+  QString startDir;       // "" leaves the current folder
   std::int16_t size = 1;  // 1 normal, 2 minimized, 3 maximized, 4 custom
-  QString parameters;  // arguments, or the built-in command's argument
+  QString parameters;     // arguments, or the built-in command's argument
   std::int16_t x = 0, y = 0, width = 0, height = 0;  // size 4 only
-  std::int16_t launchType = LaunchNormal;  // a LaunchType
+  std::int16_t launchType = LaunchNormal;            // a LaunchType
   bool taskSwitch = false;
   std::uint64_t window = 0;  // the instance started last; memory only, 0 none
 

@@ -74,7 +74,8 @@ const TextCase kTextCases[] = {
      makeEntry("Close", "Exit Pegrail", "", 1, "", 0, 0, 0, 0, 0, false), "Close,Exit Pegrail"},
     {"Shell,command line,,,,,,,,,Minimize",  // any case; no argument kept
      makeEntry("Shell", "command line", "", 1, "", 0, 0, 0, 0, 0, false), "Shell,command line"},
-    {"B,Batch:,,,,,,,,,Games,Tools", makeEntry("B", "Batch:", "", 1, "Games,Tools", 0, 0, 0, 0, 0, false),
+    {"B,Batch:,,,,,,,,,Games,Tools",
+     makeEntry("B", "Batch:", "", 1, "Games,Tools", 0, 0, 0, 0, 0, false),
      "B,Batch:,,,,,,,,,Games,Tools"},
     {"Set,Configure Buttons,d,MAX,1,2,3,4,HIDDEN,,x",
      makeEntry("Set", "Configure Buttons", "", 1, "", 0, 0, 0, 0, 0, false),
@@ -87,8 +88,8 @@ const TextCase kTextCases[] = {
 TEST(LaunchEntry, ParsesAndWritesTheTextForm) {
   for (const TextCase& c : kTextCases) {
     const LaunchEntry parsed = parseLaunchEntry(c.text);
-    EXPECT_TRUE(parsed.sameFields(c.parsed)) << c.text << "\n  got " << describe(parsed)
-                                             << "\n want " << describe(c.parsed);
+    EXPECT_TRUE(parsed.sameFields(c.parsed))
+        << c.text << "\n  got " << describe(parsed) << "\n want " << describe(c.parsed);
     EXPECT_EQ(formatLaunchEntry(parsed), c.written) << c.text;
   }
 }
@@ -114,8 +115,8 @@ std::vector<LaunchEntry> roundTripEntries() {
   entries.push_back(makeEntry("&Mail", "mail client", " d ", 4, " p ", 0, 0, 0, 0, 2, true));
   entries.push_back(makeEntry("", "", "dir", 3, "p", 1, 2, 3, 4, 2, true));
   for (const BuiltinCommandSpec& spec : builtinCommands()) {
-    entries.push_back(makeEntry("N", QString::fromUtf16(spec.name), "d", 2, "arg,x", 1, 2, 3, 4, 1,
-                                true));
+    entries.push_back(
+        makeEntry("N", QString::fromUtf16(spec.name), "d", 2, "arg,x", 1, 2, 3, 4, 1, true));
   }
   return entries;
 }
@@ -139,17 +140,19 @@ TEST(LaunchEntry, Utf8FormIsTheTextFormsBytes) {
   // Letters beyond ASCII, a pair of surrogates, a lone one, and a field
   // that turns non-ASCII half-way.
   entries.push_back(makeEntry(QString::fromUtf8("Caf\u00e9 \U0001F600"),
-                              QString::fromUtf8("/opt/\u00fcber/run"), QString::fromUtf8("\u65e5\u672c"),
-                              4, QString::fromUtf8("--x \u00e9"), -1, 0, 640, 480, 1, true));
-  entries.push_back(makeEntry(QString(QChar(0xD800)) + "x", "prog", "d", 1, "p", 0, 0, 0, 0, 0,
-                              false));
+                              QString::fromUtf8("/opt/\u00fcber/run"),
+                              QString::fromUtf8("\u65e5\u672c"), 4, QString::fromUtf8("--x \u00e9"),
+                              -1, 0, 640, 480, 1, true));
+  entries.push_back(
+      makeEntry(QString(QChar(0xD800)) + "x", "prog", "d", 1, "p", 0, 0, 0, 0, 0, false));
   entries.push_back(makeEntry(QString::fromUtf8("\u00e9"), QString::fromUtf8("Scroll To:"), "", 1,
                               QString::fromUtf8("\u00e9"), 0, 0, 0, 0, 0, false));
   // A program with a size the text form has no word for.
   entries.push_back(makeEntry("Big", "prog", "d", 9, "p", 1, 2, 3, 4, 1, false));
   for (const LaunchEntry& e : entries) {
     const QByteArray text = formatLaunchEntry(e).toUtf8();
-    EXPECT_EQ(launchEntryUtf8(e), std::string(text.constData(), static_cast<std::size_t>(text.size())))
+    EXPECT_EQ(launchEntryUtf8(e),
+              std::string(text.constData(), static_cast<std::size_t>(text.size())))
         << describe(e);
     std::string normalized = "x";
     appendNormalizedEntryUtf8(normalized, e);
@@ -181,8 +184,10 @@ TEST(BuiltinCommands, TableKnowsEveryCommandAndItsArgument) {
     const char16_t* name;
     ArgumentKind kind;
   } cases[] = {
-      {u"screensaver", ArgumentKind::None}, {u"MOVE PEGRAIL FIXED VERTICAL", ArgumentKind::None},
-      {u"scroll to:", ArgumentKind::Optional}, {u"Move Pegrail:", ArgumentKind::Optional},
+      {u"screensaver", ArgumentKind::None},
+      {u"MOVE PEGRAIL FIXED VERTICAL", ArgumentKind::None},
+      {u"scroll to:", ArgumentKind::Optional},
+      {u"Move Pegrail:", ArgumentKind::Optional},
       {u"Configure Buttons", ArgumentKind::FullNone},
       {u"Configure Button", ArgumentKind::FullArgument},
   };

@@ -26,8 +26,7 @@ TEST(PromptParameters, Table) {
     SCOPED_TRACE(c.text);
     testkit::ScriptedPrompter prompts;
     for (const auto& a : c.answers) {
-      prompts.expectInput(QStringLiteral("Please enter parameters for the application:"), a,
-                          31963);
+      prompts.expectInput(QStringLiteral("Please enter parameters for the application:"), a, 31963);
     }
     EXPECT_EQ(promptParameters(prompts, QString::fromUtf8(c.text), QStringLiteral("Title")),
               QString::fromUtf8(c.expected));

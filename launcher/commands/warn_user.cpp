@@ -27,8 +27,9 @@ bool warnUser(CommandContext& ctx, const QString& text, int helpContext) {
 void connectWriteFailures(CommandContext& ctx) {
   CommandContext* c = &ctx;
   ctx.config.setWriteFailureHandler([c](const QString& path, const QString& reason) {
-    warnUser(*c, QStringLiteral("Could not write the configuration file ") + path +
-                     QStringLiteral(": ") + reason,
+    warnUser(*c,
+             QStringLiteral("Could not write the configuration file ") + path +
+                 QStringLiteral(": ") + reason,
              0);
   });
 }

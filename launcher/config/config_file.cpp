@@ -71,7 +71,9 @@ const QString kOptions = QStringLiteral("Options");
 
 ConfigFile::ConfigFile(const Settings& settings) : settings_(settings) {}
 
-void ConfigFile::setWriteFailureHandler(WriteFailureHandler handler) { handler_ = std::move(handler); }
+void ConfigFile::setWriteFailureHandler(WriteFailureHandler handler) {
+  handler_ = std::move(handler);
+}
 
 const QString& ConfigFile::path() const { return settings_.configFile; }
 
@@ -166,9 +168,10 @@ class OneLineSink final : public ConfigEditSink {
 
   void Put(const os::ProfileEditView& e) override {
     if (refused_) return;
-    refused_ = !names_.Section(e.section, [](std::string_view n) { return isValidUtf8Name(n, false); }) ||
-               (e.kind != ConfigEdit::Kind::kDeleteSection &&
-                !names_.Key(e.key, [](std::string_view n) { return isValidUtf8Name(n, true); }));
+    refused_ =
+        !names_.Section(e.section, [](std::string_view n) { return isValidUtf8Name(n, false); }) ||
+        (e.kind != ConfigEdit::Kind::kDeleteSection &&
+         !names_.Key(e.key, [](std::string_view n) { return isValidUtf8Name(n, true); }));
     if (refused_) return;
     if (!os::HoldsLineBreak(e.value)) {
       next_.Put(e);
@@ -256,15 +259,24 @@ bool isValidSectionName(QStringView name) {
 QString mouseKeyName(int shiftState, int mouseButton) {
   QString prefix;
   switch (shiftState) {
-    case 0: break;
-    case 1: prefix = QStringLiteral("Shift-"); break;
-    case 2: prefix = QStringLiteral("Alt-"); break;
-    default: return QString();
+    case 0:
+      break;
+    case 1:
+      prefix = QStringLiteral("Shift-");
+      break;
+    case 2:
+      prefix = QStringLiteral("Alt-");
+      break;
+    default:
+      return QString();
   }
   switch (mouseButton) {
-    case 1: return prefix + QStringLiteral("Left");
-    case 2: return prefix + QStringLiteral("Right");
-    default: return prefix + QStringLiteral("Middle");
+    case 1:
+      return prefix + QStringLiteral("Left");
+    case 2:
+      return prefix + QStringLiteral("Right");
+    default:
+      return prefix + QStringLiteral("Middle");
   }
 }
 
@@ -274,15 +286,24 @@ QString buttonSectionName(int n) { return QStringLiteral("Button_") + lineKey(n)
 
 QString systemReason(int error) {
   switch (error) {
-    case os::kErrFileNotFound: return QStringLiteral("the file was not found");
-    case os::kErrPathNotFound: return QStringLiteral("the folder was not found");
-    case os::kErrTooManyOpenFiles: return QStringLiteral("too many open files");
-    case os::kErrAccessDenied: return QStringLiteral("access denied");
-    case os::kErrNotEnoughMemory: return QStringLiteral("not enough memory");
-    case os::kErrSharingViolation: return QStringLiteral("the file is in use");
-    case os::kErrDiskFull: return QStringLiteral("the disk is full");
-    case os::kErrFilenameTooLong: return QStringLiteral("the name is too long");
-    default: return QStringLiteral("system error %1").arg(error);
+    case os::kErrFileNotFound:
+      return QStringLiteral("the file was not found");
+    case os::kErrPathNotFound:
+      return QStringLiteral("the folder was not found");
+    case os::kErrTooManyOpenFiles:
+      return QStringLiteral("too many open files");
+    case os::kErrAccessDenied:
+      return QStringLiteral("access denied");
+    case os::kErrNotEnoughMemory:
+      return QStringLiteral("not enough memory");
+    case os::kErrSharingViolation:
+      return QStringLiteral("the file is in use");
+    case os::kErrDiskFull:
+      return QStringLiteral("the disk is full");
+    case os::kErrFilenameTooLong:
+      return QStringLiteral("the name is too long");
+    default:
+      return QStringLiteral("system error %1").arg(error);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "launcher/config/config_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,7 +205,8 @@ TEST_F(ConfigFileTest, FailingFileLayerWriteIsReportedAndFileKept) {
 }
 
 TEST_F(ConfigFileTest, EditListIsOneWriteThatLandsWholeOrNotAtAll) {
-  const QByteArray before = "[Options]\nNum_Buttons=3\n[Button_02]\nLeft=a,b\n[Button_03]\nLeft=c,d\n";
+  const QByteArray before =
+      "[Options]\nNum_Buttons=3\n[Button_02]\nLeft=a,b\n[Button_03]\nLeft=c,d\n";
   const std::vector<ConfigEdit> edits = {
       {ConfigEdit::Kind::kDeleteSection, "Button_03", {}, {}},
       {ConfigEdit::Kind::kSetValue, "Options", "Num_Buttons", "2"},
@@ -234,21 +235,23 @@ TEST_F(ConfigFileTest, EditListNamesAreCheckedAsTheSingleWritesCheckThem) {
     const char* key;
     bool landed;
   } cases[] = {
-      {"a]b", "k", false},         {"[a", "k", false},    {"a\x01", "k", false},
-      {"a\x7f", "k", false},        {"  \t", "k", false},  {"\xe3\x80\x80", "k", false},
-      {"S", "k=v", false},         {"S", "[k", false},    {"S", "k\tk", false},
-      {"S", " ", false},           {"S", "\xc2\xa0", false},
-      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true}, {" S ", " k ", true},
+      {"a]b", "k", false},   {"[a", "k", false},       {"a\x01", "k", false},
+      {"a\x7f", "k", false}, {"  \t", "k", false},     {"\xe3\x80\x80", "k", false},
+      {"S", "k=v", false},   {"S", "[k", false},       {"S", "k\tk", false},
+      {"S", " ", false},     {"S", "\xc2\xa0", false}, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true},
+      {" S ", " k ", true},
   };
   for (const Case& c : cases) {
     writeConfig("[S]\nk=1\n");
     const QString section = QString::fromUtf8(c.section);
     const QString key = QString::fromUtf8(c.key);
-    EXPECT_EQ(config_.applyEdits({{ConfigEdit::Kind::kSetValue, c.section, c.key, "v\r\nw"}}), c.landed)
+    EXPECT_EQ(config_.applyEdits({{ConfigEdit::Kind::kSetValue, c.section, c.key, "v\r\nw"}}),
+              c.landed)
         << c.section << "|" << c.key;
     // The single write judges the names alike.
     writeConfig("[S]\nk=1\n");
-    EXPECT_EQ(config_.writeIniString(section, key, u"v\r\nw"), c.landed) << c.section << "|" << c.key;
+    EXPECT_EQ(config_.writeIniString(section, key, u"v\r\nw"), c.landed)
+        << c.section << "|" << c.key;
     if (c.landed) {
       EXPECT_EQ(config_.readIniString(section, key), "v  w");
     }
@@ -294,10 +297,11 @@ TEST(ConfigNames, ReservedSections) {
     const char16_t* name;
     bool reserved;
   } cases[] = {
-      {u"button_7", true}, {u"OPTIONS", true}, {u"System_Ini", true}, {u"notes", true},
-      {u"Security", true}, {u"VERSION", true}, {u"(new section)", true},
-      {u"commandhistory", true}, {u"Button_", true}, {u"Startup", false}, {u"startup", false},
-      {u"Buttons", false}, {u"Tools", false}, {u"My Options", false},
+      {u"button_7", true},      {u"OPTIONS", true},        {u"System_Ini", true},
+      {u"notes", true},         {u"Security", true},       {u"VERSION", true},
+      {u"(new section)", true}, {u"commandhistory", true}, {u"Button_", true},
+      {u"Startup", false},      {u"startup", false},       {u"Buttons", false},
+      {u"Tools", false},        {u"My Options", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isReservedSection(c.name), c.reserved) << QString::fromUtf16(c.name).toStdString();
@@ -309,8 +313,8 @@ TEST(ConfigNames, MouseKeyName) {
     int shift, button;
     const char* key;
   } cases[] = {
-      {0, 1, "Left"}, {0, 2, "Right"}, {0, 3, "Middle"}, {1, 2, "Shift-Right"},
-      {2, 4, "Alt-Middle"}, {2, 1, "Alt-Left"}, {3, 1, ""}, {-1, 1, ""},
+      {0, 1, "Left"},       {0, 2, "Right"},    {0, 3, "Middle"}, {1, 2, "Shift-Right"},
+      {2, 4, "Alt-Middle"}, {2, 1, "Alt-Left"}, {3, 1, ""},       {-1, 1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(mouseKeyName(c.shift, c.button), c.key);
 }

@@ -35,7 +35,8 @@ TEST(IconValue, Utf8FormIsTheTextFormsBytes) {
   };
   for (const IconValue& icon : icons) {
     const QByteArray text = formatIconValue(icon).toUtf8();
-    EXPECT_EQ(iconValueUtf8(icon), std::string(text.constData(), static_cast<std::size_t>(text.size())))
+    EXPECT_EQ(iconValueUtf8(icon),
+              std::string(text.constData(), static_cast<std::size_t>(text.size())))
         << text.constData();
   }
 }

@@ -84,8 +84,7 @@ OptionValue readOption(const ConfigFile& config, const OptionSpec& spec,
   switch (spec.form) {
     case F::Integer: {
       const int def = spec.callerDefault && callerDefault ? *callerDefault : spec.defaultValue;
-      return config.readOptionInt(key, def, spec.min, spec.max,
-                                  spec.outOfRange == R::UseDefault);
+      return config.readOptionInt(key, def, spec.min, spec.max, spec.outOfRange == R::UseDefault);
     }
     case F::Colour:
       return static_cast<StoredColour>(config.readOptionLong(key, spec.defaultValue));

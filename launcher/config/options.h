@@ -27,7 +27,7 @@ struct OptionSpec {
   int min;                    // Integer only
   int max;
   OutOfRange outOfRange;
-  bool callerDefault;         // the default depends on the caller (FloatX, FloatY)
+  bool callerDefault;  // the default depends on the caller (FloatX, FloatY)
 };
 
 // Every key of [Options], in the order of the options table.

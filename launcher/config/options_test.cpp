@@ -17,21 +17,39 @@ TEST_F(OptionsTest, EveryKeyReadsItsDefaultFromAMissingFile) {
     const char16_t* key;
     OptionValue value;
   } expected[] = {
-      {u"Verbose", 3}, {u"Button_Size_Type", 3}, {u"Button_Size", 32},
-      {u"Button_Border_Size", 1}, {u"ButtonFaceColour", StoredColour{0x8000000F}},
+      {u"Verbose", 3},
+      {u"Button_Size_Type", 3},
+      {u"Button_Size", 32},
+      {u"Button_Border_Size", 1},
+      {u"ButtonFaceColour", StoredColour{0x8000000F}},
       {u"ButtonDarkBorderColour", StoredColour{0x80000010}},
       {u"ButtonTextColour", StoredColour{0x80000012}},
       {u"ButtonLightBorderColour", StoredColour{0x80000014}},
-      {u"ButtonSelectedBorderColour", StoredColour{0xFF}}, {u"Location", 1},
-      {u"Justification", 1}, {u"NumberOfButtonsDisplayed", 1}, {u"Num_Buttons", 1},
-      {u"OnePixelBorder", true}, {u"CommandHistoryEntries", 10},
-      {u"KeepCommandLineOpen", false}, {u"Confirm_Win_Exit", true},
-      {u"Confirm_Bar_Exit", true}, {u"Confirm_Bar_Restart", true},
-      {u"RightButtonForMenus", true}, {u"Use_HotKey", true}, {u"MouseKeysInMenus", true},
-      {u"ShowToolTips", true}, {u"ShowStatusBars", true}, {u"ConfigOptionInMenus", true},
-      {u"Always_On_Top", false}, {u"Viewer", QString()}, {u"Use_Viewer", true},
-      {u"ScrollerDelay", 250}, {u"StartupGroup", QString()}, {u"RunTutorial", false},
-      {u"FloatX", 480}, {u"FloatY", 480},
+      {u"ButtonSelectedBorderColour", StoredColour{0xFF}},
+      {u"Location", 1},
+      {u"Justification", 1},
+      {u"NumberOfButtonsDisplayed", 1},
+      {u"Num_Buttons", 1},
+      {u"OnePixelBorder", true},
+      {u"CommandHistoryEntries", 10},
+      {u"KeepCommandLineOpen", false},
+      {u"Confirm_Win_Exit", true},
+      {u"Confirm_Bar_Exit", true},
+      {u"Confirm_Bar_Restart", true},
+      {u"RightButtonForMenus", true},
+      {u"Use_HotKey", true},
+      {u"MouseKeysInMenus", true},
+      {u"ShowToolTips", true},
+      {u"ShowStatusBars", true},
+      {u"ConfigOptionInMenus", true},
+      {u"Always_On_Top", false},
+      {u"Viewer", QString()},
+      {u"Use_Viewer", true},
+      {u"ScrollerDelay", 250},
+      {u"StartupGroup", QString()},
+      {u"RunTutorial", false},
+      {u"FloatX", 480},
+      {u"FloatY", 480},
   };
   ASSERT_EQ(std::size(expected), optionTable().size());
   std::set<QString> seen;
@@ -52,12 +70,13 @@ TEST_F(OptionsTest, RangesClampOrFallBackToTheDefault) {
     const char* value;
     int expected;
   } cases[] = {
-      {"Verbose", "0", 3}, {"Verbose", "9", 3}, {"Verbose", "2", 2},
-      {"Button_Size", "8", 12}, {"Button_Size", "99", 64}, {"Num_Buttons", "0", 1},
+      {"Verbose", "0", 3},         {"Verbose", "9", 3},
+      {"Verbose", "2", 2},         {"Button_Size", "8", 12},
+      {"Button_Size", "99", 64},   {"Num_Buttons", "0", 1},
       {"Num_Buttons", "40000", 1},  // beyond 16 bits counts as 0, then clamped
-      {"Location", "9", 1}, {"CommandHistoryEntries", "150", 100},
-      {"ScrollerDelay", "10", 50}, {"ScrollerDelay", "262", 262}, {"FloatX", "-20", -20},
-      {"Button_Border_Size", "3px", 3},
+      {"Location", "9", 1},        {"CommandHistoryEntries", "150", 100},
+      {"ScrollerDelay", "10", 50}, {"ScrollerDelay", "262", 262},
+      {"FloatX", "-20", -20},      {"Button_Border_Size", "3px", 3},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(config_.writeOption(QString(c.key), QString(c.value)));

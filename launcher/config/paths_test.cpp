@@ -26,7 +26,7 @@ TEST(Paths, FileExists) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   EXPECT_TRUE(fileExists(file));
-  EXPECT_FALSE(fileExists(dir.path()));           // a folder
+  EXPECT_FALSE(fileExists(dir.path()));             // a folder
   EXPECT_FALSE(fileExists(dir.filePath("*.txt")));  // a wildcard
   EXPECT_FALSE(fileExists(dir.filePath("a.tx?")));
   EXPECT_FALSE(fileExists(dir.filePath("b.txt")));

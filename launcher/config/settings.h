@@ -12,8 +12,8 @@
 namespace pegrl32 {
 
 struct Settings {
-  QString configFile;               // full path of the configuration file
-  int verbose = 3;                  // 1 no warnings, 2 beeps, 3 message boxes
+  QString configFile;  // full path of the configuration file
+  int verbose = 3;     // 1 no warnings, 2 beeps, 3 message boxes
   bool keepCommandLineOpen = false;
   // Which setup window is open is a question to the bar's window registry,
   // not a stored number: several may be open at once.

@@ -8,8 +8,8 @@ namespace pegrl32 {
 
 QString foldedText(QStringView text) {
   const QByteArray utf8 = text.toUtf8();
-  return QString::fromUtf8(os::Upper(std::string_view(utf8.constData(),
-                                                      static_cast<std::size_t>(utf8.size()))));
+  return QString::fromUtf8(
+      os::Upper(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
 namespace {

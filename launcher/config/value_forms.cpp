@@ -80,7 +80,8 @@ std::optional<std::int16_t> roundedInt16(const QString& text) {
   const std::optional<double> v = numericValue(text);
   if (!v) return std::nullopt;
   const double r = std::round(*v);
-  if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) {
+  if (r < std::numeric_limits<std::int16_t>::min() ||
+      r > std::numeric_limits<std::int16_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::int16_t>(r);
@@ -94,7 +95,8 @@ std::optional<std::int32_t> numericLong(const QString& text) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
   }
   const double r = std::round(*v);
-  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) {
+  if (r < std::numeric_limits<std::int32_t>::min() ||
+      r > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(r);

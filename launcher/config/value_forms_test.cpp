@@ -12,9 +12,9 @@ TEST(ValueForms, ProfileIntegerTakesLeadingDigits) {
     const char* text;
     int expected;  // with default 7
   } cases[] = {
-      {"12", 12}, {" 12abc", 12}, {"-5", -5}, {"+3", 3}, {"", 7}, {"abc", 7},
-      {"- 5", 7}, {"32767", 32767}, {"32768", 0}, {"99999", 0}, {"-32769", 0},
-      {"99999999999999", 7},
+      {"12", 12},   {" 12abc", 12}, {"-5", -5},    {"+3", 3},
+      {"", 7},      {"abc", 7},     {"- 5", 7},    {"32767", 32767},
+      {"32768", 0}, {"99999", 0},   {"-32769", 0}, {"99999999999999", 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(profileInt16(QString::fromUtf8(c.text), 7), c.expected) << c.text;
@@ -48,9 +48,9 @@ TEST(ValueForms, YesNoWords) {
     bool def;
     bool expected;
   } cases[] = {
-      {"on", false, true}, {"TRUE", false, true}, {"Yes", false, true},
-      {"no", true, false}, {"Off", true, false}, {"false", true, false},
-      {"1", true, true}, {"1", false, false}, {"", true, true}, {" yes", false, false},
+      {"on", false, true},  {"TRUE", false, true},  {"Yes", false, true}, {"no", true, false},
+      {"Off", true, false}, {"false", true, false}, {"1", true, true},    {"1", false, false},
+      {"", true, true},     {" yes", false, false},
   };
   for (const Case& c : cases) EXPECT_EQ(readYesNo(c.text, c.def), c.expected) << c.text;
   EXPECT_EQ(formatYesNo(true), "Yes");

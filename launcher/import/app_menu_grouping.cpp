@@ -9,18 +9,10 @@ struct MainCategory {
 };
 
 constexpr MainCategory kMainCategories[] = {
-    {u"AudioVideo", u"Sound & Video"},
-    {u"Audio", u"Sound & Video"},
-    {u"Video", u"Sound & Video"},
-    {u"Development", u"Programming"},
-    {u"Education", u"Education"},
-    {u"Game", u"Games"},
-    {u"Graphics", u"Graphics"},
-    {u"Network", u"Internet"},
-    {u"Office", u"Office"},
-    {u"Science", u"Science"},
-    {u"Settings", u"Settings"},
-    {u"System", u"System"},
+    {u"AudioVideo", u"Sound & Video"}, {u"Audio", u"Sound & Video"}, {u"Video", u"Sound & Video"},
+    {u"Development", u"Programming"},  {u"Education", u"Education"}, {u"Game", u"Games"},
+    {u"Graphics", u"Graphics"},        {u"Network", u"Internet"},    {u"Office", u"Office"},
+    {u"Science", u"Science"},          {u"Settings", u"Settings"},   {u"System", u"System"},
     {u"Utility", u"Accessories"},
 };
 

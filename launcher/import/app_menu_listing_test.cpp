@@ -58,7 +58,8 @@ TEST(ExecToCommand, FieldCodesAndQuotingGiveBackTheArguments) {
       {"app --zoom=100%% %f", false, {"app", "--zoom=100%"}},
       {"app %c %k %i %F", false, {"app"}},  // no empty argument is left
       {"app --name=%c --icon%i", false, {"app", "--name=", "--icon"}},
-      {R"("/opt/my app/run" --title "it's \"x\"")", false,
+      {R"("/opt/my app/run" --title "it's \"x\"")",
+       false,
        {"/opt/my app/run", "--title", R"(it's "x")"}},
       {"vim %F", true, {"x-terminal-emulator", "-e", "vim"}},
       {"htop", true, {"x-terminal-emulator", "-e", "htop"}},
@@ -128,8 +129,9 @@ TEST_F(AppMenuSource, ListingRules) {
   write("usr", "link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=https://e.org\n");
   write("usr", "htop.desktop", entry("Htop", "htop", "Terminal=true\nCategories=System;\n"));
   write("local", "calc.desktop",
-        entry("Calculator", "calc", "Name[de]=Rechner\nName[fr]=Calculatrice\nPath=/srv/work\n"
-                                    "Icon=accessories-calculator\nCategories=Utility;Office;\n"));
+        entry("Calculator", "calc",
+              "Name[de]=Rechner\nName[fr]=Calculatrice\nPath=/srv/work\n"
+              "Icon=accessories-calculator\nCategories=Utility;Office;\n"));
   write("local", "kde/viewer.desktop",
         entry("Viewer", "term", "Icon=/usr/share/pixmaps/viewer.png\nCategories=Graphics;\n"));
 
@@ -137,8 +139,7 @@ TEST_F(AppMenuSource, ListingRules) {
   QStringList ids;
   for (const auto& [id, a] : apps) ids.append(id);
   EXPECT_EQ(ids, (QStringList{"calc.desktop", "editor.desktop", "htop.desktop",
-                              "kde-viewer.desktop", "tryexec-there.desktop",
-                              "xfce-only.desktop"}));
+                              "kde-viewer.desktop", "tryexec-there.desktop", "xfce-only.desktop"}));
 
   const AppMenuItem& editor = apps.at("editor.desktop").item;
   EXPECT_EQ(editor.name, "My Editor") << "the user's entry overrides the system's";

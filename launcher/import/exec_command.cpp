@@ -10,7 +10,8 @@ std::optional<QStringList> argumentsFromExec(const QString& exec, bool terminal)
   if (!split) return std::nullopt;
   QStringList arguments = expandExecWithoutTarget(*split);
   if (arguments.isEmpty()) return std::nullopt;
-  if (terminal) arguments = QStringList{QString::fromUtf16(kTerminalProgram), QStringLiteral("-e")} + arguments;
+  if (terminal)
+    arguments = QStringList{QString::fromUtf16(kTerminalProgram), QStringLiteral("-e")} + arguments;
   return arguments;
 }
 

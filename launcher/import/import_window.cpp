@@ -119,7 +119,8 @@ void ImportWindow::readGroups() {
 void ImportWindow::chooseGroup(int index) {
   itemList_->clear();
   items_.clear();
-  if (index >= 0 && index < groups_->count()) items_ = ports_.source.items(groups_->itemText(index));
+  if (index >= 0 && index < groups_->count())
+    items_ = ports_.source.items(groups_->itemText(index));
   for (const AppMenuItem& item : items_) itemList_->addItem(item.name);
   if (!items_.empty()) itemList_->setCurrentIndex(0);
   chooseItem(items_.empty() ? -1 : 0);
@@ -174,16 +175,16 @@ bool ImportWindow::takeProgram() {
   const AppMenuItem* item = currentItem();
   if (item == nullptr) return false;
   // The options dialog takes the command line only.
-  const QString comma = callingForm_ == 1
-                            ? withComma({item->command})
-                            : withComma({item->name, item->command, item->startDir});
+  const QString comma = callingForm_ == 1 ? withComma({item->command})
+                                          : withComma({item->name, item->command, item->startDir});
   if (!comma.isEmpty()) {
     warnComma(ports_.ctx, comma);
     return false;
   }
   switch (callingForm_) {
     case 1:
-      if (auto* options = dynamic_cast<OptionsDialog*>(ports_.registry.window(WindowRole::Options))) {
+      if (auto* options =
+              dynamic_cast<OptionsDialog*>(ports_.registry.window(WindowRole::Options))) {
         options->acceptImportedProgram(item->command, item->size);
         return true;
       }

@@ -38,24 +38,25 @@ constexpr char kBar[] =
 class ImportWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    menu_.menu["Accessories"] = {menuItem("Calculator", "calc --mode 1", "/srv/calc",
-                                          "accessories-calculator"),
-                                 menuItem("Comma Tool", "tool a,b")};
+    menu_.menu["Accessories"] = {
+        menuItem("Calculator", "calc --mode 1", "/srv/calc", "accessories-calculator"),
+        menuItem("Comma Tool", "tool a,b")};
     menu_.menu["Games"] = {menuItem("Chess", "chess", "", "/usr/share/pixmaps/chess.png")};
     registerSetupWindows(rig_.bar, icons_);
-    rig_.bar.registry().registerFactory(WindowRole::Import, [this](WindowRegistry::ClosedFn closed) {
-      ImportPorts ports{rig_.bar.context(),
-                        rig_.bar.registry(),
-                        menu_,
-                        [](const QString& file, int) {
-                          QImage image(32, 32, QImage::Format_RGB32);
-                          image.fill(file.contains(u'/') ? Qt::red : Qt::blue);
-                          return image;
-                        },
-                        [] { return 30; },
-                        [] { return QGuiApplication::primaryScreen(); }};
-      return std::make_unique<ImportWindow>(ports, std::move(closed));
-    });
+    rig_.bar.registry().registerFactory(
+        WindowRole::Import, [this](WindowRegistry::ClosedFn closed) {
+          ImportPorts ports{rig_.bar.context(),
+                            rig_.bar.registry(),
+                            menu_,
+                            [](const QString& file, int) {
+                              QImage image(32, 32, QImage::Format_RGB32);
+                              image.fill(file.contains(u'/') ? Qt::red : Qt::blue);
+                              return image;
+                            },
+                            [] { return 30; },
+                            [] { return QGuiApplication::primaryScreen(); }};
+          return std::make_unique<ImportWindow>(ports, std::move(closed));
+        });
     ASSERT_TRUE(rig_.start(kBar));
   }
 

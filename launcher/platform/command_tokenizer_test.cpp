@@ -34,7 +34,7 @@ TEST(CommandTokenizer, SplitRules) {
 
 TEST(CommandTokenizer, QuoteIsTheExactInverse) {
   const QStringList arguments{
-      QStringLiteral("plain"),       QStringLiteral("two words"), QString(),
+      QStringLiteral("plain"),       QStringLiteral("two words"),  QString(),
       QStringLiteral(" "),           QStringLiteral("say \"hi\""), QStringLiteral("\""),
       QStringLiteral("back\\slash"), QStringLiteral("trailing\\"), QStringLiteral("both \\"),
       QStringLiteral("\\\"x\\\\\""), QStringLiteral("Grüße €"),    QStringLiteral("-o"),

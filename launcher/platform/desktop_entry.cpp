@@ -15,11 +15,21 @@ QString unescapeKeyFileValue(const QString& raw) {
     }
     const QChar n = raw[++i];
     switch (n.unicode()) {
-      case u's': out += u' '; break;
-      case u'n': out += u'\n'; break;
-      case u't': out += u'\t'; break;
-      case u'r': out += u'\r'; break;
-      case u'\\': out += u'\\'; break;
+      case u's':
+        out += u' ';
+        break;
+      case u'n':
+        out += u'\n';
+        break;
+      case u't':
+        out += u'\t';
+        break;
+      case u'r':
+        out += u'\r';
+        break;
+      case u'\\':
+        out += u'\\';
+        break;
       default:
         out += c;
         out += n;
@@ -80,14 +90,16 @@ QStringList KeyFile::list(const QString& group, const QString& key) const {
       continue;
     }
     if (raw[i] == u';') {
-      const QString item = unescapeKeyFileValue(current).replace(QStringLiteral("\\;"), QStringLiteral(";"));
+      const QString item =
+          unescapeKeyFileValue(current).replace(QStringLiteral("\\;"), QStringLiteral(";"));
       if (!item.isEmpty()) items.append(item);
       current.clear();
       continue;
     }
     current += raw[i];
   }
-  const QString item = unescapeKeyFileValue(current).replace(QStringLiteral("\\;"), QStringLiteral(";"));
+  const QString item =
+      unescapeKeyFileValue(current).replace(QStringLiteral("\\;"), QStringLiteral(";"));
   if (!item.isEmpty()) items.append(item);
   return items;
 }

@@ -40,15 +40,15 @@ class KeyFile {
 QString unescapeKeyFileValue(const QString& raw);
 
 struct DesktopEntry {
-  QString name;       // Name, localized for the locale names given
-  QString exec;       // the Exec value, escapes resolved
-  QString path;       // Path=: the working folder, "" when not given
+  QString name;  // Name, localized for the locale names given
+  QString exec;  // the Exec value, escapes resolved
+  QString path;  // Path=: the working folder, "" when not given
   QStringList mimeTypes;
   bool hidden = false;  // Hidden=true: the entry counts as deleted
   QStringList categories;
-  QString icon;         // a theme name or an absolute file
+  QString icon;  // a theme name or an absolute file
   bool terminal = false;
-  QString tryExec;      // "" when not given
+  QString tryExec;  // "" when not given
   bool noDisplay = false;
   // OnlyShowIn: nullopt when the key is missing (shown everywhere).
   std::optional<QStringList> onlyShowIn;

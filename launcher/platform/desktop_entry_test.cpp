@@ -41,7 +41,8 @@ TEST(DesktopExec, SplitAndExpand) {
       {"app %i %c %k %f", "f", {"app", "f"}},
       {"app --file=%f", "a b", {"app", "--file=a b"}},
       {"app", "/x y", {"app", "/x y"}},  // no file code: the target goes last
-      {R"("/opt/my app/bin" "a \"q\" \$HOME \\ \`" %f)", "f",
+      {R"("/opt/my app/bin" "a \"q\" \$HOME \\ \`" %f)",
+       "f",
        {"/opt/my app/bin", R"(a "q" $HOME \ `)", "f"}},
   };
   for (const Case& c : cases) {

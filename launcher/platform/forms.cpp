@@ -74,8 +74,8 @@ void setTopmost(QWidget* window, bool on) {
 
 void centerForm(QWidget* window, int divisor) {
   if (divisor == 0) return;
-  const QScreen* screen = window->screen() != nullptr ? window->screen()
-                                                      : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
   const QSize size = window->frameGeometry().size();

@@ -23,7 +23,8 @@ QStringList mimeappsFiles(const XdgDirs& d) {
   files.append(d.configHome + QStringLiteral("/mimeapps.list"));
   for (const QString& c : d.configDirs) files.append(c + QStringLiteral("/mimeapps.list"));
   files.append(d.dataHome + QStringLiteral("/applications/mimeapps.list"));
-  for (const QString& s : d.dataDirs) files.append(s + QStringLiteral("/applications/mimeapps.list"));
+  for (const QString& s : d.dataDirs)
+    files.append(s + QStringLiteral("/applications/mimeapps.list"));
   return files;
 }
 
@@ -150,9 +151,9 @@ OpenResult FreedesktopOpener::open(const QString& name, const QStringList& argum
     const std::optional<DesktopEntry> entry = readDesktopEntry(findDesktopFile(d, id));
     const std::optional<QStringList> exec = entry ? splitExec(entry->exec) : std::nullopt;
     if (!exec) {
-      return {OpenResult::Failed, 0,
-              QStringLiteral("The application %1 has no command line that can be started.")
-                  .arg(id)};
+      return {
+          OpenResult::Failed, 0,
+          QStringLiteral("The application %1 has no command line that can be started.").arg(id)};
     }
     const QString appFolder = entry->path.isEmpty() ? workFolder : entry->path;
     const StartResult r = starter_.start(expandExec(*exec, target, arguments), appFolder);

@@ -52,8 +52,8 @@ TEST(HelpViewer, OnDemandMakesTheViewerAtTheFirstRequest) {
   EXPECT_EQ(made, 1);
   using Call = testkit::RecordingHelp::Call;
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->calls(), (std::vector<Call>{{Call::Context, 31977}, {Call::Contents, 0},
-                                                 {Call::Close, 0}}));
+  EXPECT_EQ(viewer->calls(),
+            (std::vector<Call>{{Call::Context, 31977}, {Call::Contents, 0}, {Call::Close, 0}}));
 }
 
 TEST(HelpViewer, MissingFileStillShowsAWindow) {

@@ -91,8 +91,8 @@ QString resolveProgram(const QString& program, const QString& folder) {
   const QList<QByteArray> dirs =
       (pathVar.isEmpty() ? QByteArray("/usr/local/bin:/usr/bin:/bin") : pathVar).split(':');
   for (const QByteArray& dir : dirs) {
-    const QByteArray candidate = (dir.isEmpty() ? QByteArray(".") : dir) + '/' +
-                                 QFile::encodeName(program);
+    const QByteArray candidate =
+        (dir.isEmpty() ? QByteArray(".") : dir) + '/' + QFile::encodeName(program);
     if (isExecutableFile(candidate)) return QFile::decodeName(candidate);
   }
   return QString();
@@ -136,8 +136,8 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     ::setsid();
     const pid_t second = ::fork();
     if (second != 0) {
-      const Report r = second < 0 ? Report{Report::kForkFailed, errno}
-                                  : Report{Report::kStarted, second};
+      const Report r =
+          second < 0 ? Report{Report::kForkFailed, errno} : Report{Report::kStarted, second};
       writeAll(fds[1], &r, sizeof r);
       ::_exit(0);
     }
@@ -155,7 +155,7 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     for (int attempt = 0; attempt < 10; ++attempt) {
       ::execve(path.constData(), argv.data(), environ);
       if (errno != ETXTBSY) break;
-      const struct timespec pause {0, 20 * 1000 * 1000};
+      const struct timespec pause { 0, 20 * 1000 * 1000 };
       ::nanosleep(&pause, nullptr);
     }
     const Report r{Report::kExecFailed, errno};

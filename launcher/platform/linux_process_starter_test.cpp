@@ -83,8 +83,8 @@ TEST(LinuxProcessStarter, FailuresAreNamed) {
   // either order; the answer must not depend on which came first.
   for (int round = 0; round < 40; ++round) {
     const StartResult r = starter.start({script}, dir.path());
-    ASSERT_EQ(r.status, StartResult::NotExecutable) << "round " << round << ": "
-                                                    << r.reason.toStdString();
+    ASSERT_EQ(r.status, StartResult::NotExecutable)
+        << "round " << round << ": " << r.reason.toStdString();
   }
   QThread::msleep(50);
   EXPECT_FALSE(QFile::exists(marker));

@@ -16,8 +16,7 @@ class OnDemandHelp : public HelpPort {
  public:
   // make is called once, at the first showContents or showContext; it must
   // not return null.
-  explicit OnDemandHelp(std::function<std::unique_ptr<HelpPort>()> make)
-      : make_(std::move(make)) {}
+  explicit OnDemandHelp(std::function<std::unique_ptr<HelpPort>()> make) : make_(std::move(make)) {}
 
   void showContents() override { port().showContents(); }
   void showContext(int context) override { port().showContext(context); }

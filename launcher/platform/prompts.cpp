@@ -4,12 +4,16 @@ namespace pegrl32 {
 
 Answer cancelAnswer(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return Answer::Ok;
-    case MessageButtons::YesNo: return Answer::No;
-    case MessageButtons::AbortRetryIgnore: return Answer::Abort;
+    case MessageButtons::Ok:
+      return Answer::Ok;
+    case MessageButtons::YesNo:
+      return Answer::No;
+    case MessageButtons::AbortRetryIgnore:
+      return Answer::Abort;
     case MessageButtons::OkCancel:
     case MessageButtons::YesNoCancel:
-    case MessageButtons::RetryCancel: break;
+    case MessageButtons::RetryCancel:
+      break;
   }
   return Answer::Cancel;
 }

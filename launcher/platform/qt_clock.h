@@ -29,5 +29,4 @@ class QtClock : public Clock {
   TimerId next_ = 1;
 };
 
-
 }  // namespace pegrl32

@@ -1,15 +1,15 @@
 #include "launcher/platform/qt_prompts.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QMenu>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -23,11 +23,15 @@ namespace {
 
 QStyle::StandardPixmap pixmapOf(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical: return QStyle::SP_MessageBoxCritical;
-    case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    case MessageIcon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case MessageIcon::Critical:
+      return QStyle::SP_MessageBoxCritical;
+    case MessageIcon::Question:
+      return QStyle::SP_MessageBoxQuestion;
+    case MessageIcon::Exclamation:
+      return QStyle::SP_MessageBoxWarning;
     case MessageIcon::Information:
-    case MessageIcon::None: break;
+    case MessageIcon::None:
+      break;
   }
   return QStyle::SP_MessageBoxInformation;
 }
@@ -40,14 +44,18 @@ struct ButtonSpec {
 std::vector<ButtonSpec> buttonsOf(MessageButtons buttons) {
   using B = QDialogButtonBox;
   switch (buttons) {
-    case MessageButtons::Ok: return {{B::Ok, Answer::Ok}};
-    case MessageButtons::OkCancel: return {{B::Ok, Answer::Ok}, {B::Cancel, Answer::Cancel}};
+    case MessageButtons::Ok:
+      return {{B::Ok, Answer::Ok}};
+    case MessageButtons::OkCancel:
+      return {{B::Ok, Answer::Ok}, {B::Cancel, Answer::Cancel}};
     case MessageButtons::AbortRetryIgnore:
       return {{B::Abort, Answer::Abort}, {B::Retry, Answer::Retry}, {B::Ignore, Answer::Ignore}};
     case MessageButtons::YesNoCancel:
       return {{B::Yes, Answer::Yes}, {B::No, Answer::No}, {B::Cancel, Answer::Cancel}};
-    case MessageButtons::YesNo: return {{B::Yes, Answer::Yes}, {B::No, Answer::No}};
-    case MessageButtons::RetryCancel: return {{B::Retry, Answer::Retry}, {B::Cancel, Answer::Cancel}};
+    case MessageButtons::YesNo:
+      return {{B::Yes, Answer::Yes}, {B::No, Answer::No}};
+    case MessageButtons::RetryCancel:
+      return {{B::Retry, Answer::Retry}, {B::Cancel, Answer::Cancel}};
   }
   return {{B::Ok, Answer::Ok}};
 }

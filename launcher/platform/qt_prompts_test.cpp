@@ -68,8 +68,8 @@ TEST(QtPrompts, BoxWithoutHelpContextHasNoHelpAndEscapeCancels) {
     EXPECT_EQ(buttonOf(box, QDialogButtonBox::Help), nullptr);
     testkit::sendKey(box, Qt::Key_Escape);
   });
-  EXPECT_EQ(prompts.messageBox({"Sure?", "Rookstep", MessageIcon::Question,
-                                MessageButtons::YesNoCancel, 0}),
+  EXPECT_EQ(prompts.messageBox(
+                {"Sure?", "Rookstep", MessageIcon::Question, MessageButtons::YesNoCancel, 0}),
             Answer::Cancel);
   EXPECT_TRUE(help.calls().empty());
 }
@@ -83,8 +83,9 @@ TEST(QtPrompts, InputBoxGivesTheTextOrNothing) {
     edit->setText("Games");
     buttonOf(box, QDialogButtonBox::Ok)->click();
   });
-  EXPECT_EQ(prompts.inputBox({"Please enter the Section Name to be created:", "Rookstep", "", 31960}),
-            std::optional<QString>("Games"));
+  EXPECT_EQ(
+      prompts.inputBox({"Please enter the Section Name to be created:", "Rookstep", "", 31960}),
+      std::optional<QString>("Games"));
   onModal([](QWidget* box) { buttonOf(box, QDialogButtonBox::Cancel)->click(); });
   EXPECT_EQ(prompts.inputBox({"Name?", "Rookstep", "x", 0}), std::nullopt);
 }

@@ -23,7 +23,7 @@ struct WatchPlan {
   std::optional<QRect> rect;  // custom rectangle in screen pixels
   bool hide = false;
   bool onTop = false;
-  bool keepWindow = false;    // the caller wants the window (task switch)
+  bool keepWindow = false;  // the caller wants the window (task switch)
   // False when there is nothing to apply or keep: no watch is needed.
   bool wanted() const;
 };

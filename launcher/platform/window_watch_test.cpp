@@ -25,8 +25,8 @@ TEST(WindowWatch, AppliesEverySettingOnceInOrderWhenTheWindowAppears) {
   EXPECT_TRUE(windows.log().empty());
   clock.advance(WindowWatch::kPollMs);
   EXPECT_EQ(windows.findCalls(), 3);
-  EXPECT_EQ(windows.log(), (std::vector<std::string>{"iconify 7", "move 10,20 300x200 7", "hide 7",
-                                                     "above 7"}));
+  EXPECT_EQ(windows.log(),
+            (std::vector<std::string>{"iconify 7", "move 10,20 300x200 7", "hide 7", "above 7"}));
   EXPECT_EQ(found, std::vector<WindowId>{7});
   clock.advance(20'000);
   EXPECT_EQ(windows.log().size(), 4u);

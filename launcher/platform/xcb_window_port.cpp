@@ -69,8 +69,7 @@ std::optional<WindowId> XcbWindowPort::findByPid(pid_t pid) {
       for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
             x().get(), xcb_get_window_attributes(x().get(), children[i]), nullptr);
-        if (a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE &&
-            !a->override_redirect) {
+        if (a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect) {
           candidates.push_back(children[i]);
         }
         std::free(a);
@@ -115,8 +114,8 @@ WindowResult XcbWindowPort::activate(WindowId window) {
   // Mapping an iconic or hidden window brings it back.
   if (const int e = x().check(xcb_map_window_checked(c, window))) return result(e);
   if (x().windowManagerRunning()) {
-    const bool sent = x().sendToRoot(window, x().atom("_NET_ACTIVE_WINDOW"), kSourcePager,
-                                     XCB_CURRENT_TIME, 0);
+    const bool sent =
+        x().sendToRoot(window, x().atom("_NET_ACTIVE_WINDOW"), kSourcePager, XCB_CURRENT_TIME, 0);
     return sent ? result(0) : result(x().exists(window) ? 1 : kXBadWindow);
   }
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -125,17 +124,15 @@ WindowResult XcbWindowPort::activate(WindowId window) {
     return result(e);
   }
   // Focus fails while the map is still on its way; raising is what counts.
-  x().check(xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window,
-                                        XCB_CURRENT_TIME));
+  x().check(xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME));
   return result(0);
 }
 
 WindowResult XcbWindowPort::iconify(WindowId window) {
   if (const WindowResult r = precheck(window); r != WindowResult::Done) return r;
   if (x().windowManagerRunning()) {
-    return x().sendToRoot(window, x().atom("WM_CHANGE_STATE"), kIconicState)
-               ? result(0)
-               : WindowResult::Failed;
+    return x().sendToRoot(window, x().atom("WM_CHANGE_STATE"), kIconicState) ? result(0)
+                                                                             : WindowResult::Failed;
   }
   return result(x().check(xcb_unmap_window_checked(x().get(), window)));
 }
@@ -155,8 +152,7 @@ WindowResult XcbWindowPort::maximize(WindowId window) {
     const xcb_screen_t* s = x().screen();
     return moveResize(window, QRect(0, 0, s->width_in_pixels, s->height_in_pixels));
   }
-  return changeState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT",
-                     "_NET_WM_STATE_MAXIMIZED_HORZ");
+  return changeState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 WindowResult XcbWindowPort::moveResize(WindowId window, const QRect& rect) {
@@ -165,8 +161,8 @@ WindowResult XcbWindowPort::moveResize(WindowId window, const QRect& rect) {
                                   static_cast<std::uint32_t>(rect.y()),
                                   static_cast<std::uint32_t>(std::max(1, rect.width())),
                                   static_cast<std::uint32_t>(std::max(1, rect.height()))};
-  const std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  const std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT;
   return result(x().check(xcb_configure_window_checked(x().get(), window, mask, values)));
 }
 

@@ -400,8 +400,8 @@ TEST_F(ButtonSetupWindowTest, AppendToSection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     const QByteArray before = rig_.configBytes();
-    rig_.prompts.expectInput("Please enter the Section Name to be created:",
-                             QString::fromLatin1(c.answer), 31960);
+    rig_.prompts.expectInput(
+        "Please enter the Section Name to be created:", QString::fromLatin1(c.answer), 31960);
     if (c.warning != nullptr) rig_.prompts.expectMessage(c.warning, Answer::Ok, 31985);
     appendTo(QStringLiteral("(New Section)..."));
     if (c.warning != nullptr || c.answer[0] == '\0') {

@@ -102,7 +102,8 @@ const QByteArray kBar = "[Options]\nNum_Buttons=2\n[Button_01]\nLeft=a,a\n[Butto
 class IconChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& [name, count] : {std::pair{"twelve.icl", 12}, {"five.dll", 5}, {"three.exe", 3}}) {
+    for (const auto& [name, count] :
+         {std::pair{"twelve.icl", 12}, {"five.dll", 5}, {"three.exe", 3}}) {
       ASSERT_TRUE(testkit::writeFixture(rig_.dir.filePath(name), testkit::peWithIcons(count)));
     }
     rig_.bar.setPictures(&pictures_);
@@ -189,7 +190,8 @@ TEST_F(IconChooserTest, ShowsTheFileFiveIconsAtATime) {
     EXPECT_EQ(scroll->maximum(), c.maximum);
     EXPECT_EQ(shown(w), c.first);
     EXPECT_EQ(highlighted(w), std::vector<int>{0});
-    EXPECT_EQ(findWidgetAs<QLineEdit>(w, "txtFileName")->text(), abbreviatePath(fixture(c.file), 30));
+    EXPECT_EQ(findWidgetAs<QLineEdit>(w, "txtFileName")->text(),
+              abbreviatePath(fixture(c.file), 30));
     w->requestClose(false);
   }
   // The twelve at the end of the range.

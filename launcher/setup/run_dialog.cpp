@@ -71,7 +71,8 @@ RunDialog::~RunDialog() = default;
 
 void RunDialog::buildControls() {
   auto* top = new QHBoxLayout;
-  QLabel* commandLabel = caption(QStringLiteral("lblFileName_0"), QStringLiteral("&Command Line:"), this);
+  QLabel* commandLabel =
+      caption(QStringLiteral("lblFileName_0"), QStringLiteral("&Command Line:"), this);
   keepOpen_ = new QCheckBox(QStringLiteral("&Keep Window Open"), this);
   keepOpen_->setObjectName(QStringLiteral("chkWindowOpen"));
   keepOpen_->setLayoutDirection(Qt::RightToLeft);  // its caption at the left of the box
@@ -286,7 +287,8 @@ void RunDialog::browse() {
 }
 
 void RunDialog::ok() {
-  const LaunchEntry entry = runEntryOf(shownValues(), [](const QString& p) { return fileExists(p); });
+  const LaunchEntry entry =
+      runEntryOf(shownValues(), [](const QString& p) { return fileExists(p); });
   if (ports_.runner.runCommand(entry)) {
     command_->setFocus();
     return;

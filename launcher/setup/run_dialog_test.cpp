@@ -106,7 +106,8 @@ TEST_F(RunDialogTest, OpensCompactWithOkDisabledWhileTheLineIsEmpty) {
 }
 
 TEST_F(RunDialogTest, AFailedStartChangesNothingAndAGoodOneGoesOnTop) {
-  rig_.writeConfig("[Options]\nCommandHistoryEntries=10\n[CommandHistory]\n00=,old,,NORMAL,0,0,0,0,NONE,,\n");
+  rig_.writeConfig(
+      "[Options]\nCommandHistoryEntries=10\n[CommandHistory]\n00=,old,,NORMAL,0,0,0,0,NONE,,\n");
   rig_.state.commandHistory.load(rig_.config);
   const QByteArray before = configBytes();
 
@@ -127,18 +128,20 @@ TEST_F(RunDialogTest, AFailedStartChangesNothingAndAGoodOneGoesOnTop) {
   ASSERT_EQ(rig_.starter.calls().size(), 2u);
   EXPECT_EQ(rig_.starter.calls()[1].arguments, (QStringList{"prog", "arg"}));
   EXPECT_EQ(rig_.state.commandHistory.list(0), ",prog,,NORMAL,0,0,0,0,NONE,,arg");
-  EXPECT_TRUE(configBytes().contains("[CommandHistory]\n01=,old,,NORMAL,0,0,0,0,NONE,,\n"
-                                     "00=,prog,,NORMAL,0,0,0,0,NONE,,arg\n"));
+  EXPECT_TRUE(
+      configBytes().contains("[CommandHistory]\n01=,old,,NORMAL,0,0,0,0,NONE,,\n"
+                             "00=,prog,,NORMAL,0,0,0,0,NONE,,arg\n"));
 
   runLine(QStringLiteral("PROG ARG"));
   EXPECT_EQ(rig_.state.commandHistory.listCount(), 2);
   EXPECT_EQ(rig_.state.commandHistory.list(0), ",PROG,,NORMAL,0,0,0,0,NONE,,ARG");
-  EXPECT_EQ(historySection(), (QStringList{",old,,NORMAL,0,0,0,0,NONE,,",
-                                           ",PROG,,NORMAL,0,0,0,0,NONE,,ARG"}));
+  EXPECT_EQ(historySection(),
+            (QStringList{",old,,NORMAL,0,0,0,0,NONE,,", ",PROG,,NORMAL,0,0,0,0,NONE,,ARG"}));
 }
 
 TEST_F(RunDialogTest, WithCapacityZeroNothingIsAddedAndTheSectionIsWrittenEmpty) {
-  rig_.writeConfig("[Options]\nCommandHistoryEntries=0\n[CommandHistory]\n00=,old,,NORMAL,0,0,0,0,NONE,,\n");
+  rig_.writeConfig(
+      "[Options]\nCommandHistoryEntries=0\n[CommandHistory]\n00=,old,,NORMAL,0,0,0,0,NONE,,\n");
   rig_.state.commandHistory.setMaxLength(0);
   runLine(QStringLiteral("prog"));
   EXPECT_EQ(rig_.starter.calls().size(), 1u);

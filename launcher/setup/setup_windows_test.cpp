@@ -114,8 +114,8 @@ TEST_F(SetupWindowsTogether, EachWindowIsFixedAtItsSize) {
   rig_.bar.openButtonSetup(1);
   editSection("Tools");
   testkit::processPendingEvents();
-  const std::pair<const char*, QWidget*> windows[] = {
-      {"button setup", setup()}, {"section editor", editor()}};
+  const std::pair<const char*, QWidget*> windows[] = {{"button setup", setup()},
+                                                      {"section editor", editor()}};
   for (const auto& [name, w] : windows) {
     ASSERT_NE(w, nullptr) << name;
     EXPECT_EQ(w->minimumSize(), w->size()) << name;

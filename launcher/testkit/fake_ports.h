@@ -139,8 +139,8 @@ class FakeWindowPort : public WindowPort {
     return change(id, "maximize", [](Window& w) { w.maximized = true; });
   }
   WindowResult moveResize(WindowId id, const QRect& r) override {
-    const std::string what = "move " + std::to_string(r.x()) + "," + std::to_string(r.y()) +
-                             " " + std::to_string(r.width()) + "x" + std::to_string(r.height());
+    const std::string what = "move " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                             std::to_string(r.width()) + "x" + std::to_string(r.height());
     return change(id, what, [r](Window& w) { w.rect = r; });
   }
   WindowResult hide(WindowId id) override {

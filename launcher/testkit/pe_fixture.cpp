@@ -109,9 +109,9 @@ QByteArray peWithIconGroups(const QList<QList<QImage>>& groups) {
   put32(pe, 0x3C, 0x40);
   pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
   const int coff = 0x44;
-  put16(pe, coff, 0x14C);       // i386
-  put16(pe, coff + 2, 1);       // one section
-  put16(pe, coff + 16, 224);    // optional header of PE32 with 16 directories
+  put16(pe, coff, 0x14C);        // i386
+  put16(pe, coff + 2, 1);        // one section
+  put16(pe, coff + 16, 224);     // optional header of PE32 with 16 directories
   put16(pe, coff + 18, 0x2102);  // a DLL
   const int opt = coff + 20;
   put16(pe, opt, 0x10B);
@@ -156,8 +156,7 @@ QByteArray peWithIcons(int count) {
 
 bool writeFixture(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(bytes) == bytes.size();
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace pegrl32::testkit

@@ -9,11 +9,16 @@ namespace {
 
 const char* kindName(PromptKind kind) {
   switch (kind) {
-    case PromptKind::Message: return "message box";
-    case PromptKind::Input: return "input box";
-    case PromptKind::File: return "file dialog";
-    case PromptKind::Colour: return "colour dialog";
-    case PromptKind::Menu: return "popup menu";
+    case PromptKind::Message:
+      return "message box";
+    case PromptKind::Input:
+      return "input box";
+    case PromptKind::File:
+      return "file dialog";
+    case PromptKind::Colour:
+      return "colour dialog";
+    case PromptKind::Menu:
+      return "popup menu";
   }
   return "prompt";
 }
@@ -81,8 +86,8 @@ std::optional<int> ScriptedPrompter::popupMenu(const MenuRequest& request) {
 std::optional<ScriptedPrompter::Expectation> ScriptedPrompter::take(const RecordedPrompt& prompt) {
   prompts_.push_back(prompt);
   if (expected_.empty()) {
-    ADD_FAILURE() << "unexpected " << kindName(prompt.kind) << ": \""
-                  << prompt.text.toStdString() << "\"";
+    ADD_FAILURE() << "unexpected " << kindName(prompt.kind) << ": \"" << prompt.text.toStdString()
+                  << "\"";
     return std::nullopt;
   }
   const Expectation& next = expected_.front();

@@ -20,11 +20,11 @@ struct RecordedPrompt {
   PromptKind kind;
   QString text;  // message text, input prompt, or dialog title
   int helpContext = 0;
-  MessageRequest message;    // Message
-  InputRequest input;        // Input
-  FileDialogRequest file;    // File
-  StoredColour colour = 0;   // Colour: the colour offered
-  MenuRequest menu;          // Menu (its text: the shown captions joined by "|")
+  MessageRequest message;   // Message
+  InputRequest input;       // Input
+  FileDialogRequest file;   // File
+  StoredColour colour = 0;  // Colour: the colour offered
+  MenuRequest menu;         // Menu (its text: the shown captions joined by "|")
 };
 
 class ScriptedPrompter : public Prompts {

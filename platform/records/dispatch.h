@@ -80,19 +80,51 @@ void CountChange();
 
 constexpr bool MayChangeData(std::int32_t code) {
   switch (code) {
-    case di::OpBof: case di::OpEof: case di::OpGetByKey: case di::OpGet:
-    case di::OpGetKeyPointer: case di::OpGetPointerLength: case di::OpName:
-    case di::OpNext: case di::OpPrevious: case di::OpSkip: case di::OpPointer:
-    case di::OpPointerKey: case di::OpRecords: case di::OpRecordsKey: case di::OpBytes:
-    case di::OpSet: case di::OpSetFileKey: case di::OpSetPointer: case di::OpSetKey:
-    case di::OpSetKeyValue: case di::OpSetKeyPointer: case di::OpSetKeyValuePointer:
-    case di::OpDuplicate: case di::OpDuplicateAny: case di::OpWatch: case di::OpPosition:
-    case di::OpPositionKey: case di::OpReset: case di::OpResetKey: case di::OpReget:
-    case di::OpRegetKey: case di::OpGetProperty: case di::OpOpen: case di::OpClose:
-    case di::OpHold: case di::OpHoldTimed: case di::OpRelease: case di::OpLock:
-    case di::OpLockTimed: case di::OpUnlock: case di::OpShare:
+    case di::OpBof:
+    case di::OpEof:
+    case di::OpGetByKey:
+    case di::OpGet:
+    case di::OpGetKeyPointer:
+    case di::OpGetPointerLength:
+    case di::OpName:
+    case di::OpNext:
+    case di::OpPrevious:
+    case di::OpSkip:
+    case di::OpPointer:
+    case di::OpPointerKey:
+    case di::OpRecords:
+    case di::OpRecordsKey:
+    case di::OpBytes:
+    case di::OpSet:
+    case di::OpSetFileKey:
+    case di::OpSetPointer:
+    case di::OpSetKey:
+    case di::OpSetKeyValue:
+    case di::OpSetKeyPointer:
+    case di::OpSetKeyValuePointer:
+    case di::OpDuplicate:
+    case di::OpDuplicateAny:
+    case di::OpWatch:
+    case di::OpPosition:
+    case di::OpPositionKey:
+    case di::OpReset:
+    case di::OpResetKey:
+    case di::OpReget:
+    case di::OpRegetKey:
+    case di::OpGetProperty:
+    case di::OpOpen:
+    case di::OpClose:
+    case di::OpHold:
+    case di::OpHoldTimed:
+    case di::OpRelease:
+    case di::OpLock:
+    case di::OpLockTimed:
+    case di::OpUnlock:
+    case di::OpShare:
     // What the next read loads, and the questions a view's opening asks.
-    case di::OpNoMemo: case di::OpSequenceKey: case di::OpViewHandler:
+    case di::OpNoMemo:
+    case di::OpSequenceKey:
+    case di::OpViewHandler:
       return false;
     default:
       return true;

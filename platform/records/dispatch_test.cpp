@@ -146,7 +146,7 @@ TEST_F(InterposerTest, OnlyStatementsThatMayChangeDataAreCounted) {
   const struct {
     std::int32_t code;
     bool counted;
-  } kCases[] = {{di::OpNext, false},        {di::OpNoMemo, false},  {di::OpWatch, false},
+  } kCases[] = {{di::OpNext, false},        {di::OpNoMemo, false},      {di::OpWatch, false},
                 {di::OpSequenceKey, false}, {di::OpViewHandler, false}, {di::OpPut, true},
                 {di::OpDelete, true},       {di::OpCommit, true}};
   for (const auto& c : kCases) {

@@ -23,8 +23,8 @@ namespace {
 
 // A small LGR file with a unique key on its one field.
 const FileDecl& MakeNamesFile(const char* label, const char* name) {
-  auto* d = new FileDecl(label, label, &lgr::LgrDispatch, testing::kGlobalFile,
-                         NameSource::Fixed(name));
+  auto* d =
+      new FileDecl(label, label, &lgr::LgrDispatch, testing::kGlobalFile, NameSource::Fixed(name));
   di::FileDeclaration& x = d->declare();
   const int field = x.String("Name", 10);
   x.Key("K_Name", {field}, di::KeyNoCase);

@@ -118,14 +118,18 @@ TEST_F(ViewTest, KeyOrderRangeListsTheCategoryWhateverItsCapitals) {
 // again it filters again; a blank text is never refused, even where the
 // filter was (a name not bound).
 TEST_F(ViewTest, ABlankFilterPassesEveryRecordWhateverCameBefore) {
-  const std::vector<std::string> all{"Alpha", "Alpha", "Bravo",  "Charlie", "Delta",
-                                     "Echo",  "Juliet", "Kilo", "Lima"};
+  const std::vector<std::string> all{"Alpha", "Alpha",  "Bravo", "Charlie", "Delta",
+                                     "Echo",  "Juliet", "Kilo",  "Lima"};
   const std::vector<std::string> news{"Alpha", "Bravo", "Charlie", "Delta"};
   const struct {
     const char* filter;
     const std::vector<std::string>& listed;
-  } steps[] = {{kRange, news}, {"", all},   {kRange, news}, {" \t ", all},
-               {"UPPER(URL:Category) = UPPER(NOT:Bound)", {}}, {"  ", all}};
+  } steps[] = {{kRange, news},
+               {"", all},
+               {kRange, news},
+               {" \t ", all},
+               {"UPPER(URL:Category) = UPPER(NOT:Bound)", {}},
+               {"  ", all}};
   View view(list_decl_);
   range_ = "News";
   for (const auto& step : steps) {

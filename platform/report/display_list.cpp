@@ -9,9 +9,12 @@ namespace {
 
 const char* AlignName(Align a) {
   switch (a) {
-    case Align::kCenter: return "center";
-    case Align::kRight: return "right";
-    case Align::kLeft: break;
+    case Align::kCenter:
+      return "center";
+    case Align::kRight:
+      return "right";
+    case Align::kLeft:
+      break;
   }
   return "left";
 }
@@ -161,9 +164,15 @@ std::string WritePage(const Page& page) {
   out += '\n';
   for (const DisplayItem& i : page.items) {
     switch (i.kind) {
-      case DisplayItem::Kind::kText: out += "text"; break;
-      case DisplayItem::Kind::kLine: out += "line"; break;
-      case DisplayItem::Kind::kBox: out += "box"; break;
+      case DisplayItem::Kind::kText:
+        out += "text";
+        break;
+      case DisplayItem::Kind::kLine:
+        out += "line";
+        break;
+      case DisplayItem::Kind::kBox:
+        out += "box";
+        break;
     }
     for (int n : {i.box.x, i.box.y, i.box.width, i.box.height}) Number(n, &out);
     switch (i.kind) {

@@ -14,7 +14,9 @@ Page Sample() {
                      .align = Align::kRight,
                      .wrap = true});
   p.items.push_back({.kind = DisplayItem::Kind::kLine, .box = {1031, 2178, 5900, 0}, .pen = 10});
-  p.items.push_back({.kind = DisplayItem::Kind::kBox, .box = {1000, 1260, 6000, 460}, .pen = 10,
+  p.items.push_back({.kind = DisplayItem::Kind::kBox,
+                     .box = {1000, 1260, 6000, 460},
+                     .pen = 10,
                      .fill = 0xFFFFFF});
   return p;
 }

@@ -17,7 +17,7 @@ namespace report {
 struct Box {
   int x = 0;
   int y = 0;
-  int width = 0;   // text: 0 is as wide as the text (no clipping across)
+  int width = 0;  // text: 0 is as wide as the text (no clipping across)
   int height = 0;
   friend bool operator==(const Box&, const Box&) = default;
 };
@@ -47,8 +47,8 @@ struct BandItem {
   std::string source{};   // fields and memos: the value's name ("URL:Location")
   std::string picture{};  // fields: "@S100", "@N2"; empty shows the value as it is
   Align align = Align::kLeft;
-  int pen = 10;         // boxes and lines: the pen's width
-  int fill = -1;        // boxes: 0xRRGGBB, or -1 for none
+  int pen = 10;   // boxes and lines: the pen's width
+  int fill = -1;  // boxes: 0xRRGGBB, or -1 for none
 };
 
 struct Band {
@@ -66,9 +66,9 @@ inline constexpr Paper kLetter{8500, 11000};
 inline constexpr Paper kA4{8268, 11693};
 
 struct ReportLayout {
-  std::string name{};   // "PRINTURL:K_LOCATION$REPORT"
-  FontSpec font{};      // every item's font
-  Box detail_area{};    // where detail bands go, on the paper
+  std::string name{};  // "PRINTURL:K_LOCATION$REPORT"
+  FontSpec font{};     // every item's font
+  Box detail_area{};   // where detail bands go, on the paper
   Band header{};
   Band detail{};
   Band footer{};

@@ -14,12 +14,15 @@ namespace {
 ReportLayout LayoutOf(Box area, int band_height) {
   ReportLayout l;
   l.detail_area = area;
-  l.header = {{1000, 1000, 6000, 500}, {{.kind = ItemKind::kText, .box = {0, 20, 6000, 220}, .text = "Title"}}};
-  l.detail = {{0, 0, 6000, band_height},
-              {{.kind = ItemKind::kField, .box = {52, 52, 4396, 167}, .source = "n", .picture = "@S10"},
-               {.kind = ItemKind::kLine, .box = {31, band_height - 20, 5900, 0}}}};
-  l.footer = {{1000, 9000, 6000, 219},
-              {{.kind = ItemKind::kPageNumber, .box = {5250, 30, 700, 135}, .text = "pPage <<<#p"}}};
+  l.header = {{1000, 1000, 6000, 500},
+              {{.kind = ItemKind::kText, .box = {0, 20, 6000, 220}, .text = "Title"}}};
+  l.detail = {
+      {0, 0, 6000, band_height},
+      {{.kind = ItemKind::kField, .box = {52, 52, 4396, 167}, .source = "n", .picture = "@S10"},
+       {.kind = ItemKind::kLine, .box = {31, band_height - 20, 5900, 0}}}};
+  l.footer = {
+      {1000, 9000, 6000, 219},
+      {{.kind = ItemKind::kPageNumber, .box = {5250, 30, 700, 135}, .text = "pPage <<<#p"}}};
   return l;
 }
 
@@ -36,10 +39,10 @@ struct Case {
 
 TEST(PaginationTest, BandsFillPagesWholeWithTheFooterOnEach) {
   const Case cases[] = {
-      {"location 1", LocationLike, 1, 1},     {"location 14", LocationLike, 14, 1},
-      {"location 15", LocationLike, 15, 2},   {"location 28", LocationLike, 28, 2},
-      {"location 29", LocationLike, 29, 3},   {"category 20", CategoryLike, 20, 1},
-      {"category 21", CategoryLike, 21, 2},   {"viewer 35", ViewerLike, 35, 1},
+      {"location 1", LocationLike, 1, 1},   {"location 14", LocationLike, 14, 1},
+      {"location 15", LocationLike, 15, 2}, {"location 28", LocationLike, 28, 2},
+      {"location 29", LocationLike, 29, 3}, {"category 20", CategoryLike, 20, 1},
+      {"category 21", CategoryLike, 21, 2}, {"viewer 35", ViewerLike, 35, 1},
       {"viewer 36", ViewerLike, 36, 2},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@
 namespace report {
 
 struct PrinterSettings {
-  std::string printer{};   // "" for the system's default printer
+  std::string printer{};  // "" for the system's default printer
   Paper paper = kLetter;
   bool landscape = false;
   int copies = 1;

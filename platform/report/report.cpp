@@ -150,7 +150,8 @@ std::string Report::Close() {
   } else if (print_kept_) {
     for (const std::string& name : page_list_) {
       std::ifstream in(name, std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
       std::optional<Page> page = ReadPage(text);
       if (!page) {
         if (problem.empty()) problem = "The page file " + name + " could not be read";

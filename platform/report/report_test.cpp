@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 ReportLayout Small() {
   ReportLayout l;
   l.detail_area = {1000, 2000, 6000, 1000};  // 2 bands of 500
-  l.detail = {{0, 0, 6000, 500},
-              {{.kind = ItemKind::kField, .box = {0, 0, 1000, 167}, .source = "n", .picture = "@N3"}}};
-  l.footer = {{1000, 9000, 6000, 219},
-              {{.kind = ItemKind::kPageNumber, .box = {5250, 30, 700, 135}, .text = "pPage <<<#p"}}};
+  l.detail = {
+      {0, 0, 6000, 500},
+      {{.kind = ItemKind::kField, .box = {0, 0, 1000, 167}, .source = "n", .picture = "@N3"}}};
+  l.footer = {
+      {1000, 9000, 6000, 219},
+      {{.kind = ItemKind::kPageNumber, .box = {5250, 30, 700, 135}, .text = "pPage <<<#p"}}};
   return l;
 }
 

@@ -12,8 +12,7 @@ LocalDateTime SystemClock::Now() {
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&secs, &local);
-  const auto since_second =
-      now - std::chrono::system_clock::from_time_t(secs);
+  const auto since_second = now - std::chrono::system_clock::from_time_t(secs);
   int hundredth = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10);
   if (hundredth < 0 || hundredth > 99) hundredth = 0;

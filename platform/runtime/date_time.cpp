@@ -48,8 +48,8 @@ std::optional<std::int64_t> DayNumber(const CivilDate& date) {
 CivilDate DateOfDay(std::int64_t day) { return CivilFromDays(day + kDayZero); }
 
 std::optional<std::int64_t> ClockValue(const TimeOfDay& t) {
-  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
-      t.second > 59 || t.hundredth < 0 || t.hundredth > 99) {
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 ||
+      t.hundredth < 0 || t.hundredth > 99) {
     return std::nullopt;
   }
   return ((t.hour * 60LL + t.minute) * 60 + t.second) * 100 + t.hundredth + 1;

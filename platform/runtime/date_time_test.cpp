@@ -11,10 +11,10 @@ TEST(DateTimeTest, DayNumbersBothWays) {
     CivilDate date;
   };
   const Case cases[] = {
-      {0, {1800, 12, 28}},     {4, {1801, 1, 1}},      {36220, {1900, 2, 27}},
-      {36221, {1900, 2, 28}},  {36222, {1900, 3, 1}},  // 1900 is no leap year
-      {72687, {2000, 1, 1}},   {72746, {2000, 2, 29}}, // 2000 is one
-      {72747, {2000, 3, 1}},   {-1, {1800, 12, 27}},
+      {0, {1800, 12, 28}},    {4, {1801, 1, 1}},      {36220, {1900, 2, 27}},
+      {36221, {1900, 2, 28}}, {36222, {1900, 3, 1}},   // 1900 is no leap year
+      {72687, {2000, 1, 1}},  {72746, {2000, 2, 29}},  // 2000 is one
+      {72747, {2000, 3, 1}},  {-1, {1800, 12, 27}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateOfDay(c.day), c.date) << c.day;
@@ -25,7 +25,8 @@ TEST(DateTimeTest, DayNumbersBothWays) {
 TEST(DateTimeTest, ImpossibleDatesHaveNoDayNumber) {
   const CivilDate bad[] = {{1900, 2, 29}, {2001, 2, 29}, {2000, 2, 30}, {2000, 4, 31},
                            {2000, 13, 1}, {2000, 0, 1},  {2000, 1, 0}};
-  for (const CivilDate& d : bad) EXPECT_FALSE(DayNumber(d)) << d.year << "-" << d.month << "-" << d.day;
+  for (const CivilDate& d : bad)
+    EXPECT_FALSE(DayNumber(d)) << d.year << "-" << d.month << "-" << d.day;
 }
 
 TEST(DateTimeTest, ClockValuesAreHundredthsPlusOne) {

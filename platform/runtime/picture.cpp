@@ -16,9 +16,9 @@ namespace {
 constexpr int kMaxTextWidth = 65535;
 constexpr int kMaxNumberWidth = 20;
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 std::string_view Trim(std::string_view s) {
   std::size_t b = s.find_first_not_of(' ');
@@ -195,7 +195,7 @@ std::optional<Picture> Picture::Read(std::string_view token) {
 }
 
 std::string Picture::token() const {
-  const char letter = kind_ == Kind::kString ? 'S'
+  const char letter = kind_ == Kind::kString   ? 'S'
                       : kind_ == Kind::kNumber ? 'N'
                       : kind_ == Kind::kDate   ? 'D'
                                                : 'T';

@@ -19,12 +19,12 @@ TEST(PictureTest, ReadsEveryPictureInUseAndRefusesOthers) {
   EXPECT_EQ(P("S60"), P("@s60"));
   EXPECT_EQ(P("d3"), P("@D3"));
   EXPECT_EQ(P("t3").token(), "@T3");
-  for (const char* used : {"@S255", "@S100", "@s30", "@s10", "@S15", "@S60", "@s20", "s80",
-                           "@N2", "@n2", "@n3", "@n4", "@n5", "@d4", "d3", "t3"}) {
+  for (const char* used : {"@S255", "@S100", "@s30", "@s10", "@S15", "@S60", "@s20", "s80", "@N2",
+                           "@n2", "@n3", "@n4", "@n5", "@d4", "d3", "t3"}) {
     EXPECT_TRUE(Picture::Read(used)) << used;
   }
-  for (const char* other : {"", "@", "@S", "@S0", "@N0", "@N21", "@d1", "@d17", "@t1",
-                            "@P<<#p", "@E12", "@N-5", "@N$10.2", "@N3.", "@x3", "S 5"}) {
+  for (const char* other : {"", "@", "@S", "@S0", "@N0", "@N21", "@d1", "@d17", "@t1", "@P<<#p",
+                            "@E12", "@N-5", "@N$10.2", "@N3.", "@x3", "S 5"}) {
     EXPECT_FALSE(Picture::Read(other)) << other;
   }
 }
@@ -36,8 +36,8 @@ TEST(PictureTest, NumbersRightAlignedOrHashes) {
     const char* text;
   };
   const Case cases[] = {
-      {"@n3", 5, "  5"},   {"@n3", 100, "100"}, {"@n3", 1000, "###"}, {"@N2", 0, " 0"},
-      {"@N2", -5, "-5"},   {"@N2", -10, "##"},  {"@n5", 123, "  123"},
+      {"@n3", 5, "  5"}, {"@n3", 100, "100"}, {"@n3", 1000, "###"},  {"@N2", 0, " 0"},
+      {"@N2", -5, "-5"}, {"@N2", -10, "##"},  {"@n5", 123, "  123"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(P(c.picture).Format(c.value), c.text) << c.picture << " " << c.value;
@@ -48,9 +48,27 @@ TEST(PictureTest, NumbersRightAlignedOrHashes) {
 // number's own digits placed straight or its value read first.
 TEST(PictureTest, NumberTextWrittenInPlaceIsItsFormat) {
   for (const char* picture : {"@N2", "@n3", "@n5", "@n20"}) {
-    for (const char* text : {"0", "7", "42", "-5", "-10", "100", "99999", "123456", "-0", "07",
-                             "-07", "", " 7", "7 ", "+7", "-", "x", "1x", "123456789012345678",
-                             "-123456789012345678", "1234567890123456789",
+    for (const char* text : {"0",
+                             "7",
+                             "42",
+                             "-5",
+                             "-10",
+                             "100",
+                             "99999",
+                             "123456",
+                             "-0",
+                             "07",
+                             "-07",
+                             "",
+                             " 7",
+                             "7 ",
+                             "+7",
+                             "-",
+                             "x",
+                             "1x",
+                             "123456789012345678",
+                             "-123456789012345678",
+                             "1234567890123456789",
                              "99999999999999999999"}) {
       SCOPED_TRACE(std::string(picture) + " \"" + text + "\"");
       std::string out(30, 'x');
@@ -67,10 +85,18 @@ TEST(PictureTest, NumberParseRefusesWhatDoesNotFit) {
     std::optional<std::int64_t> value;
   };
   const Case cases[] = {
-      {"@N2", "abc", std::nullopt}, {"@N2", "123", std::nullopt}, {"@N2", "1a", std::nullopt},
-      {"@N2", "+5", std::nullopt},  {"@N2", "1 2", std::nullopt}, {"@N2", "-10", std::nullopt},
-      {"@N2", " 7 ", 7},            {"@N2", "99", 99},            {"@N2", "", 0},
-      {"@N2", "-5", -5},            {"@n3", "  5", 5},            {"@N2", "007", 7},
+      {"@N2", "abc", std::nullopt},
+      {"@N2", "123", std::nullopt},
+      {"@N2", "1a", std::nullopt},
+      {"@N2", "+5", std::nullopt},
+      {"@N2", "1 2", std::nullopt},
+      {"@N2", "-10", std::nullopt},
+      {"@N2", " 7 ", 7},
+      {"@N2", "99", 99},
+      {"@N2", "", 0},
+      {"@N2", "-5", -5},
+      {"@n3", "  5", 5},
+      {"@N2", "007", 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(P(c.picture).ParseNumber(c.text), c.value) << c.picture << " '" << c.text << "'";

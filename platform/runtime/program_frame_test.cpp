@@ -28,7 +28,8 @@ TEST(ProgramFrameTest, SetUpInOrderMainOnThreadOneShutDownInReverse) {
   Program program;
   program.backend = &backend;
   for (const char* name : {"drivers", "data"}) {
-    program.modules.push_back({name, [&log, name] {
+    program.modules.push_back({name,
+                               [&log, name] {
                                  log.push_back(std::string("set up ") + name +
                                                (Runtime::Current()->baton().HeldByMe() ? "" : "!"));
                                },
@@ -38,7 +39,8 @@ TEST(ProgramFrameTest, SetUpInOrderMainOnThreadOneShutDownInReverse) {
   program.main = [&] {
     main_on = std::this_thread::get_id();
     log.push_back("Main on thread " + std::to_string(CurrentThread()->number()));
-    Start("Browse", [&log] { log.push_back("Browse"); }, 25000);
+    Start(
+        "Browse", [&log] { log.push_back("Browse"); }, 25000);
   };
   EXPECT_EQ(RunProgram(program), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"set up drivers", "set up data", "Main on thread 1",
@@ -51,8 +53,8 @@ TEST(ProgramFrameTest, SetUpInOrderMainOnThreadOneShutDownInReverse) {
 TEST(ProgramFrameTest, HaltInSetUpSkipsMainAndShutsDownWhatWasSetUp) {
   std::vector<std::string> log;
   Program program;
-  program.modules.push_back({"one", [&] { log.push_back("set up one"); },
-                             [&] { log.push_back("shut down one"); }});
+  program.modules.push_back(
+      {"one", [&] { log.push_back("set up one"); }, [&] { log.push_back("shut down one"); }});
   program.modules.push_back({"two", [] { Halt(); }, [&] { log.push_back("shut down two"); }});
   program.main = [&] { log.push_back("Main"); };
   EXPECT_EQ(RunProgram(program), kHaltExitCode);
@@ -66,7 +68,10 @@ TEST(ProgramFrameSlow, ProcessEndsWithZeroOrWithOneAfterAHalt) {
   EXPECT_EXIT(
       {
         Program program;
-        program.main = [] { Start("Browse", [] { Wait("the next event"); }, 50000); };
+        program.main = [] {
+          Start(
+              "Browse", [] { Wait("the next event"); }, 50000);
+        };
         // The browse is asked to close; with no window it ends at the grace.
         program.runtime.shutdown_grace_hundredths = 1;
         std::exit(RunProgram(program));
@@ -76,8 +81,10 @@ TEST(ProgramFrameSlow, ProcessEndsWithZeroOrWithOneAfterAHalt) {
       {
         Program program;
         program.main = [] {
-          Start("A", [] { Wait("the next event"); }, 0);
-          Start("B", [] { Wait("the next event"); }, 0);
+          Start(
+              "A", [] { Wait("the next event"); }, 0);
+          Start(
+              "B", [] { Wait("the next event"); }, 0);
           BatonYieldingWait();
           Halt();
         };

@@ -56,8 +56,8 @@ class RunBaton {
 
  private:
   mutable std::mutex mu_;
-  bool busy_ = false;             // granted to someone (maybe not yet awake)
-  std::thread::id holder_;        // the thread that holds it, once awake
+  bool busy_ = false;       // granted to someone (maybe not yet awake)
+  std::thread::id holder_;  // the thread that holds it, once awake
   std::uint64_t turns_ = 0;
   std::deque<Place*> queue_;
 };

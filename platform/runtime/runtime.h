@@ -35,7 +35,7 @@ namespace runtime {
 // It is deliberately not a std::exception; code must let it pass.
 struct HaltUnwind {};
 
-inline constexpr int kMaxProcedureThreads = 63;     // Main's included
+inline constexpr int kMaxProcedureThreads = 63;  // Main's included
 inline constexpr std::int64_t kMinRecordedStack = 20000;
 inline constexpr std::int64_t kMinRealStack = 1 << 20;
 inline constexpr int kHaltExitCode = 1;

@@ -43,12 +43,15 @@ TEST(HaltTest, HaltFromOneThreadEndsEveryWaitingThread) {
     CurrentThread()->Slot<Probe>().log = &log;
     Start("A", waiter, 0);
     Start("B", waiter, 0);
-    halter = Start("C", [&log] {
-      CurrentThread()->Slot<Probe>().log = &log;
-      Wait("the next event");
-      log.push_back("C halts");
-      Halt();
-    }, 0);
+    halter = Start(
+        "C",
+        [&log] {
+          CurrentThread()->Slot<Probe>().log = &log;
+          Wait("the next event");
+          log.push_back("C halts");
+          Halt();
+        },
+        0);
     Wait("the next event");
     log.push_back("Main ran after its wait");
   });
@@ -109,11 +112,13 @@ TEST(HaltTest, NothingStartsAfterAHalt) {
   int started = -1;
   bool ran = false;
   v.rt->StartMain("Main", [&] {
-    Start("Queued", [&] { ran = true; }, 0);  // queued, never runs
+    Start(
+        "Queued", [&] { ran = true; }, 0);  // queued, never runs
     try {
       Halt();
     } catch (const HaltUnwind&) {
-      started = Start("Late", [] {}, 0);
+      started = Start(
+          "Late", [] {}, 0);
       throw;
     }
   });
@@ -154,19 +159,24 @@ TEST(ShutdownTest, ClosesTopWindowsFirstThenEndsRefusersAfterTheGrace) {
   std::string refuser_result;
   int started = -1;
   v.rt->StartMain("Main", [&] {
-    Start("Polite", [&] { polite.Run(); }, 0);
-    Start("Refuser", [&] {
-      TopWindowHooks hooks;
-      hooks.close = [&log] { log.push_back("close asked: Refuser"); };  // and ignored
-      Runtime::Current()->SetTopWindow(hooks);
-      while (Wait("the next event of its window") != WaitResult::kClosing) {
-      }
-      log.push_back("Refuser: closing");
-    }, 0);
+    Start(
+        "Polite", [&] { polite.Run(); }, 0);
+    Start(
+        "Refuser",
+        [&] {
+          TopWindowHooks hooks;
+          hooks.close = [&log] { log.push_back("close asked: Refuser"); };  // and ignored
+          Runtime::Current()->SetTopWindow(hooks);
+          while (Wait("the next event of its window") != WaitResult::kClosing) {
+          }
+          log.push_back("Refuser: closing");
+        },
+        0);
     Wait("the menu");  // Main's frame closes
     log.push_back("Main returns");
     v.rt->CloseRemainingThreads();
-    started = Start("Late", [] {}, 0);
+    started = Start(
+        "Late", [] {}, 0);
     log.push_back("all closed");
   });
   AwaitIdle(*v.rt);
@@ -183,8 +193,7 @@ TEST(ShutdownTest, ClosesTopWindowsFirstThenEndsRefusersAfterTheGrace) {
   EXPECT_EQ(started, 0);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "Main returns", "close asked: Form", "close asked: Refuser", "closed: Form",
-                     "close asked: Browse", "closed: Browse", "Refuser: closing",
-                     "all closed"}));
+                     "close asked: Browse", "closed: Browse", "Refuser: closing", "all closed"}));
 }
 
 }  // namespace

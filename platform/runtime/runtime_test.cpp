@@ -75,8 +75,8 @@ TEST(RunBatonThreadsTest, WakeFromAPlainThreadResumesTheWaiter) {
   EXPECT_TRUE(v.rt->Wake(1));
   v.rt->WaitUntilAllEnded();
   EXPECT_FALSE(v.rt->Wake(1));  // ended
-  EXPECT_EQ(results, (std::vector<WaitResult>{WaitResult::kWoken, WaitResult::kWoken,
-                                              WaitResult::kWoken}));
+  EXPECT_EQ(results,
+            (std::vector<WaitResult>{WaitResult::kWoken, WaitResult::kWoken, WaitResult::kWoken}));
 }
 
 // A wake notifies its thread after letting the runtime's lock go; a thread
@@ -96,7 +96,8 @@ TEST(RunBatonThreadsTest, WakesRacingTheirThreadsEndReachNoContextThatIsGone) {
   });
   v.rt->StartMain("Main", [&] {
     for (int i = 0; i < 300; ++i) {
-      const int n = Start("Short", [] { Wake(1); }, 0);
+      const int n = Start(
+          "Short", [] { Wake(1); }, 0);
       ASSERT_NE(n, 0);
       newest = n;
       while (Wait("the short thread's end") != WaitResult::kWoken) {
@@ -217,7 +218,9 @@ TEST(RunBatonThreadsTest, ThreadInTheTimedLockWaitLetsAnotherRun) {
   bool lock_free = false;  // stands for a lock held by thread 2
   int attempts = 0;
   v.rt->StartMain("Main", [&] {
-    ASSERT_EQ(Start("Holder", [&] { lock_free = true; }, 0), 2);
+    ASSERT_EQ(Start(
+                  "Holder", [&] { lock_free = true; }, 0),
+              2);
     while (!lock_free) {
       ++attempts;
       BatonYieldingWait();
@@ -270,7 +273,9 @@ TEST(StartTest, RefusesBeyondTheThreadLimitAndNeverReusesNumbers) {
     for (int i = 0; i < kMaxProcedureThreads - 1; ++i) numbers.push_back(Start("W", waiter, 0));
     refused = Start("W", waiter, 0);  // Main and 62 more live
     ASSERT_TRUE(Wake(2));             // thread 2 ends
-    while ((after_end = Start("Late", [] {}, 0)) == 0) BatonYieldingWait();
+    while ((after_end = Start(
+                "Late", [] {}, 0)) == 0)
+      BatonYieldingWait();
     for (int n : numbers) Wake(n);
   });
   v.rt->WaitUntilAllEnded();
@@ -296,12 +301,17 @@ TEST(PostTest, ReachesTheTopWindowOfTheThreadOrIsDropped) {
     v.rt->SetTopWindow(hooks("frame"));
     delivered.push_back(Post(0x201, 0, 0));  // thread 0: the caller's own
     delivered.push_back(Post(0x203, 4, 1));  // its own number works too
-    const int ended = Start("Ended", [&] { v.rt->SetTopWindow(hooks("gone")); }, 0);
-    const int windowless = Start("Windowless", [] { Wait("forever"); }, 0);
-    const int browse = Start("Browse", [&] {
-      v.rt->SetTopWindow(hooks("browse"));
-      Wait("the next event");
-    }, 0);
+    const int ended = Start(
+        "Ended", [&] { v.rt->SetTopWindow(hooks("gone")); }, 0);
+    const int windowless = Start(
+        "Windowless", [] { Wait("forever"); }, 0);
+    const int browse = Start(
+        "Browse",
+        [&] {
+          v.rt->SetTopWindow(hooks("browse"));
+          Wait("the next event");
+        },
+        0);
     BatonYieldingWait();  // the three, queued first, run up to their waits or ends
     delivered.push_back(Post(0x201, 0, ended));
     delivered.push_back(Post(0x201, 0, windowless));

@@ -150,8 +150,7 @@ void Runtime::CloseRemainingThreads() {
         if (ctx.get() == self || ctx->state_ == ThreadContext::State::kEnded) continue;
         others = true;
         // The window now on top is asked once; the next one when it comes up.
-        if (ctx->top_window_.close &&
-            ctx->close_asked_generation_ != ctx->top_window_generation_) {
+        if (ctx->top_window_.close && ctx->close_asked_generation_ != ctx->top_window_generation_) {
           ctx->close_asked_generation_ = ctx->top_window_generation_;
           asks.push_back(ctx->top_window_.close);
         }

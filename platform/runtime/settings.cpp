@@ -65,7 +65,8 @@ os::OsError SettingsFile::Write(std::string_view section, std::string_view key,
 }
 
 os::OsError SettingsFile::WriteEach(
-    std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries) const {
+    std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries) const {
   if (os::ProfileHoldsValues(PathAsNamed(), section, entries)) return 0;
   std::vector<os::ProfileEdit> edits;
   edits.reserve(entries.size());

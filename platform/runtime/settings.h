@@ -22,8 +22,7 @@ class SettingsFile {
 
   // The entry's text, or `def` when the file, section or entry is missing.
   // A present empty entry reads as "".
-  std::string Read(std::string_view section, std::string_view key,
-                   std::string_view def) const;
+  std::string Read(std::string_view section, std::string_view key, std::string_view def) const;
   // Several entries of one section read at once: each entry's text, or its
   // default (`keys[i].second`) when missing.
   std::vector<std::string> ReadEach(
@@ -31,8 +30,7 @@ class SettingsFile {
   // Creates the file, section and entry as needed. Returns 0, or the
   // Windows-style error number of the failure (for example 5 for a
   // read-only folder); the file is then unchanged.
-  os::OsError Write(std::string_view section, std::string_view key,
-                    std::string_view value) const;
+  os::OsError Write(std::string_view section, std::string_view key, std::string_view value) const;
   // Several entries of one section written at once, as Write writes each
   // in their order; either all of them land or the file stays as it was.
   os::OsError WriteEach(std::string_view section,

@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <vector>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -34,7 +34,10 @@ class SettingsTest : public ::testing::Test {
     chmod(dir_.c_str(), 0700);
     fs::remove_all(dir_);
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   void Save(const std::string& name) {

@@ -36,9 +36,9 @@ TEST(TextTest, ComparisonCountsShorterAsBlankPadded) {
     int sign;
   };
   const Case cases[] = {
-      {"abc", "abc   ", 0},  {"abc", "abd", -1}, {"abc", "ab", 1},
-      {"ab", "ab\x01", 1},  // a blank sorts after a control byte
-      {"", "   ", 0},      {"Z", "a", -1},      // byte order, case counts
+      {"abc", "abc   ", 0}, {"abc", "abd", -1},
+      {"abc", "ab", 1},     {"ab", "ab\x01", 1},  // a blank sorts after a control byte
+      {"", "   ", 0},       {"Z", "a", -1},       // byte order, case counts
   };
   for (const Case& c : cases) {
     const int got = CompareText(c.a, c.b);

@@ -2,8 +2,8 @@
 
 namespace runtime {
 
-ThreadContext::ThreadContext(Runtime* runtime, int number, std::string name,
-                             std::int64_t asked, std::int64_t recorded)
+ThreadContext::ThreadContext(Runtime* runtime, int number, std::string name, std::int64_t asked,
+                             std::int64_t recorded)
     : runtime_(runtime),
       number_(number),
       procedure_name_(std::move(name)),

@@ -194,7 +194,8 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
     return ev;
   };
   auto alert = [&](int code) -> std::optional<Ev> {
-    if (c && usable && c->AlertCodes().count(code)) return keyed(Ev{event::AlertKey, in.field}, code);
+    if (c && usable && c->AlertCodes().count(code))
+      return keyed(Ev{event::AlertKey, in.field}, code);
     for (const auto& [slot, k] : window_alert_keys_) {
       if (k == code) return keyed(Ev{event::AlertKey, in.field}, code);
     }
@@ -219,8 +220,9 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
           ControlModel* option = Find(c->decl.parent);
           if (!option || option->disabled) return std::nullopt;
           const std::vector<int> radios = RadiosOf(option->decl.field);
-          option->selected = static_cast<int>(
-              std::find(radios.begin(), radios.end(), in.field) - radios.begin()) + 1;
+          option->selected =
+              static_cast<int>(std::find(radios.begin(), radios.end(), in.field) - radios.begin()) +
+              1;
           option->screen = WithoutMnemonic(c->text);
           option->user_changed = true;
           option->dirty = true;
@@ -232,7 +234,8 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
           RawInput t;
           t.kind = K::kTab;
           t.field = sheet;
-          t.row = static_cast<int>(std::find(tabs.begin(), tabs.end(), in.field) - tabs.begin()) + 1;
+          t.row =
+              static_cast<int>(std::find(tabs.begin(), tabs.end(), in.field) - tabs.begin()) + 1;
           return ApplyRaw(t);
         }
         default:
@@ -349,12 +352,24 @@ std::optional<WindowModel::Ev> WindowModel::ApplyListInput(ControlModel& c, cons
   using K = RawInput::Kind;
   ListInput li;
   switch (in.kind) {
-    case K::kListClick: li.kind = ListInput::Kind::kClick; break;
-    case K::kListRightClick: li.kind = ListInput::Kind::kRightClick; break;
-    case K::kListDoubleClick: li.kind = ListInput::Kind::kDoubleClick; break;
-    case K::kWheelUp: li.kind = ListInput::Kind::kWheelUp; break;
-    case K::kWheelDown: li.kind = ListInput::Kind::kWheelDown; break;
-    default: li.kind = ListInput::Kind::kKey; break;
+    case K::kListClick:
+      li.kind = ListInput::Kind::kClick;
+      break;
+    case K::kListRightClick:
+      li.kind = ListInput::Kind::kRightClick;
+      break;
+    case K::kListDoubleClick:
+      li.kind = ListInput::Kind::kDoubleClick;
+      break;
+    case K::kWheelUp:
+      li.kind = ListInput::Kind::kWheelUp;
+      break;
+    case K::kWheelDown:
+      li.kind = ListInput::Kind::kWheelDown;
+      break;
+    default:
+      li.kind = ListInput::Kind::kKey;
+      break;
   }
   const bool on_row = li.kind == ListInput::Kind::kClick ||
                       li.kind == ListInput::Kind::kRightClick ||
@@ -395,8 +410,7 @@ void WindowModel::ApplyGeometry(const RawInput& in, bool* sized) {
   } else if (next == WindowState::kNormal && state_ != WindowState::kNormal) {
     geometry_ = restored_;
   }
-  *sized = next != state_ || geometry_.width != before.width ||
-           geometry_.height != before.height;
+  *sized = next != state_ || geometry_.width != before.width || geometry_.height != before.height;
   state_ = next;
   MarkWindow();
 }

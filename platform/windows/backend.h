@@ -35,16 +35,16 @@ enum class WindowState { kNormal, kMaximized, kIconized };
 // A copy of a window's state as the backend shows it.
 struct WindowView {
   std::string caption;
-  Geometry geometry;        // the current one (maximized: as last reported)
+  Geometry geometry;  // the current one (maximized: as last reported)
   // Whether `geometry`'s position is a real one: declared, set by the
   // program or reported by the backend. A window declared without a
   // position and never placed stands where the backend centres it.
   bool placed = false;
   WindowState state = WindowState::kNormal;
-  bool blocked = false;     // takes no input: a callee or a modal request is open
+  bool blocked = false;  // takes no input: a callee or a modal request is open
   Cursor cursor = Cursor::kNormal;
   std::vector<std::string> status_texts;  // zone 1 first
-  int focus = 0;            // field with the focus, 0: none
+  int focus = 0;                          // field with the focus, 0: none
 };
 
 // A copy of one control's state.
@@ -52,30 +52,30 @@ struct ControlView {
   int field = 0;
   ControlKind kind = ControlKind::kButton;
   int parent = 0;
-  std::string text;         // caption, prompt text, image name
-  std::string icon;         // buttons: a picture beside the text
-  std::string screen;       // what an entry, spin box, text box, combo shows
+  std::string text;           // caption, prompt text, image name
+  std::string icon;           // buttons: a picture beside the text
+  std::string screen;         // what an entry, spin box, text box, combo shows
   std::size_t max_bytes = 0;  // what an entry may take (0: no limit)
-  bool hidden = false;      // its own hide
-  bool shown = true;        // false also when on a tab not selected
+  bool hidden = false;        // its own hide
+  bool shown = true;          // false also when on a tab not selected
   bool disabled = false;
   bool is_default = false;
-  bool checked = false;     // check boxes, check items
+  bool checked = false;  // check boxes, check items
   Geometry geometry;
-  std::string format;       // lists and drop lists
-  SharedRows rows;          // lists, drops: formatted cells
+  std::string format;              // lists and drop lists
+  SharedRows rows;                 // lists, drops: formatted cells
   std::uint64_t rows_version = 0;  // lists: raw input names the rows it was made on
-  int selected = 0;         // lists, drops, option groups: 1-based; sheets: the tab
-  int items = 0;            // lists: rows shown
+  int selected = 0;                // lists, drops, option groups: 1-based; sheets: the tab
+  int items = 0;                   // lists: rows shown
   bool vscroll = false;
-  bool hscroll = false;     // images
-  int image_width = 0;      // images: the picture's drawn size, 0: the control's
+  bool hscroll = false;  // images
+  int image_width = 0;   // images: the picture's drawn size, 0: the control's
   int image_height = 0;
-  int thumb = 0;            // 0..100
-  int progress = 0;         // progress bars 0..100
+  int thumb = 0;     // 0..100
+  int progress = 0;  // progress bars 0..100
   int range_low = 0;
   int range_high = 0;
-  int color = -1;           // -1: default
+  int color = -1;  // -1: default
   int fill_color = -1;
   Cursor cursor = Cursor::kNormal;
   std::string msg;
@@ -87,26 +87,26 @@ struct ControlView {
 // ignored.
 struct RawInput {
   enum class Kind {
-    kClick,         // field (0: the window itself); button: key code 1 or 2
-    kAccept,        // an entry or text box left, Enter: its Accepted
-    kType,          // text typed into field: `text`, `changed`
-    kFocus,         // the user moved the focus to field
-    kChoose,        // option group: radio `row` (1-based); drop list/combo: row
-    kKey,           // keycode (with modifier bits) and character on field
-    kListClick,     // row, with rows_version
+    kClick,      // field (0: the window itself); button: key code 1 or 2
+    kAccept,     // an entry or text box left, Enter: its Accepted
+    kType,       // text typed into field: `text`, `changed`
+    kFocus,      // the user moved the focus to field
+    kChoose,     // option group: radio `row` (1-based); drop list/combo: row
+    kKey,        // keycode (with modifier bits) and character on field
+    kListClick,  // row, with rows_version
     kListRightClick,
     kListDoubleClick,
     kWheelUp,
     kWheelDown,
-    kThumb,         // the thumb released at `value` (0..100)
-    kSpin,          // spin box arrow: value +1 or -1
-    kTab,           // sheet field: tab `row` (1-based) chosen
-    kColumnWidth,   // list field: column `row` (1-based) resized to `value`
-    kGeometry,      // moved or resized; `geometry`, `state` as reported
+    kThumb,        // the thumb released at `value` (0..100)
+    kSpin,         // spin box arrow: value +1 or -1
+    kTab,          // sheet field: tab `row` (1-based) chosen
+    kColumnWidth,  // list field: column `row` (1-based) resized to `value`
+    kGeometry,     // moved or resized; `geometry`, `state` as reported
     kActivate,
     kDeactivate,
     kCloseBox,
-    kMenu,          // menu item field chosen
+    kMenu,  // menu item field chosen
   };
   Kind kind = Kind::kClick;
   int field = 0;
@@ -129,13 +129,13 @@ struct RawInput {
 struct ModalRequest {
   enum class Kind { kMessage, kPopup, kFileDialog, kPrintSetup, kClipboardRead };
   Kind kind = Kind::kMessage;
-  std::string text;      // message text; popup text; file dialog start name
-  std::string caption;   // message caption; file dialog title
+  std::string text;     // message text; popup text; file dialog start name
+  std::string caption;  // message caption; file dialog title
   Icon icon = Icon::kNone;
-  int buttons = 0;       // messages: the button bits offered
+  int buttons = 0;  // messages: the button bits offered
   int default_button = 0;
-  std::string filter;    // file dialog: "Name|pattern|..."
-  bool save = false;     // file dialog: for saving
+  std::string filter;  // file dialog: "Name|pattern|..."
+  bool save = false;   // file dialog: for saving
 };
 
 struct ModalAnswer {
@@ -167,8 +167,7 @@ class Backend {
   virtual void UpdateControl(WindowId id, ControlView view) = 0;
   // A list over a whole queue: rows added at its end since the last update
   // of that control. Only for a list the backend knows.
-  virtual void AppendRows(WindowId id, int field,
-                          std::vector<std::vector<std::string>> rows) = 0;
+  virtual void AppendRows(WindowId id, int field, std::vector<std::vector<std::string>> rows) = 0;
   // The control goes (made at run time, or destroyed by the procedure). No
   // call names the field afterwards unless UpdateControl makes it anew.
   virtual void RemoveControl(WindowId id, int field) = 0;

@@ -93,7 +93,7 @@ struct ControlModel {
   int progress = 0;
   int drop = 0;
   bool hscroll = false;
-  int image_width = 0;   // images: the drawn size of the picture, 0: the control's
+  int image_width = 0;  // images: the drawn size of the picture, 0: the control's
   int image_height = 0;
   StandardAction action = StandardAction::kNone;  // menu items
 
@@ -104,7 +104,7 @@ struct ControlModel {
   bool shown_once = false;
 
   // Lists, drops, option groups, sheets.
-  int selected = 0;        // 1-based; sheets: the tab; 0: none
+  int selected = 0;  // 1-based; sheets: the tab; 0: none
   bool vscroll = false;
   int thumb = 0;
   // The formatted cells as last made. A send shares them with the
@@ -113,7 +113,7 @@ struct ControlModel {
   // has let go of them.
   SharedRows rows;
   std::shared_ptr<RowCells> spare_rows;
-  std::vector<std::string> row_values;         // drops: the value of each row
+  std::vector<std::string> row_values;  // drops: the value of each row
   std::uint64_t rows_version = 0;
   std::uint64_t shown_from_version = 0;  // the row source's Version() when last formatted
   // A list over a whole queue: rows sent so far and the last one, so that

@@ -130,7 +130,7 @@ void ListFormat::FormatCellInto(std::size_t column, std::string_view value,
 }
 
 std::string_view ListFormat::FormatCellView(std::size_t column, std::string_view value,
-                                           std::string& scratch) const {
+                                            std::string& scratch) const {
   if (column >= columns_.size() || !columns_[column].picture) return value;
   const runtime::Picture& picture = *columns_[column].picture;
   if (picture.kind() == runtime::Picture::Kind::kString) {

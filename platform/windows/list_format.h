@@ -18,15 +18,15 @@ namespace windows {
 
 struct ListColumn {
   int width = 0;
-  char justify = 'L';        // 'L', 'R', 'C' or 'D' as written
-  std::optional<int> indent;  // "(n)" after the justification
-  bool right_border = false;  // "|"
-  bool resizable = false;     // "M"
+  char justify = 'L';                 // 'L', 'R', 'C' or 'D' as written
+  std::optional<int> indent;          // "(n)" after the justification
+  bool right_border = false;          // "|"
+  bool resizable = false;             // "M"
   std::optional<std::string> header;  // "~text~"
-  char header_justify = 0;    // 0: as the column
+  char header_justify = 0;            // 0: as the column
   std::optional<int> header_indent;
   std::optional<runtime::Picture> picture;  // "@...@"; none: the text as it is
-  bool question = false;      // trailing "?"
+  bool question = false;                    // trailing "?"
 
   // What followed the width digits in the parsed text; empty for a column
   // built in code, which is then written in the canonical order.

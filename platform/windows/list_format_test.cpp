@@ -62,8 +62,8 @@ TEST(ListFormatTest, ColumnsAreParsed) {
 }
 
 TEST(ListFormatTest, MalformedFormatsAreRefused) {
-  for (const char* bad : {"", "L~A~", "120", "120X", "120L(", "120L(2", "120L~open",
-                          "120L@S30", "120L@Q9@", "120L#", "120L~A~~B~", "120L@S3@@S4@"}) {
+  for (const char* bad : {"", "L~A~", "120", "120X", "120L(", "120L(2", "120L~open", "120L@S30",
+                          "120L@Q9@", "120L#", "120L~A~~B~", "120L@S3@@S4@"}) {
     EXPECT_FALSE(ListFormat::Parse(bad)) << bad;
   }
 }
@@ -89,10 +89,15 @@ TEST(ListFormatTest, CellViewsShowWhatTheFormattedCellShows) {
   std::optional<ListFormat> f = ListFormat::Parse("25L~Rating~@N2@40L@s3@20L30L@S4@");
   ASSERT_TRUE(f);
   std::string scratch = "a longer text left from before";
-  for (const auto& [column, value, in_value] :
-       {std::tuple{0, "7", false}, {0, "123", false}, {0, "", false}, {1, "abcdef", true},
-        {1, "", true}, {2, "as is ", true}, {3, "Z\xC3\xBCrich", true}, {3, "ab\xC3\xBC", true},
-        {5, "beyond the columns", true}}) {
+  for (const auto& [column, value, in_value] : {std::tuple{0, "7", false},
+                                                {0, "123", false},
+                                                {0, "", false},
+                                                {1, "abcdef", true},
+                                                {1, "", true},
+                                                {2, "as is ", true},
+                                                {3, "Z\xC3\xBCrich", true},
+                                                {3, "ab\xC3\xBC", true},
+                                                {5, "beyond the columns", true}}) {
     const std::string_view v(value);
     const std::string_view shown = f->FormatCellView(static_cast<std::size_t>(column), v, scratch);
     EXPECT_EQ(shown, f->FormatCell(static_cast<std::size_t>(column), v)) << column << " " << value;

@@ -15,9 +15,8 @@ bool Printable(const ListInput& in) {
 
 }  // namespace
 
-ListInputResult MapListInput(const ListInput& in, bool immediate,
-                             const std::set<int>& alert_keys, int rows, int selected,
-                             int page_rows) {
+ListInputResult MapListInput(const ListInput& in, bool immediate, const std::set<int>& alert_keys,
+                             int rows, int selected, int page_rows) {
   ListInputResult r;
   auto alert = [&](int code) {
     if (alert_keys.count(code)) {
@@ -65,12 +64,24 @@ ListInputResult MapListInput(const ListInput& in, bool immediate,
   }
   if (immediate) {
     switch (code) {
-      case key::Up: r.event = event::ScrollUp; break;
-      case key::Down: r.event = event::ScrollDown; break;
-      case key::PgUp: r.event = event::PageUp; break;
-      case key::PgDn: r.event = event::PageDown; break;
-      case key::CtrlHome: r.event = event::ScrollTop; break;
-      case key::CtrlEnd: r.event = event::ScrollBottom; break;
+      case key::Up:
+        r.event = event::ScrollUp;
+        break;
+      case key::Down:
+        r.event = event::ScrollDown;
+        break;
+      case key::PgUp:
+        r.event = event::PageUp;
+        break;
+      case key::PgDn:
+        r.event = event::PageDown;
+        break;
+      case key::CtrlHome:
+        r.event = event::ScrollTop;
+        break;
+      case key::CtrlEnd:
+        r.event = event::ScrollBottom;
+        break;
       default:
         if (Printable(in)) {
           r.event = event::AlertKey;
@@ -88,14 +99,26 @@ ListInputResult MapListInput(const ListInput& in, bool immediate,
   const int page = std::max(page_rows, 1);
   int target = 0;
   switch (code) {
-    case key::Up: target = selected - 1; break;
-    case key::Down: target = selected + 1; break;
-    case key::PgUp: target = selected - page; break;
-    case key::PgDn: target = selected + page; break;
+    case key::Up:
+      target = selected - 1;
+      break;
+    case key::Down:
+      target = selected + 1;
+      break;
+    case key::PgUp:
+      target = selected - page;
+      break;
+    case key::PgDn:
+      target = selected + page;
+      break;
     case key::Home:
-    case key::CtrlHome: target = 1; break;
+    case key::CtrlHome:
+      target = 1;
+      break;
     case key::End:
-    case key::CtrlEnd: target = rows; break;
+    case key::CtrlEnd:
+      target = rows;
+      break;
     default:
       alert(code);
       return r;

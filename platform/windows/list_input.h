@@ -18,17 +18,16 @@ struct ListInput {
 };
 
 struct ListInputResult {
-  int event = 0;          // 0: the input makes no event
-  int keycode = 0;        // KEYCODE() for the event
-  std::string keychar;    // KEYCHAR() for the event
-  int select_row = 0;     // > 0: the list's selection becomes this row first
+  int event = 0;        // 0: the input makes no event
+  int keycode = 0;      // KEYCODE() for the event
+  std::string keychar;  // KEYCHAR() for the event
+  int select_row = 0;   // > 0: the list's selection becomes this row first
 };
 
 // `alert_keys`: the key codes registered as alert keys of the list.
 // `rows` and `selected`: the rows the list holds and its selection (for a
 // list that moves its own selection).
-ListInputResult MapListInput(const ListInput& in, bool immediate,
-                             const std::set<int>& alert_keys, int rows, int selected,
-                             int page_rows);
+ListInputResult MapListInput(const ListInput& in, bool immediate, const std::set<int>& alert_keys,
+                             int rows, int selected, int page_rows);
 
 }  // namespace windows

@@ -117,7 +117,8 @@ std::optional<std::string> FileDialog(std::string_view title, std::string_view s
   r.text = std::string(start_name);
   r.filter = std::string(filter);
   r.save = save;
-  std::optional<ModalAnswer> a = internal::Ask(r, "the answer of file dialog \"" + r.caption + "\"");
+  std::optional<ModalAnswer> a =
+      internal::Ask(r, "the answer of file dialog \"" + r.caption + "\"");
   if (!a || !a->text) return std::nullopt;
   return a->text;
 }

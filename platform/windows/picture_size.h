@@ -21,7 +21,7 @@ inline constexpr double kPictureUnitPixelsX = 1.5;
 inline constexpr double kPictureUnitPixelsY = 1.625;
 
 struct PictureSize {
-  int width = 0;   // picture units
+  int width = 0;  // picture units
   int height = 0;
 };
 

@@ -8,8 +8,8 @@ std::vector<PopupItem> ParsePopupText(std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = text.find('|', start);
-    std::string_view part = text.substr(start, bar == std::string_view::npos ? text.npos
-                                                                             : bar - start);
+    std::string_view part =
+        text.substr(start, bar == std::string_view::npos ? text.npos : bar - start);
     PopupItem item;
     if (part == "-") {
       item.separator = true;
@@ -17,10 +17,20 @@ std::vector<PopupItem> ParsePopupText(std::string_view text) {
       // The marks may come in either order ("~-Item" or "-~Item").
       for (bool more = true; more && !part.empty();) {
         switch (part.front()) {
-          case '~': item.available = false; break;
-          case '-': item.check_item = true; item.checked = false; break;
-          case '+': item.check_item = true; item.checked = true; break;
-          default: more = false; continue;
+          case '~':
+            item.available = false;
+            break;
+          case '-':
+            item.check_item = true;
+            item.checked = false;
+            break;
+          case '+':
+            item.check_item = true;
+            item.checked = true;
+            break;
+          default:
+            more = false;
+            continue;
         }
         part.remove_prefix(1);
       }

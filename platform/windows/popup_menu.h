@@ -12,12 +12,12 @@
 namespace windows {
 
 struct PopupItem {
-  std::string text;        // without the leading marks, "&" kept
+  std::string text;  // without the leading marks, "&" kept
   bool separator = false;
   bool available = true;
   bool check_item = false;
   bool checked = false;
-  int number = 0;          // 1-based among the counted items; 0 for a separator
+  int number = 0;  // 1-based among the counted items; 0 for a separator
 };
 
 std::vector<PopupItem> ParsePopupText(std::string_view text);

@@ -81,24 +81,36 @@ Use Use::Custom(std::function<std::string()> get, std::function<bool(std::string
 std::size_t Use::capacity() const {
   switch (kind_) {
     case Kind::kText:
-    case Kind::kMemo: return bytes_.size();
-    case Kind::kCustom: return custom_capacity_;
-    default: return 0;
+    case Kind::kMemo:
+      return bytes_.size();
+    case Kind::kCustom:
+      return custom_capacity_;
+    default:
+      return 0;
   }
 }
 
 std::string Use::Get() const {
   switch (kind_) {
-    case Kind::kNone: return {};
+    case Kind::kNone:
+      return {};
     case Kind::kText:
       return std::string(runtime::Clip(std::string_view(bytes_.data(), bytes_.size())));
     case Kind::kNumber: {
       std::int64_t v = 0;
       switch (number_size_) {
-        case 8: v = *static_cast<std::int64_t*>(number_); break;
-        case 4: v = *static_cast<std::int32_t*>(number_); break;
-        case 2: v = *static_cast<std::int16_t*>(number_); break;
-        default: v = *static_cast<std::uint8_t*>(number_); break;
+        case 8:
+          v = *static_cast<std::int64_t*>(number_);
+          break;
+        case 4:
+          v = *static_cast<std::int32_t*>(number_);
+          break;
+        case 2:
+          v = *static_cast<std::int16_t*>(number_);
+          break;
+        default:
+          v = *static_cast<std::uint8_t*>(number_);
+          break;
       }
       return std::to_string(v);
     }
@@ -114,14 +126,16 @@ std::string Use::Get() const {
       }
       return out;
     }
-    case Kind::kCustom: return (*get_)();
+    case Kind::kCustom:
+      return (*get_)();
   }
   return {};
 }
 
 bool Use::Set(std::string_view value) const {
   switch (kind_) {
-    case Kind::kNone: return false;
+    case Kind::kNone:
+      return false;
     case Kind::kText:
       if (runtime::Clip(value).size() > bytes_.size()) return false;
       runtime::AssignText(bytes_, value);
@@ -130,10 +144,14 @@ bool Use::Set(std::string_view value) const {
       const std::optional<std::int64_t> v = ReadWhole(value);
       if (!v) return false;
       switch (number_size_) {
-        case 8: return StoreNumber<std::int64_t>(number_, *v);
-        case 4: return StoreNumber<std::int32_t>(number_, *v);
-        case 2: return StoreNumber<std::int16_t>(number_, *v);
-        default: return StoreNumber<std::uint8_t>(number_, *v);
+        case 8:
+          return StoreNumber<std::int64_t>(number_, *v);
+        case 4:
+          return StoreNumber<std::int32_t>(number_, *v);
+        case 2:
+          return StoreNumber<std::int16_t>(number_, *v);
+        default:
+          return StoreNumber<std::uint8_t>(number_, *v);
       }
     }
     case Kind::kMemo: {
@@ -148,7 +166,8 @@ bool Use::Set(std::string_view value) const {
       runtime::AssignText(bytes_, stored);
       return true;
     }
-    case Kind::kCustom: return (*set_)(value);
+    case Kind::kCustom:
+      return (*set_)(value);
   }
   return false;
 }

@@ -41,8 +41,8 @@ class Use {
   // conversions: `get` gives the value as text, `set` stores a text and
   // answers whether it fits. `capacity` bytes is what an entry may take (0:
   // no limit of its own).
-  static Use Custom(std::function<std::string()> get,
-                    std::function<bool(std::string_view)> set, std::size_t capacity = 0);
+  static Use Custom(std::function<std::string()> get, std::function<bool(std::string_view)> set,
+                    std::size_t capacity = 0);
 
   Kind kind() const { return kind_; }
   bool bound() const { return kind_ != Kind::kNone; }

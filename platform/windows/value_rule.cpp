@@ -99,8 +99,9 @@ bool WindowModel::TakeScreen(ControlModel& c) {
     return true;
   }
   std::string value = c.screen;
-  if (c.picture && (c.decl.kind == ControlKind::kEntry || c.decl.kind == ControlKind::kSpinBox ||
-                    c.decl.kind == ControlKind::kDropCombo || c.decl.kind == ControlKind::kString)) {
+  if (c.picture &&
+      (c.decl.kind == ControlKind::kEntry || c.decl.kind == ControlKind::kSpinBox ||
+       c.decl.kind == ControlKind::kDropCombo || c.decl.kind == ControlKind::kString)) {
     if (c.picture->numeric()) {
       const std::optional<std::int64_t> n = c.picture->ParseNumber(value);
       if (!n) return false;
@@ -135,11 +136,12 @@ void WindowModel::RefreshRows(ControlModel& c) {
   };
   if (c.IsList() && !c.immediate()) {
     // A list over a whole queue: only rows added since reach the backend.
-    const bool prefix_kept = c.sent_count > 0 && n >= c.sent_count &&
-                             formatted(c.sent_count - 1) == c.last_sent_row;
+    const bool prefix_kept =
+        c.sent_count > 0 && n >= c.sent_count && formatted(c.sent_count - 1) == c.last_sent_row;
     if (prefix_kept) {
       if (n == c.sent_count) return;
-      for (std::size_t row = c.sent_count; row < n; ++row) c.pending_append.push_back(formatted(row));
+      for (std::size_t row = c.sent_count; row < n; ++row)
+        c.pending_append.push_back(formatted(row));
       DirtyMark::Count();
       c.last_sent_row = c.pending_append.back();
       c.sent_count = n;

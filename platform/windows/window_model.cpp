@@ -516,8 +516,8 @@ void WindowModel::Select(int field) {
   if (c->decl.kind == ControlKind::kTab) {
     if (ControlModel* sheet = Find(c->decl.parent)) {
       const std::vector<int> tabs = TabsOf(sheet->decl.field);
-      SwitchTab(*sheet, static_cast<int>(std::find(tabs.begin(), tabs.end(), field) -
-                                         tabs.begin()) + 1);
+      SwitchTab(*sheet,
+                static_cast<int>(std::find(tabs.begin(), tabs.end(), field) - tabs.begin()) + 1);
     }
     Flush();
     return;

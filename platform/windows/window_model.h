@@ -27,18 +27,45 @@ namespace windows {
 namespace internal {
 struct Inbox;
 struct ThreadWindows;
-}
+}  // namespace internal
 
 enum class Prop {
-  kText, kDisable, kHide, kXPos, kYPos, kWidth, kHeight,
-  kItems, kSelected, kVScroll, kVScrollPos, kHScroll, kFormat,
-  kMaximize, kIconize, kResize, kAcceptAll, kTimer, kDefault,
-  kRangeLow, kRangeHigh, kColor, kFillColor, kCursor, kMsg, kTip,
-  kProgress, kChecked, kScreenText, kDrop, kPicture,
+  kText,
+  kDisable,
+  kHide,
+  kXPos,
+  kYPos,
+  kWidth,
+  kHeight,
+  kItems,
+  kSelected,
+  kVScroll,
+  kVScrollPos,
+  kHScroll,
+  kFormat,
+  kMaximize,
+  kIconize,
+  kResize,
+  kAcceptAll,
+  kTimer,
+  kDefault,
+  kRangeLow,
+  kRangeHigh,
+  kColor,
+  kFillColor,
+  kCursor,
+  kMsg,
+  kTip,
+  kProgress,
+  kChecked,
+  kScreenText,
+  kDrop,
+  kPicture,
   // Images: the picture is drawn this big in picture units (0: scaled to
   // the control); with scroll bars it scrolls inside the control, and
   // without the horizontal one it is fitted to the control's width.
-  kImageWidth, kImageHeight,
+  kImageWidth,
+  kImageHeight,
 };
 
 // The smallest width and height a window takes when it declares no minimum:
@@ -71,8 +98,8 @@ class WindowModel {
   // ACCEPT: the next event of the window, or 0 when the window has closed
   // (its CloseWindow went on, or the program ends). See accept_loop.cpp.
   int Accept();
-  int Event() const { return event_; }   // EVENT()
-  int Field() const { return field_; }   // FIELD()
+  int Event() const { return event_; }  // EVENT()
+  int Field() const { return field_; }  // FIELD()
   // The handler answers "cycle": the event's default action is skipped.
   void Cycle() { cycled_ = true; }
 

@@ -30,13 +30,23 @@ WindowDecl FormDecl() {
       {.field = 1, .kind = ControlKind::kSheet, .rect = {4, 4, 190, 100}},
       {.field = 2, .kind = ControlKind::kTab, .text = "General", .parent = 1},
       {.field = 3, .kind = ControlKind::kPrompt, .text = "&Name:", .parent = 2},
-      {.field = 4, .kind = ControlKind::kEntry, .rect = {50, 20, 100, 12}, .picture = "@s10",
+      {.field = 4,
+       .kind = ControlKind::kEntry,
+       .rect = {50, 20, 100, 12},
+       .picture = "@s10",
        .parent = 2},
-      {.field = 5, .kind = ControlKind::kSpinBox, .rect = {50, 40, 30, 12}, .picture = "@N2",
+      {.field = 5,
+       .kind = ControlKind::kSpinBox,
+       .rect = {50, 40, 30, 12},
+       .picture = "@N2",
        .parent = 2},
       {.field = 6, .kind = ControlKind::kTab, .text = "More", .parent = 1},
-      {.field = 7, .kind = ControlKind::kList, .rect = {8, 20, 150, 72}, .format = kFormat,
-       .attrs = attr::Immediate, .parent = 6},
+      {.field = 7,
+       .kind = ControlKind::kList,
+       .rect = {8, 20, 150, 72},
+       .format = kFormat,
+       .attrs = attr::Immediate,
+       .parent = 6},
       {.field = 8, .kind = ControlKind::kDropList, .format = "80L@s20@", .drop = 5},
       {.field = 9, .kind = ControlKind::kOption, .text = "Kind"},
       {.field = 10, .kind = ControlKind::kRadio, .text = "&Table", .parent = 9},
@@ -102,7 +112,7 @@ TEST_F(WindowModelTest, TypedValueReachesTheVariableOnlyWhenAccepted) {
   RawInput t = In(RawInput::Kind::kType, 4);
   t.text = "Bob";
   Send(t);
-  name = "Carl";  // a handler changes the variable meanwhile
+  name = "Carl";             // a handler changes the variable meanwhile
   EXPECT_EQ(w.Accept(), 0);  // nothing else queued
   // The user's unaccepted text is not overwritten by the redisplay.
   EXPECT_EQ(w.GetText(4, Prop::kScreenText), "Bob");
@@ -293,8 +303,11 @@ TEST_F(WindowModelTest, FormatThatDoesNotParseLeavesTheCurrentOne) {
 // does not parse reads as it was declared, one that parses as written.
 TEST(WindowModelDeclTest, DeclaredTextsAndFormatsReadAsDeclared) {
   WindowDecl d = FormDecl();
-  d.controls.push_back({.field = 14, .kind = ControlKind::kList, .format = "garbage((",
-                        .msg = "A message longer than a short text", .tip = "A tip, also long"});
+  d.controls.push_back({.field = 14,
+                        .kind = ControlKind::kList,
+                        .format = "garbage((",
+                        .msg = "A message longer than a short text",
+                        .tip = "A tip, also long"});
   const WindowModel m(d);
   EXPECT_EQ(m.GetText(14, Prop::kFormat), "garbage((");
   EXPECT_EQ(m.GetText(14, Prop::kMsg), "A message longer than a short text");
@@ -423,8 +436,8 @@ TEST_F(WindowModelTest, SelectOnAPromptFocusesTheNextControl) {
 }
 
 TEST_F(WindowModelTest, ControlsMadeAndRemovedAtRunTime) {
-  ControlDecl img{.field = 204, .kind = ControlKind::kImage, .text = "page1.png",
-                  .rect = {1, 1, 40, 60}};
+  ControlDecl img{
+      .field = 204, .kind = ControlKind::kImage, .text = "page1.png", .rect = {1, 1, 40, 60}};
   w.CreateControl(img);
   w.SetAlertKey(204, 255, key::LeftButton);
   Send(In(RawInput::Kind::kClick, 204));
@@ -460,7 +473,9 @@ TEST_F(WindowModelTest, AnImageWithoutASizeTakesItsPictures) {
     w.RemoveControl(100);
   }
   // The drawn size and the scroll bars of an image reach the backend's view.
-  w.CreateControl({.field = 102, .kind = ControlKind::kImage, .text = "measured.page",
+  w.CreateControl({.field = 102,
+                   .kind = ControlKind::kImage,
+                   .text = "measured.page",
                    .rect = {0, 0, 200, 100}});
   w.Set(102, Prop::kImageWidth, 1088);
   w.Set(102, Prop::kImageHeight, 1300);
@@ -521,8 +536,7 @@ TEST(WindowModelHeldUpdatesTest, ChangesReachTheBackendOnceAsTheHoldEnds) {
       }
       EXPECT_TRUE(backend.updates.empty());
     }
-    const std::vector<std::pair<int, Geometry>> sent = {{4, {60, 20, 95, 12}},
-                                                        {13, {0, 5, 0, 0}}};
+    const std::vector<std::pair<int, Geometry>> sent = {{4, {60, 20, 95, 12}}, {13, {0, 5, 0, 0}}};
     EXPECT_EQ(backend.updates, sent);
     // Without a hold each write is sent at once.
     backend.updates.clear();
@@ -563,10 +577,30 @@ TEST(WindowModelHeldUpdatesTest, APropertySetToWhatItHasSendsNothing) {
          },
          {4}},
         {"a negative width where it is 0 already", [&] { w.Set(13, Prop::kWidth, -5); }, {}},
-        {"disabled twice", [&] { w.Disable(4); w.Disable(4); }, {4}},
-        {"enabled twice", [&] { w.Enable(4); w.Enable(4); }, {4}},
-        {"hidden twice", [&] { w.Hide(2); w.Hide(2); }, {2, 3, 4, 5}},
-        {"shown twice", [&] { w.Unhide(2); w.Unhide(2); }, {2, 3, 4, 5}},
+        {"disabled twice",
+         [&] {
+           w.Disable(4);
+           w.Disable(4);
+         },
+         {4}},
+        {"enabled twice",
+         [&] {
+           w.Enable(4);
+           w.Enable(4);
+         },
+         {4}},
+        {"hidden twice",
+         [&] {
+           w.Hide(2);
+           w.Hide(2);
+         },
+         {2, 3, 4, 5}},
+        {"shown twice",
+         [&] {
+           w.Unhide(2);
+           w.Unhide(2);
+         },
+         {2, 3, 4, 5}},
         {"default twice",
          [&] {
            w.Set(4, Prop::kDefault, 1);
@@ -574,9 +608,7 @@ TEST(WindowModelHeldUpdatesTest, APropertySetToWhatItHasSendsNothing) {
          },
          {4}},
         {"the same selection", [&] { w.Set(7, Prop::kSelected, w.Choice(7)); }, {7}},
-        {"the same thumb",
-         [&] { w.Set(7, Prop::kVScrollPos, w.Get(7, Prop::kVScrollPos)); },
-         {7}},
+        {"the same thumb", [&] { w.Set(7, Prop::kVScrollPos, w.Get(7, Prop::kVScrollPos)); }, {7}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -659,8 +691,8 @@ TEST(WindowModelHeldUpdatesTest, AFlushAfterOneThatFoundNothingSendsWhatCameSinc
     d.label = "QUEUE$WINDOW";
     d.caption = "Queue";
     d.rect = {{}, {}, 100, 80};
-    d.controls = {{.field = 1, .kind = ControlKind::kList, .rect = {2, 2, 90, 60},
-                   .format = "80L@s20@"}};
+    d.controls = {
+        {.field = 1, .kind = ControlKind::kList, .rect = {2, 2, 90, 60}, .format = "80L@s20@"}};
     WindowModel first(FormDecl());
     WindowModel second(d);
     second.SetFrom(1, &queue);

@@ -31,14 +31,22 @@ namespace {
 bool HoldsAlready(const ControlModel& c, Prop prop, std::int64_t value) {
   const int v = static_cast<int>(value);
   switch (prop) {
-    case Prop::kXPos: return c.geometry.x == v;
-    case Prop::kYPos: return c.geometry.y == v;
-    case Prop::kWidth: return c.geometry.width == std::max(v, 0);
-    case Prop::kHeight: return c.geometry.height == std::max(v, 0);
-    case Prop::kDisable: return c.disabled == (value != 0);
-    case Prop::kHide: return c.hidden == (value != 0);
-    case Prop::kDefault: return c.is_default == (value != 0);
-    default: return false;
+    case Prop::kXPos:
+      return c.geometry.x == v;
+    case Prop::kYPos:
+      return c.geometry.y == v;
+    case Prop::kWidth:
+      return c.geometry.width == std::max(v, 0);
+    case Prop::kHeight:
+      return c.geometry.height == std::max(v, 0);
+    case Prop::kDisable:
+      return c.disabled == (value != 0);
+    case Prop::kHide:
+      return c.hidden == (value != 0);
+    case Prop::kDefault:
+      return c.is_default == (value != 0);
+    default:
+      return false;
   }
 }
 
@@ -47,45 +55,79 @@ bool HoldsAlready(const ControlModel& c, Prop prop, std::int64_t value) {
 std::int64_t WindowModel::Get(int field, Prop prop) const {
   if (field == 0) {
     switch (prop) {
-      case Prop::kXPos: return geometry_.x;
-      case Prop::kYPos: return geometry_.y;
-      case Prop::kWidth: return geometry_.width;
-      case Prop::kHeight: return geometry_.height;
-      case Prop::kMaximize: return state_ == WindowState::kMaximized;
-      case Prop::kIconize: return state_ == WindowState::kIconized;
-      case Prop::kResize: return resizable_;
-      case Prop::kAcceptAll: return accept_all_;
-      case Prop::kTimer: return timer_;
-      case Prop::kCursor: return static_cast<int>(cursor_);
-      default: return 0;
+      case Prop::kXPos:
+        return geometry_.x;
+      case Prop::kYPos:
+        return geometry_.y;
+      case Prop::kWidth:
+        return geometry_.width;
+      case Prop::kHeight:
+        return geometry_.height;
+      case Prop::kMaximize:
+        return state_ == WindowState::kMaximized;
+      case Prop::kIconize:
+        return state_ == WindowState::kIconized;
+      case Prop::kResize:
+        return resizable_;
+      case Prop::kAcceptAll:
+        return accept_all_;
+      case Prop::kTimer:
+        return timer_;
+      case Prop::kCursor:
+        return static_cast<int>(cursor_);
+      default:
+        return 0;
     }
   }
   const ControlModel* c = Find(field);
   if (!c) return 0;
   switch (prop) {
-    case Prop::kDisable: return c->disabled;
-    case Prop::kHide: return c->hidden;
-    case Prop::kXPos: return c->geometry.x;
-    case Prop::kYPos: return c->geometry.y;
-    case Prop::kWidth: return c->geometry.width;
-    case Prop::kHeight: return c->geometry.height;
-    case Prop::kItems: return c->IsList() ? c->ItemsShown() : (c->IsDrop() ? c->drop : 0);
-    case Prop::kSelected: return c->selected;
-    case Prop::kVScroll: return c->vscroll;
-    case Prop::kVScrollPos: return c->thumb;
-    case Prop::kHScroll: return c->hscroll;
-    case Prop::kDefault: return c->is_default;
-    case Prop::kRangeLow: return c->RangeLow();
-    case Prop::kRangeHigh: return c->RangeHigh();
-    case Prop::kColor: return c->color;
-    case Prop::kFillColor: return c->fill_color;
-    case Prop::kCursor: return static_cast<int>(c->cursor);
-    case Prop::kProgress: return c->progress;
-    case Prop::kChecked: return c->decl.kind == ControlKind::kCheck ? c->screen == "1" : c->checked;
-    case Prop::kDrop: return c->drop;
-    case Prop::kImageWidth: return c->image_width;
-    case Prop::kImageHeight: return c->image_height;
-    default: return std::strtoll(GetText(field, prop).c_str(), nullptr, 10);
+    case Prop::kDisable:
+      return c->disabled;
+    case Prop::kHide:
+      return c->hidden;
+    case Prop::kXPos:
+      return c->geometry.x;
+    case Prop::kYPos:
+      return c->geometry.y;
+    case Prop::kWidth:
+      return c->geometry.width;
+    case Prop::kHeight:
+      return c->geometry.height;
+    case Prop::kItems:
+      return c->IsList() ? c->ItemsShown() : (c->IsDrop() ? c->drop : 0);
+    case Prop::kSelected:
+      return c->selected;
+    case Prop::kVScroll:
+      return c->vscroll;
+    case Prop::kVScrollPos:
+      return c->thumb;
+    case Prop::kHScroll:
+      return c->hscroll;
+    case Prop::kDefault:
+      return c->is_default;
+    case Prop::kRangeLow:
+      return c->RangeLow();
+    case Prop::kRangeHigh:
+      return c->RangeHigh();
+    case Prop::kColor:
+      return c->color;
+    case Prop::kFillColor:
+      return c->fill_color;
+    case Prop::kCursor:
+      return static_cast<int>(c->cursor);
+    case Prop::kProgress:
+      return c->progress;
+    case Prop::kChecked:
+      return c->decl.kind == ControlKind::kCheck ? c->screen == "1" : c->checked;
+    case Prop::kDrop:
+      return c->drop;
+    case Prop::kImageWidth:
+      return c->image_width;
+    case Prop::kImageHeight:
+      return c->image_height;
+    default:
+      return std::strtoll(GetText(field, prop).c_str(), nullptr, 10);
   }
 }
 
@@ -97,13 +139,20 @@ std::string WindowModel::GetText(int field, Prop prop) const {
   const ControlModel* c = Find(field);
   if (!c) return {};
   switch (prop) {
-    case Prop::kText: return c->text;
-    case Prop::kFormat: return c->format ? c->format->Write() : c->decl.format;
-    case Prop::kMsg: return c->msg;
-    case Prop::kTip: return c->tip;
-    case Prop::kScreenText: return c->screen;
-    case Prop::kPicture: return c->picture ? c->picture->token() : std::string();
-    default: return std::to_string(Get(field, prop));
+    case Prop::kText:
+      return c->text;
+    case Prop::kFormat:
+      return c->format ? c->format->Write() : c->decl.format;
+    case Prop::kMsg:
+      return c->msg;
+    case Prop::kTip:
+      return c->tip;
+    case Prop::kScreenText:
+      return c->screen;
+    case Prop::kPicture:
+      return c->picture ? c->picture->token() : std::string();
+    default:
+      return std::to_string(Get(field, prop));
   }
 }
 
@@ -130,8 +179,12 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
         geometry_.y = v;
         placed_ = true;
         break;
-      case Prop::kWidth: geometry_.width = v; break;
-      case Prop::kHeight: geometry_.height = v; break;
+      case Prop::kWidth:
+        geometry_.width = v;
+        break;
+      case Prop::kHeight:
+        geometry_.height = v;
+        break;
       case Prop::kMaximize:
       case Prop::kIconize: {
         const WindowState target =
@@ -146,7 +199,9 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
         }
         break;
       }
-      case Prop::kResize: resizable_ = value != 0; break;
+      case Prop::kResize:
+        resizable_ = value != 0;
+        break;
       case Prop::kAcceptAll:
         accept_all_ = value != 0;
         if (accept_all_) accept_pos_ = std::numeric_limits<int>::min();
@@ -155,8 +210,11 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
         timer_ = std::max(v, 0);
         next_timer_ = runtime::CurrentClock().MonotonicHundredths() + timer_;
         break;
-      case Prop::kCursor: cursor_ = static_cast<Cursor>(std::clamp(v, 0, 2)); break;
-      default: return;
+      case Prop::kCursor:
+        cursor_ = static_cast<Cursor>(std::clamp(v, 0, 2));
+        break;
+      default:
+        return;
     }
     if (prop == Prop::kXPos || prop == Prop::kYPos || prop == Prop::kWidth ||
         prop == Prop::kHeight) {
@@ -178,35 +236,65 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
     return;
   }
   switch (prop) {
-    case Prop::kDisable: c->disabled = value != 0; break;
+    case Prop::kDisable:
+      c->disabled = value != 0;
+      break;
     case Prop::kHide:
       if (c->hidden != (value != 0)) MarkControlsWithin(field);
       c->hidden = value != 0;
       break;
-    case Prop::kXPos: c->geometry.x = v; break;
-    case Prop::kYPos: c->geometry.y = v; break;
-    case Prop::kWidth: c->geometry.width = std::max(v, 0); break;
-    case Prop::kHeight: c->geometry.height = std::max(v, 0); break;
+    case Prop::kXPos:
+      c->geometry.x = v;
+      break;
+    case Prop::kYPos:
+      c->geometry.y = v;
+      break;
+    case Prop::kWidth:
+      c->geometry.width = std::max(v, 0);
+      break;
+    case Prop::kHeight:
+      c->geometry.height = std::max(v, 0);
+      break;
     case Prop::kSelected: {
       if (c->decl.kind == ControlKind::kSheet) {
         SwitchTab(*c, v);
         break;
       }
       const int rows = c->IsList() && !c->immediate() ? static_cast<int>(c->sent_count)
-                                                       : static_cast<int>(c->rows.size());
+                                                      : static_cast<int>(c->rows.size());
       c->selected = std::clamp(v, 0, rows);
       break;
     }
-    case Prop::kVScroll: c->vscroll = value != 0; break;
-    case Prop::kVScrollPos: c->thumb = std::clamp(v, 0, 100); break;
-    case Prop::kHScroll: c->hscroll = value != 0; break;
-    case Prop::kDefault: c->is_default = value != 0; break;
-    case Prop::kRangeLow: c->range_low = v; break;
-    case Prop::kRangeHigh: c->range_high = v; break;
-    case Prop::kColor: c->color = v; break;
-    case Prop::kFillColor: c->fill_color = v; break;
-    case Prop::kCursor: c->cursor = static_cast<Cursor>(std::clamp(v, 0, 2)); break;
-    case Prop::kProgress: c->progress = std::clamp(v, 0, 100); break;
+    case Prop::kVScroll:
+      c->vscroll = value != 0;
+      break;
+    case Prop::kVScrollPos:
+      c->thumb = std::clamp(v, 0, 100);
+      break;
+    case Prop::kHScroll:
+      c->hscroll = value != 0;
+      break;
+    case Prop::kDefault:
+      c->is_default = value != 0;
+      break;
+    case Prop::kRangeLow:
+      c->range_low = v;
+      break;
+    case Prop::kRangeHigh:
+      c->range_high = v;
+      break;
+    case Prop::kColor:
+      c->color = v;
+      break;
+    case Prop::kFillColor:
+      c->fill_color = v;
+      break;
+    case Prop::kCursor:
+      c->cursor = static_cast<Cursor>(std::clamp(v, 0, 2));
+      break;
+    case Prop::kProgress:
+      c->progress = std::clamp(v, 0, 100);
+      break;
     case Prop::kChecked:
       if (c->decl.kind == ControlKind::kCheck) {
         c->screen = value ? "1" : "0";
@@ -214,10 +302,18 @@ void WindowModel::Set(int field, Prop prop, std::int64_t value) {
         c->checked = value != 0;
       }
       break;
-    case Prop::kDrop: c->drop = std::max(v, 0); break;
-    case Prop::kImageWidth: c->image_width = std::max(v, 0); break;
-    case Prop::kImageHeight: c->image_height = std::max(v, 0); break;
-    default: SetText(field, prop, std::to_string(value)); return;
+    case Prop::kDrop:
+      c->drop = std::max(v, 0);
+      break;
+    case Prop::kImageWidth:
+      c->image_width = std::max(v, 0);
+      break;
+    case Prop::kImageHeight:
+      c->image_height = std::max(v, 0);
+      break;
+    default:
+      SetText(field, prop, std::to_string(value));
+      return;
   }
   c->dirty = true;
   Flush();
@@ -238,7 +334,9 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
   ControlModel* c = Find(field);
   if (!c) return;
   switch (prop) {
-    case Prop::kText: c->text = std::string(value); break;
+    case Prop::kText:
+      c->text = std::string(value);
+      break;
     case Prop::kFormat: {
       // A format that does not parse (a damaged settings entry) leaves the
       // current one.
@@ -256,8 +354,12 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
       }
       break;
     }
-    case Prop::kMsg: c->msg = std::string(value); break;
-    case Prop::kTip: c->tip = std::string(value); break;
+    case Prop::kMsg:
+      c->msg = std::string(value);
+      break;
+    case Prop::kTip:
+      c->tip = std::string(value);
+      break;
     case Prop::kPicture: {
       std::optional<runtime::Picture> p = runtime::Picture::Read(value);
       if (!p) return;
@@ -265,8 +367,11 @@ void WindowModel::SetText(int field, Prop prop, std::string_view value) {
       if (c->use.bound()) ShowFromVariable(*c);
       break;
     }
-    case Prop::kScreenText: return;
-    default: Set(field, prop, std::strtoll(std::string(value).c_str(), nullptr, 10)); return;
+    case Prop::kScreenText:
+      return;
+    default:
+      Set(field, prop, std::strtoll(std::string(value).c_str(), nullptr, 10));
+      return;
   }
   c->dirty = true;
   Flush();

@@ -49,8 +49,8 @@ struct OpenWindowInfo {
   std::string label;
   std::string caption;
   WindowKind kind = WindowKind::kMdiChild;
-  bool top = false;          // the top window of its thread
-  std::size_t queued = 0;    // events and input waiting in its queue
+  bool top = false;        // the top window of its thread
+  std::size_t queued = 0;  // events and input waiting in its queue
   std::string last_event;
 };
 std::vector<OpenWindowInfo> OpenWindows();

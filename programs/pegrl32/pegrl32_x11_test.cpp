@@ -80,7 +80,8 @@ class BarWindowX11 : public ::testing::Test {
     return v;
   }
   QRect geometry(WindowId w) {
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x_.get(), xcb_get_geometry(x_.get(), w), nullptr);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(x_.get(), xcb_get_geometry(x_.get(), w), nullptr);
     xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
         x_.get(), xcb_translate_coordinates(x_.get(), w, x_.root(), 0, 0), nullptr);
     QRect r;
@@ -104,15 +105,15 @@ class BarWindowX11 : public ::testing::Test {
                                            static_cast<std::int16_t>(x),
                                            static_cast<std::int16_t>(y), 0));
     } else {
-      x_.check(xcb_test_fake_input_checked(x_.get(), type, detail, XCB_CURRENT_TIME, x_.root(),
-                                           0, 0, 0));
+      x_.check(xcb_test_fake_input_checked(x_.get(), type, detail, XCB_CURRENT_TIME, x_.root(), 0,
+                                           0, 0));
     }
   }
   void key(std::uint8_t type, std::uint32_t keysym) {
     const auto codes = keys_.keycodesOf(keysym);
     ASSERT_FALSE(codes.empty());
-    x_.check(xcb_test_fake_input_checked(x_.get(), type, codes.front(), XCB_CURRENT_TIME,
-                                         x_.root(), 0, 0, 0));
+    x_.check(xcb_test_fake_input_checked(x_.get(), type, codes.front(), XCB_CURRENT_TIME, x_.root(),
+                                         0, 0, 0));
   }
 
   // A keycode that carries no keysym, 0 when there is none.
@@ -129,7 +130,8 @@ class BarWindowX11 : public ::testing::Test {
     const int per = map->keysyms_per_keycode;
     xcb_keycode_t spare = 0;
     for (int k = count - 1; k >= 0 && spare == 0; --k) {
-      if (std::all_of(syms + k * per, syms + (k + 1) * per, [](xcb_keysym_t s) { return s == 0; })) {
+      if (std::all_of(syms + k * per, syms + (k + 1) * per,
+                      [](xcb_keysym_t s) { return s == 0; })) {
         spare = static_cast<xcb_keycode_t>(first + k);
       }
     }
@@ -140,8 +142,8 @@ class BarWindowX11 : public ::testing::Test {
     return x_.check(xcb_change_keyboard_mapping_checked(x_.get(), 1, code, 1, &keysym)) == 0;
   }
   void fakeKeycode(std::uint8_t type, xcb_keycode_t code) {
-    x_.check(xcb_test_fake_input_checked(x_.get(), type, code, XCB_CURRENT_TIME, x_.root(), 0, 0,
-                                         0));
+    x_.check(
+        xcb_test_fake_input_checked(x_.get(), type, code, XCB_CURRENT_TIME, x_.root(), 0, 0, 0));
   }
   void iconify(WindowId w) {
     ASSERT_EQ(port_.iconify(w), WindowResult::Done);
@@ -174,9 +176,10 @@ TEST_F(BarWindowX11, EachLocationHasThePlacedGeometryUndecorated) {
   const QRect screen(0, 0, x_.screen()->width_in_pixels, x_.screen()->height_in_pixels);
   for (int location = 1; location <= 8; ++location) {
     SCOPED_TRACE(location);
-    const WindowId w = start("[Options]\nNum_Buttons=4\nNumberOfButtonsDisplayed=3\n"
-                             "FloatX=100\nFloatY=80\nConfirm_Bar_Exit=No\nLocation=" +
-                             QByteArray::number(location) + "\n");
+    const WindowId w = start(
+        "[Options]\nNum_Buttons=4\nNumberOfButtonsDisplayed=3\n"
+        "FloatX=100\nFloatY=80\nConfirm_Bar_Exit=No\nLocation=" +
+        QByteArray::number(location) + "\n");
     ASSERT_NE(w, 0u);
     PlacementInput in;
     in.location = location;
@@ -187,8 +190,8 @@ TEST_F(BarWindowX11, EachLocationHasThePlacedGeometryUndecorated) {
     in.floatY = 80;
     const QRect expected = placeBar(in).window;
     EXPECT_TRUE(waitFor([&] { return geometry(w) == expected; }, 5000))
-        << "at " << geometry(w).x() << "," << geometry(w).y() << " "
-        << geometry(w).width() << "x" << geometry(w).height();
+        << "at " << geometry(w).x() << "," << geometry(w).y() << " " << geometry(w).width() << "x"
+        << geometry(w).height();
     stop();
   }
 }
@@ -282,8 +285,9 @@ TEST_F(BarWindowX11, TheHotKeyFollowsAChangedKeyboardMapping) {
 }
 
 TEST_F(BarWindowX11, TheMoveStripDragsAFloatingBarAndExitKeepsItsPlace) {
-  const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nLocation=5\nNum_Buttons=3\n"
-                           "NumberOfButtonsDisplayed=3\nFloatX=100\nFloatY=80\n");
+  const WindowId w = start(
+      "[Options]\nConfirm_Bar_Exit=No\nLocation=5\nNum_Buttons=3\n"
+      "NumberOfButtonsDisplayed=3\nFloatX=100\nFloatY=80\n");
   ASSERT_NE(w, 0u);
   ASSERT_TRUE(waitFor([&] { return geometry(w).topLeft() == QPoint(100, 80); }, 5000));
   const QRect before = geometry(w);
@@ -302,12 +306,14 @@ TEST_F(BarWindowX11, TheMoveStripDragsAFloatingBarAndExitKeepsItsPlace) {
   QThread::msleep(100);
   pointer(XCB_BUTTON_RELEASE, 0, 0, kLeftButton);
   QRect moved;
-  waitFor([&] {
-    const QRect now = geometry(w);
-    const bool still = now == moved;
-    moved = now;
-    return still;
-  }, 5000);
+  waitFor(
+      [&] {
+        const QRect now = geometry(w);
+        const bool still = now == moved;
+        moved = now;
+        return still;
+      },
+      5000);
   EXPECT_GE(moved.x(), before.x() + 200) << moved.x() << "," << moved.y();
   EXPECT_GT(moved.y(), before.y());
   EXPECT_EQ(moved.size(), before.size());

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QPrinterInfo>
 #include <pwd.h>
 #include <unistd.h>
+#include <QDir>
+#include <QPrinterInfo>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/data/test_environment_for_test.h"
@@ -111,7 +111,8 @@ std::string NewestPdf(const std::string& folder, std::filesystem::file_time_type
 
 TEST(ReportPdfs, PrintToAQueueIsOneJobOfEveryPage) {
   const QStringList queues = QPrinterInfo::availablePrinterNames();
-  if (queues.isEmpty()) GTEST_SKIP() << "no print queue on this system (make print-check makes one)";
+  if (queues.isEmpty())
+    GTEST_SKIP() << "no print queue on this system (make print-check makes one)";
   const std::string queue = queues.front().toStdString();
   report::SetPrintTarget(std::make_shared<report::render::QtPrintTarget>());
   report::PrinterSettings settings;
@@ -133,8 +134,8 @@ TEST(ReportPdfs, PrintToAQueueIsOneJobOfEveryPage) {
   if (user == nullptr) return;
   const std::string folder = std::string(user->pw_dir) + "/PDF";
   std::string pdf;
-  for (int i = 0; i < 300 && std::filesystem::is_directory(folder) &&
-                  (pdf = NewestPdf(folder, start)).empty();
+  for (int i = 0;
+       i < 300 && std::filesystem::is_directory(folder) && (pdf = NewestPdf(folder, start)).empty();
        ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -24,7 +24,8 @@ QImage RenderPageFile(const std::string& name, QSize size) {
   const QByteArray head = file.peek(5);
   if (head != "page ") return {};
   const QByteArray text = file.readAll();
-  const std::optional<report::Page> page = report::ReadPage(std::string_view(text.data(), text.size()));
+  const std::optional<report::Page> page =
+      report::ReadPage(std::string_view(text.data(), text.size()));
   if (!page) return {};
   return report::render::PageImage(*page, size);
 }

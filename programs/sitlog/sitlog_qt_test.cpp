@@ -8,37 +8,37 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QHeaderView>
-#include <QTabBar>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <string>
 
 #include "app/browse/browse_sitlog.h"
+#include "app/data/globals.h"
 #include "app/data/sample_data_for_test.h"
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
-#include "app/forms/update_sitlog.h"
-#include "app/data/globals.h"
 #include "app/forms/update_categories_no_mdi.h"
-#include "app/import/ask_category.h"
-#include "app/standard/procedure.h"
+#include "app/forms/update_sitlog.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_main.h"
 #include "app/frame/splash_about.h"
+#include "app/import/ask_category.h"
 #include "app/import/import_run_for_test.h"
+#include "app/standard/procedure.h"
 #include "app/tools/monitor_clipboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/qt/gui_window.h"
 #include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
-#include "platform/windows/qt/small_controls.h"
 #include "platform/windows/qt/qt_backend.h"
 #include "platform/windows/qt/rows_model.h"
+#include "platform/windows/qt/small_controls.h"
 #include "platform/windows/window_system.h"
 
 namespace sitlog {
@@ -257,7 +257,8 @@ TEST(SitlogQt, TheLocationFormShowsItsTabsListAndSpinBox) {
       auto* combo = qobject_cast<QComboBox*>(form->widget(f::kCategory));
       if (!combo || combo->count() == 0) return;
       caption = form->host()->windowTitle().toStdString();
-      for (int i = 0; i < combo->count(); ++i) categories.push_back(combo->itemText(i).toStdString());
+      for (int i = 0; i < combo->count(); ++i)
+        categories.push_back(combo->itemText(i).toStdString());
       auto* sheet = qobject_cast<windows::qt::SheetWidget*>(form->widget(f::kSheet));
       if (sheet) {
         for (int t = 0; t < sheet->tabs()->count(); ++t) {
@@ -453,8 +454,8 @@ TEST(SitlogQt, CategoryAssignmentAndItsFormAreWindowsOfTheirOwn) {
     const bool idle = Settled();  // before the windows are looked up: it applies their updates
     windows::qt::GuiWindow* dialog = find("QuickWindow");
     windows::qt::GuiWindow* form = find("UPDATECATEGORIESNOMDI$QUICKWINDOW");
-    if (elapsed.elapsed() > 60000 || (stage == 2 && form && form->outer() &&
-                                      form->outer()->isVisible())) {
+    if (elapsed.elapsed() > 60000 ||
+        (stage == 2 && form && form->outer() && form->outer()->isVisible())) {
       if (form && form->outer()) form_own = form->outer()->isWindow();
       stage = 3;
       if (form) windows::PostToWindow(form->id(), windows::event::CloseWindow, 0);

@@ -64,7 +64,9 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void Number(unsigned long n, std::uint8_t out[4]) { lgr::PutBigU32(out, static_cast<std::uint32_t>(n)); }
+void Number(unsigned long n, std::uint8_t out[4]) {
+  lgr::PutBigU32(out, static_cast<std::uint32_t>(n));
+}
 
 int Put(LgrBTreeFile& f, const std::string& key, const std::string& data) {
   lgr::LgrBeginWriteAccess(f);
@@ -137,7 +139,7 @@ int main() {
                                                         : lgr::LgrShareMode::kExclusive;
       const os::Share share = m == lgr::LgrShareMode::kShared      ? os::Share::kDenyNone
                               : m == lgr::LgrShareMode::kDenyWrite ? os::Share::kDenyWrite
-                                                                  : os::Share::kDenyAll;
+                                                                   : os::Share::kDenyAll;
       std::unique_ptr<os::File> f;
       const int err = os::FileLayer::Default()->CreateOrOpen(
           path, read ? os::Access::kRead : os::Access::kReadWrite, share, &f);
@@ -175,9 +177,12 @@ int main() {
       in >> key;
       lgr::LgrItem* found = nullptr;
       const int err = lgr::LgrFindExact(*file, Bytes(key), &found);
-      if (err != 0) answer = "err " + std::to_string(err);
-      else if (found == nullptr) answer = "none";
-      else answer = "found " + std::string(found->data().begin(), found->data().end());
+      if (err != 0)
+        answer = "err " + std::to_string(err);
+      else if (found == nullptr)
+        answer = "none";
+      else
+        answer = "found " + std::string(found->data().begin(), found->data().end());
     } else if (command == "commit") {
       answer = Ok(lgr::LgrCommit(*file));
     } else if (command == "lock" || command == "unlock" || command == "hold" ||
@@ -188,8 +193,10 @@ int main() {
       if (!(in >> seconds)) seconds = lgr::kLgrWaitWithoutLimit;
       std::uint8_t number[4];
       Number(n, number);
-      if (command == "lock") answer = Ok(lgr::LgrLockTable(*file, number, seconds));
-      else if (command == "hold") answer = Ok(lgr::LgrLockNumber(*file, number));
+      if (command == "lock")
+        answer = Ok(lgr::LgrLockTable(*file, number, seconds));
+      else if (command == "hold")
+        answer = Ok(lgr::LgrLockNumber(*file, number));
       else {
         lgr::LgrUnlockNumber(*file, number);
         answer = Ok(0);

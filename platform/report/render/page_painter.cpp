@@ -12,8 +12,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QPageSize PageSizeOf(const Paper& paper) {
-  return QPageSize(QSizeF(paper.width / 1000.0, paper.height / 1000.0), QPageSize::Inch,
-                   QString(), QPageSize::ExactMatch);
+  return QPageSize(QSizeF(paper.width / 1000.0, paper.height / 1000.0), QPageSize::Inch, QString(),
+                   QPageSize::ExactMatch);
 }
 
 // Draws the pages one after another on a paged device.

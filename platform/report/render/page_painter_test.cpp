@@ -33,7 +33,8 @@ class PagePainterTest : public ::testing::Test {
 Page Sample(int number) {
   Page p;
   p.items.push_back({.kind = DisplayItem::Kind::kBox, .box = {1000, 1260, 6000, 460}});
-  p.items.push_back({.kind = DisplayItem::Kind::kText, .box = {1050, 1310, 0, 0}, .text = "Location"});
+  p.items.push_back(
+      {.kind = DisplayItem::Kind::kText, .box = {1050, 1310, 0, 0}, .text = "Location"});
   p.items.push_back({.kind = DisplayItem::Kind::kText,
                      .box = {1052, 2000, 1000, 167},
                      .text = std::string(200, 'W')});

@@ -43,13 +43,21 @@ struct Case {
 
 TEST(AcceptAllTest, PassRunsHandlersInFieldOrder) {
   const Case cases[] = {
-      {"plain pass", nullptr, 0,
-       {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"}, "http", 5},
+      {"plain pass",
+       nullptr,
+       0,
+       {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"},
+       "http",
+       5},
       {"handler leaves the mode", nullptr, 1, {"Accepted 3", "Accepted 5"}, "http", 5},
       {"handler selects a control", nullptr, 2, {"Accepted 3", "Accepted 5"}, "http", 5},
       {"picture refusal", "abc", 0, {"Accepted 3", "Accepted 5", "Rejected 7"}, "http", 5},
-      {"typed value taken", "42", 0,
-       {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"}, "http", 42},
+      {"typed value taken",
+       "42",
+       0,
+       {"Accepted 3", "Accepted 5", "Accepted 7", "Accepted 9", "Completed 0"},
+       "http",
+       42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -87,8 +87,8 @@ TEST(AcceptLoopTest, TimerAndSizedAreCoalesced) {
   });
   ASSERT_EQ(d.Settle(), "");
   ASSERT_EQ(d.Advance(100), "");
-  EXPECT_EQ(log.Read(d), (Lines{"Timed:OpenWindow", "Timed:GainFocus", "Timed:Timer",
-                                "Timed:Sized", "Timed:Timer"}));
+  EXPECT_EQ(log.Read(d), (Lines{"Timed:OpenWindow", "Timed:GainFocus", "Timed:Timer", "Timed:Sized",
+                                "Timed:Timer"}));
   EXPECT_EQ(win.Prop(0, Prop::kWidth), 220);
   EXPECT_EQ(win.Prop(0, Prop::kHeight), 140);
 }
@@ -171,11 +171,11 @@ TEST(AcceptLoopTest, WaitNamesTheCaptionAndLastEventOfEachWait) {
   EXPECT_TRUE(waits_on("\"Named\" (last event GainFocus 0)")) << d.runtime().DescribeThreads();
   DriverWindow win = d.Window("Named");
   // Button 2 renames the window.
-  for (const auto& [button, reason] : std::vector<std::pair<int, std::string>>{
-           {1, "\"Named\" (last event Accepted 1)"},
-           {1, "\"Named\" (last event Accepted 1)"},
-           {2, "\"Renamed\" (last event Accepted 2)"},
-           {1, "\"Renamed\" (last event Accepted 1)"}}) {
+  for (const auto& [button, reason] :
+       std::vector<std::pair<int, std::string>>{{1, "\"Named\" (last event Accepted 1)"},
+                                                {1, "\"Named\" (last event Accepted 1)"},
+                                                {2, "\"Renamed\" (last event Accepted 2)"},
+                                                {1, "\"Renamed\" (last event Accepted 1)"}}) {
     win.Click(button);
     ASSERT_EQ(d.Settle(), "");
     EXPECT_TRUE(waits_on(reason)) << reason << "\n" << d.runtime().DescribeThreads();
@@ -207,7 +207,9 @@ TEST(AcceptLoopTest, LowerWindowWaitsWhileItsCalleeRuns) {
     w.Open();
     while (int e = w.Accept()) {
       log.Add(w, e);
-      if (w.Event() == event::OpenWindow) child = runtime::Start("Child", [&] { CallingProcedure(log); }, 0);
+      if (w.Event() == event::OpenWindow)
+        child = runtime::Start(
+            "Child", [&] { CallingProcedure(log); }, 0);
       // POST to another thread reaches its top window.
       if (e == event::Accepted && w.Field() == 1) runtime::Post(event::CloseWindow, 0, child);
     }
@@ -224,9 +226,9 @@ TEST(AcceptLoopTest, LowerWindowWaitsWhileItsCalleeRuns) {
   EXPECT_FALSE(d.Window("Callee").exists());
   EXPECT_FALSE(d.Window("Lower").View().blocked);
   const Lines lines = log.Read(d);
-  const Lines lower_events(
-      {"Lower:OpenWindow", "Lower:GainFocus", "Lower:Accepted 2", "Callee:OpenWindow",
-       "Callee:GainFocus", "Callee:CloseWindow", "Lower:Accepted 1", "Lower:GainFocus"});
+  const Lines lower_events({"Lower:OpenWindow", "Lower:GainFocus", "Lower:Accepted 2",
+                            "Callee:OpenWindow", "Callee:GainFocus", "Callee:CloseWindow",
+                            "Lower:Accepted 1", "Lower:GainFocus"});
   Lines seen;
   for (const std::string& l : lines) {
     if (l.rfind("Main:", 0) != 0) seen.push_back(l);
@@ -254,10 +256,9 @@ TEST(AcceptLoopTest, WindowMovedWhileBlockedKeepsItsNewPlace) {
           }
         }
         // The window is top again and has been shown.
-        after_call = {static_cast<int>(w.Get(0, Prop::kXPos)),
-                      static_cast<int>(w.Get(0, Prop::kYPos)),
-                      static_cast<int>(w.Get(0, Prop::kWidth)),
-                      static_cast<int>(w.Get(0, Prop::kHeight))};
+        after_call = {
+            static_cast<int>(w.Get(0, Prop::kXPos)), static_cast<int>(w.Get(0, Prop::kYPos)),
+            static_cast<int>(w.Get(0, Prop::kWidth)), static_cast<int>(w.Get(0, Prop::kHeight))};
       }
     }
   });
@@ -289,28 +290,34 @@ TEST(AcceptLoopTest, ShutdownClosesWindowsTopFirstAndEndsRefusingOnes) {
       w.Open();
       while (int e = w.Accept()) {
         if (e != event::OpenWindow) continue;
-        runtime::Start("Child", [&] {
-          WindowModel a(Simple("A"));
-          a.Open();
-          while (int ae = a.Accept()) {
-            if (ae == event::CloseWindow) log.Add(a, ae);
-            if (ae == event::Accepted) {
-              WindowModel b(Simple("B"));
-              b.Open();
-              while (int be = b.Accept()) {
-                if (be == event::CloseWindow) log.Add(b, be);
+        runtime::Start(
+            "Child",
+            [&] {
+              WindowModel a(Simple("A"));
+              a.Open();
+              while (int ae = a.Accept()) {
+                if (ae == event::CloseWindow) log.Add(a, ae);
+                if (ae == event::Accepted) {
+                  WindowModel b(Simple("B"));
+                  b.Open();
+                  while (int be = b.Accept()) {
+                    if (be == event::CloseWindow) log.Add(b, be);
+                  }
+                }
               }
-            }
-          }
-        }, 0);
-        runtime::Start("Stubborn", [&] {
-          WindowModel s(Simple("Stubborn"));
-          s.Open();
-          while (int se = s.Accept()) {
-            if (se == event::CloseWindow) s.Cycle();
-          }
-          log.lines.push_back("Stubborn ended");
-        }, 0);
+            },
+            0);
+        runtime::Start(
+            "Stubborn",
+            [&] {
+              WindowModel s(Simple("Stubborn"));
+              s.Open();
+              while (int se = s.Accept()) {
+                if (se == event::CloseWindow) s.Cycle();
+              }
+              log.lines.push_back("Stubborn ended");
+            },
+            0);
       }
     }
     runtime::Runtime::Current()->CloseRemainingThreads();

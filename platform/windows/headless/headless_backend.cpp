@@ -33,8 +33,8 @@ void HeadlessBackend::ActivateLocked(WindowId id, std::vector<std::pair<WindowId
   }
 }
 
-void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl&,
-                                 const WindowView& view, std::vector<ControlView> controls) {
+void HeadlessBackend::OpenWindow(WindowId id, int thread, const WindowDecl&, const WindowView& view,
+                                 std::vector<ControlView> controls) {
   std::vector<std::pair<WindowId, RawInput>> inputs;
   {
     std::lock_guard lock(mu_);
@@ -280,11 +280,16 @@ WindowId HeadlessBackend::active() const {
 
 std::string HeadlessBackend::Describe(const ModalRequest& r) {
   switch (r.kind) {
-    case ModalRequest::Kind::kMessage: return "MESSAGE \"" + r.caption + "\": " + r.text;
-    case ModalRequest::Kind::kPopup: return "POPUP \"" + r.text + "\"";
-    case ModalRequest::Kind::kFileDialog: return "file dialog \"" + r.caption + "\"";
-    case ModalRequest::Kind::kPrintSetup: return "print set-up";
-    case ModalRequest::Kind::kClipboardRead: return "clipboard read";
+    case ModalRequest::Kind::kMessage:
+      return "MESSAGE \"" + r.caption + "\": " + r.text;
+    case ModalRequest::Kind::kPopup:
+      return "POPUP \"" + r.text + "\"";
+    case ModalRequest::Kind::kFileDialog:
+      return "file dialog \"" + r.caption + "\"";
+    case ModalRequest::Kind::kPrintSetup:
+      return "print set-up";
+    case ModalRequest::Kind::kClipboardRead:
+      return "clipboard read";
   }
   return "request";
 }

@@ -25,8 +25,11 @@ WindowDecl ListDecl() {
   d.caption = "Rows";
   d.rect = {{}, {}, 200, 120};
   d.controls = {
-      {.field = kList, .kind = ControlKind::kList, .rect = {8, 8, 150, 72},
-       .format = "80L|M~Name~@s20@", .attrs = attr::Immediate},
+      {.field = kList,
+       .kind = ControlKind::kList,
+       .rect = {8, 8, 150, 72},
+       .format = "80L|M~Name~@s20@",
+       .attrs = attr::Immediate},
       {.field = 2, .kind = ControlKind::kButton, .text = "&OK"},
   };
   return d;
@@ -123,9 +126,11 @@ TEST_F(ListRowsTest, RowsKeptByTheBackendStayAsTheyWereSent) {
   page.rows = {{"One"}, {"Two"}};
   w.SetFrom(kList, &page);
   w.Open();
-  const std::vector<Rows> pages = {
-      {{"Three"}, {"Four"}}, {{"Five, a longer name"}, {"Six"}}, {{"Seven"}},
-      {{"Eight"}, {"Nine"}, {"Ten"}}, {{"Eleven"}, {"Twelve"}}};
+  const std::vector<Rows> pages = {{{"Three"}, {"Four"}},
+                                   {{"Five, a longer name"}, {"Six"}},
+                                   {{"Seven"}},
+                                   {{"Eight"}, {"Nine"}, {"Ten"}},
+                                   {{"Eleven"}, {"Twelve"}}};
   std::vector<std::pair<SharedRows, Rows>> kept;
   kept.emplace_back(backend.Window(w.id())->controls.at(kList).rows, Rows{{"One"}, {"Two"}});
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -156,13 +161,13 @@ TEST_F(ListRowsTest, RowsChangedFromAnyCellShowWholeWithTheCellsBeforeIt) {
   EXPECT_EQ(Shown(), numbered(page.rows));
   auto version = [&] { return backend.Window(w.id())->controls.at(kList).rows_version; };
   const std::vector<Rows> pages = {
-      {{"A", "1"}, {"B", "9"}, {"C", "3"}},              // the last cell of a middle row
-      {{"A", "1"}, {"B", "2"}, {"C", "3"}},              // back to the page before
-      {{"A", "1"}, {"B", "2"}, {"D", "3"}},              // the first cell of the last row
-      {{"A", "1"}, {"B", "2"}},                          // a row less
-      {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},  // a row more
-      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},  // the first cell
-      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "50"}}, // the very last cell
+      {{"A", "1"}, {"B", "9"}, {"C", "3"}},               // the last cell of a middle row
+      {{"A", "1"}, {"B", "2"}, {"C", "3"}},               // back to the page before
+      {{"A", "1"}, {"B", "2"}, {"D", "3"}},               // the first cell of the last row
+      {{"A", "1"}, {"B", "2"}},                           // a row less
+      {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},   // a row more
+      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "5"}},   // the first cell
+      {{"X", "1"}, {"B", "2"}, {"C", "3"}, {"E", "50"}},  // the very last cell
   };
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const std::uint64_t before = version();

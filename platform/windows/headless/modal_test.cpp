@@ -88,16 +88,19 @@ TEST(ModalTest, UnansweredRequestFailsSettleByNameAndBlocksOnlyItsThread) {
     w.Open();
     while (int e = w.Accept()) {
       if (e == event::OpenWindow) {
-        runtime::Start("Asker", [&] {
-          WindowModel a(OneButton("Asker"));
-          a.Open();
-          while (int ae = a.Accept()) {
-            if (ae == event::Accepted) {
-              Message("Disk is full", "Export", Icon::kHand);
-              after_message = true;
-            }
-          }
-        }, 0);
+        runtime::Start(
+            "Asker",
+            [&] {
+              WindowModel a(OneButton("Asker"));
+              a.Open();
+              while (int ae = a.Accept()) {
+                if (ae == event::Accepted) {
+                  Message("Disk is full", "Export", Icon::kHand);
+                  after_message = true;
+                }
+              }
+            },
+            0);
       }
       if (e == event::Accepted) ++other_clicks;
     }
@@ -129,12 +132,15 @@ TEST(ModalTest, HaltDuringAModalWaitUnwindsEveryThread) {
     w.Open();
     while (int e = w.Accept()) {
       if (e == event::OpenWindow) {
-        runtime::Start("Asker", [&] {
-          WindowModel a(OneButton("Asker"));
-          a.Open();
-          Message("Waiting forever", "Question", Icon::kQuestion, button::Yes | button::No);
-          ran_after = true;
-        }, 0);
+        runtime::Start(
+            "Asker",
+            [&] {
+              WindowModel a(OneButton("Asker"));
+              a.Open();
+              Message("Waiting forever", "Question", Icon::kQuestion, button::Yes | button::No);
+              ran_after = true;
+            },
+            0);
       }
       if (e == event::Accepted) Stop("Disk Error");
       ran_after = ran_after || e == event::CloseWindow;

@@ -33,33 +33,55 @@ const WindowDecl kBrowseDecl = {
     .label = "BROWSETHINGS$QUICKWINDOW",
     .caption = "Browse Things",
     .rect = {{}, {}, 200, 100},
-    .controls = {
-        {.field = 1, .kind = ControlKind::kList, .rect = {4, 4, 190, 72},
-         .format = "80L|M~Name~@s20@20R~Rating~@N2@", .attrs = attr::Immediate},
-        {.field = 2, .kind = ControlKind::kButton, .text = "&Insert", .rect = {4, 80, 40, 14}},
-        {.field = 3, .kind = ControlKind::kButton, .text = "Cl&ose", .rect = {150, 80, 40, 14}},
-    },
+    .controls =
+        {
+            {.field = 1,
+             .kind = ControlKind::kList,
+             .rect = {4, 4, 190, 72},
+             .format = "80L|M~Name~@s20@20R~Rating~@N2@",
+             .attrs = attr::Immediate},
+            {.field = 2, .kind = ControlKind::kButton, .text = "&Insert", .rect = {4, 80, 40, 14}},
+            {.field = 3, .kind = ControlKind::kButton, .text = "Cl&ose", .rect = {150, 80, 40, 14}},
+        },
 };
 
 const WindowDecl kFormDecl = {
     .label = "UPDATETHING$QUICKWINDOW",
     .caption = "Update Thing",
     .rect = {{}, {}, 220, 120},
-    .controls = {
-        {.field = 1, .kind = ControlKind::kSheet, .rect = {4, 4, 210, 96}},
-        {.field = 2, .kind = ControlKind::kTab, .text = "General", .parent = 1},
-        {.field = 3, .kind = ControlKind::kPrompt, .text = "&Name:", .rect = {10, 20}, .parent = 2},
-        {.field = 4, .kind = ControlKind::kEntry, .rect = {50, 20, 100, 12}, .picture = "@s20",
-         .parent = 2},
-        {.field = 5, .kind = ControlKind::kDropList, .rect = {50, 36, 100, 12},
-         .format = "80L(1)M~Category~L(0)@s20@?", .parent = 2, .drop = 5},
-        {.field = 6, .kind = ControlKind::kSpinBox, .rect = {50, 52, 30, 12}, .picture = "@N2",
-         .parent = 2},
-        {.field = 7, .kind = ControlKind::kTab, .text = "Notes", .parent = 1},
-        {.field = 8, .kind = ControlKind::kTextBox, .rect = {10, 20, 190, 70}, .parent = 7},
-        {.field = 9, .kind = ControlKind::kButton, .text = "&OK", .rect = {120, 104, 40, 14}},
-        {.field = 10, .kind = ControlKind::kButton, .text = "Cancel", .rect = {170, 104, 40, 14}},
-    },
+    .controls =
+        {
+            {.field = 1, .kind = ControlKind::kSheet, .rect = {4, 4, 210, 96}},
+            {.field = 2, .kind = ControlKind::kTab, .text = "General", .parent = 1},
+            {.field = 3,
+             .kind = ControlKind::kPrompt,
+             .text = "&Name:",
+             .rect = {10, 20},
+             .parent = 2},
+            {.field = 4,
+             .kind = ControlKind::kEntry,
+             .rect = {50, 20, 100, 12},
+             .picture = "@s20",
+             .parent = 2},
+            {.field = 5,
+             .kind = ControlKind::kDropList,
+             .rect = {50, 36, 100, 12},
+             .format = "80L(1)M~Category~L(0)@s20@?",
+             .parent = 2,
+             .drop = 5},
+            {.field = 6,
+             .kind = ControlKind::kSpinBox,
+             .rect = {50, 52, 30, 12},
+             .picture = "@N2",
+             .parent = 2},
+            {.field = 7, .kind = ControlKind::kTab, .text = "Notes", .parent = 1},
+            {.field = 8, .kind = ControlKind::kTextBox, .rect = {10, 20, 190, 70}, .parent = 7},
+            {.field = 9, .kind = ControlKind::kButton, .text = "&OK", .rect = {120, 104, 40, 14}},
+            {.field = 10,
+             .kind = ControlKind::kButton,
+             .text = "Cancel",
+             .rect = {170, 104, 40, 14}},
+        },
 };
 
 void UpdateThing(SampleData& data) {
@@ -112,8 +134,8 @@ void BrowseThings(SampleData& data) {
     switch (e) {
       case event::NewSelection:
         if (w.Field() == 1 && KeyCode() == key::RightButton) {
-          const char* menu = data.things.rows.empty() ? "&Insert|~&Change|~&Delete"
-                                                      : "&Insert|&Change|&Delete";
+          const char* menu =
+              data.things.rows.empty() ? "&Insert|~&Change|~&Delete" : "&Insert|&Change|&Delete";
           if (Popup(menu) == 1) runtime::Post(event::Accepted, 2, 0);
         }
         break;
@@ -125,8 +147,8 @@ void BrowseThings(SampleData& data) {
           data.record = Thing{};
           UpdateThing(data);
           if (data.call_response == 1) {
-            data.things.rows.push_back({std::string(data.record.name.clip()),
-                                        std::to_string(data.record.rating)});
+            data.things.rows.push_back(
+                {std::string(data.record.name.clip()), std::to_string(data.record.rating)});
             data.notes_stored.push_back(std::string(data.record.notes, 12));
             w.Display(1);
             w.Set(1, Prop::kSelected, static_cast<std::int64_t>(data.things.rows.size()));
@@ -223,9 +245,13 @@ TEST(SampleProcedureTest, ListOverAWholeQueueSendsOnlyNewRows) {
   TableSource lines;
   HeadlessDriver d;
   d.StartMain("ReadMe", [&] {
-    WindowModel w(WindowDecl{.label = "READMEVIEW", .caption = "Viewer", .rect = {{}, {}, 200, 100},
-                             .controls = {{.field = 1, .kind = ControlKind::kList,
-                                           .rect = {0, 0, 200, 100}, .format = "200L@s255@"}}});
+    WindowModel w(WindowDecl{.label = "READMEVIEW",
+                             .caption = "Viewer",
+                             .rect = {{}, {}, 200, 100},
+                             .controls = {{.field = 1,
+                                           .kind = ControlKind::kList,
+                                           .rect = {0, 0, 200, 100},
+                                           .format = "200L@s255@"}}});
     w.SetFrom(1, &lines);
     w.Open();
     while (int e = w.Accept()) {

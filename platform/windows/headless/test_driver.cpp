@@ -64,7 +64,9 @@ void DriverWindow::ClickRowOf(int field, int row, std::uint64_t version) {
   Send(in);
 }
 
-void DriverWindow::ClickRow(int field, int row) { ClickRowOf(field, row, Control(field).rows_version); }
+void DriverWindow::ClickRow(int field, int row) {
+  ClickRowOf(field, row, Control(field).rows_version);
+}
 
 void DriverWindow::RightClickRow(int field, int row) {
   RawInput in = Make(RawInput::Kind::kListRightClick, field);
@@ -179,7 +181,9 @@ std::string DriverWindow::Shown(int field) const {
   }
 }
 
-std::vector<std::vector<std::string>> DriverWindow::Cells(int field) const { return Control(field).rows; }
+std::vector<std::vector<std::string>> DriverWindow::Cells(int field) const {
+  return Control(field).rows;
+}
 
 void DriverWindow::Read(const std::function<void(WindowModel&)>& f) const {
   driver_->WithBaton([&] {

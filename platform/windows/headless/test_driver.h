@@ -106,7 +106,9 @@ class HeadlessDriver {
   std::vector<OpenWindowInfo> Windows() const { return OpenWindows(); }
 
   // Script and log of modal requests.
-  void AnswerMessage(std::string pattern, int button) { backend_.ScriptMessage(std::move(pattern), button); }
+  void AnswerMessage(std::string pattern, int button) {
+    backend_.ScriptMessage(std::move(pattern), button);
+  }
   void AnswerPopup(int item) { backend_.ScriptPopup(item); }
   void AnswerFile(std::optional<std::string> path) { backend_.ScriptFile(std::move(path)); }
   void AnswerPrintSetup(bool ok) { backend_.ScriptPrintSetup(ok); }

@@ -129,8 +129,8 @@ QPixmap DrawOpenFolder(int size) {
   g.drawPolygon(back);
   g.setBrush(QColor(250, 215, 110));
   QPolygonF front;
-  front << QPointF(s * 0.2, s * 0.46) << QPointF(s * 0.98, s * 0.46)
-        << QPointF(s * 0.82, s * 0.86) << QPointF(s * 0.06, s * 0.86);
+  front << QPointF(s * 0.2, s * 0.46) << QPointF(s * 0.98, s * 0.46) << QPointF(s * 0.82, s * 0.86)
+        << QPointF(s * 0.06, s * 0.86);
   g.drawPolygon(front);
   return p;
 }

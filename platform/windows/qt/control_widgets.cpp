@@ -19,8 +19,8 @@
 
 #include "platform/windows/control_model.h"
 #include "platform/windows/events.h"
-#include "platform/windows/qt/assets.h"
 #include "platform/windows/picture_size.h"
+#include "platform/windows/qt/assets.h"
 #include "platform/windows/qt/gui_window.h"
 #include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
@@ -72,9 +72,12 @@ class BoxWidget final : public QFrame {
 
 Qt::CursorShape ShapeOf(Cursor c) {
   switch (c) {
-    case Cursor::kWait: return Qt::WaitCursor;
-    case Cursor::kUpArrow: return Qt::UpArrowCursor;
-    case Cursor::kNormal: break;
+    case Cursor::kWait:
+      return Qt::WaitCursor;
+    case Cursor::kUpArrow:
+      return Qt::UpArrowCursor;
+    case Cursor::kNormal:
+      break;
   }
   return Qt::ArrowCursor;
 }
@@ -147,7 +150,8 @@ QWidget* GuiWindow::Create(const ControlView& v) {
           // Typing stops at the capacity.
           const QSignalBlocker block(t);
           const QString back = static_cast<std::size_t>(kept->first.toUtf8().size()) <= max
-                                   ? kept->first : CutToBytes(kept->first, max);
+                                   ? kept->first
+                                   : CutToBytes(kept->first, max);
           t->setPlainText(back);
           QTextCursor cursor = t->textCursor();
           cursor.setPosition(std::min<int>(kept->second, static_cast<int>(back.size())));
@@ -207,7 +211,8 @@ QWidget* GuiWindow::Create(const ControlView& v) {
       if (QLineEdit* e = c->lineEdit()) {
         e->setValidator(new ByteLimitValidator(v.max_bytes, e));
         connect(e, &QLineEdit::textEdited, this, type);
-        connect(e, &QLineEdit::returnPressed, this, [this, field] { SendAccept(field, key::Enter); });
+        connect(e, &QLineEdit::returnPressed, this,
+                [this, field] { SendAccept(field, key::Enter); });
         e->installEventFilter(this);
       }
       w = c;
@@ -262,10 +267,9 @@ QWidget* GuiWindow::Create(const ControlView& v) {
   w->setProperty(kFieldProperty, field);
   w->installEventFilter(this);
   for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
-  if (decl_.controls.end() != std::find_if(decl_.controls.begin(), decl_.controls.end(),
-                                           [field](const ControlDecl& d) {
-                                             return d.field == field && d.in_toolbar;
-                                           })) {
+  if (decl_.controls.end() !=
+      std::find_if(decl_.controls.begin(), decl_.controls.end(),
+                   [field](const ControlDecl& d) { return d.field == field && d.in_toolbar; })) {
     if (!toolbar_) {
       toolbar_ = host_->addToolBar(QStringLiteral("Tools"));
       toolbar_->setMovable(false);
@@ -354,7 +358,8 @@ void GuiWindow::Apply(Control& c) {
     }
     case ControlKind::kEntry: {
       auto* e = static_cast<QLineEdit*>(w);
-      static_cast<ByteLimitValidator*>(const_cast<QValidator*>(e->validator()))->set_max(v.max_bytes);
+      static_cast<ByteLimitValidator*>(const_cast<QValidator*>(e->validator()))
+          ->set_max(v.max_bytes);
       if (e->text() != screen) e->setText(screen);
       c.edited = false;
       break;

@@ -39,36 +39,71 @@ const WindowDecl& FormDecl() {
       .kind = WindowKind::kTopLevel,
       .resizable = true,
       .status_bar = true,
-      .menu_bar = {{.field = 90, .text = "&File", .msg = "File commands", .items = {
-                        {.field = 91, .text = "&Open", .msg = "Open a thing"},
-                        {.separator = true},
-                        {.field = 92, .text = "&Wide", .check_item = true},
-                        {.field = 93, .text = "&Gone", .msg = "unavailable"},
-                    }}},
-      .controls = {
-          {.field = 1, .kind = ControlKind::kButton, .text = "&Go", .rect = {4, 4, 40, 14},
-           .tip = "Go now", .attrs = attr::Default},
-          {.field = 2, .kind = ControlKind::kPrompt, .text = "&Name:", .rect = {4, 22}},
-          {.field = 3, .kind = ControlKind::kEntry, .rect = {40, 22, 80, 12}, .picture = "@s6",
-           .msg = "Type a name"},
-          {.field = 4, .kind = ControlKind::kCheck, .text = "&Keep", .rect = {4, 40, 60, 12}},
-          {.field = 5, .kind = ControlKind::kOption, .text = "Kind", .rect = {130, 4, 100, 40}},
-          {.field = 6, .kind = ControlKind::kRadio, .text = "&Red", .rect = {136, 14, 40, 10}, .parent = 5},
-          {.field = 7, .kind = ControlKind::kRadio, .text = "&Blue", .rect = {136, 28, 40, 10}, .parent = 5},
-          {.field = 8, .kind = ControlKind::kDropList, .rect = {4, 56, 80, 14}, .format = "80L@s10@",
-           .drop = 4},
-          {.field = 9, .kind = ControlKind::kSpinBox, .rect = {90, 56, 40, 14}, .picture = "@N2"},
-          {.field = 10, .kind = ControlKind::kTextBox, .rect = {4, 74, 120, 30}},
-          {.field = 11, .kind = ControlKind::kSheet, .rect = {130, 60, 160, 80}},
-          {.field = 12, .kind = ControlKind::kTab, .text = "One", .parent = 11},
-          {.field = 13, .kind = ControlKind::kString, .text = "on one", .rect = {140, 80, 60, 10},
-           .parent = 12},
-          {.field = 14, .kind = ControlKind::kTab, .text = "Two", .parent = 11},
-          {.field = 15, .kind = ControlKind::kString, .text = "on two", .rect = {140, 80, 60, 10},
-           .parent = 14},
-          {.field = 16, .kind = ControlKind::kProgress, .rect = {4, 110, 100, 8}},
-          {.field = 17, .kind = ControlKind::kDropCombo, .rect = {4, 124, 80, 14}, .format = "80L@s10@"},
-      },
+      .menu_bar = {{.field = 90,
+                    .text = "&File",
+                    .msg = "File commands",
+                    .items =
+                        {
+                            {.field = 91, .text = "&Open", .msg = "Open a thing"},
+                            {.separator = true},
+                            {.field = 92, .text = "&Wide", .check_item = true},
+                            {.field = 93, .text = "&Gone", .msg = "unavailable"},
+                        }}},
+      .controls =
+          {
+              {.field = 1,
+               .kind = ControlKind::kButton,
+               .text = "&Go",
+               .rect = {4, 4, 40, 14},
+               .tip = "Go now",
+               .attrs = attr::Default},
+              {.field = 2, .kind = ControlKind::kPrompt, .text = "&Name:", .rect = {4, 22}},
+              {.field = 3,
+               .kind = ControlKind::kEntry,
+               .rect = {40, 22, 80, 12},
+               .picture = "@s6",
+               .msg = "Type a name"},
+              {.field = 4, .kind = ControlKind::kCheck, .text = "&Keep", .rect = {4, 40, 60, 12}},
+              {.field = 5, .kind = ControlKind::kOption, .text = "Kind", .rect = {130, 4, 100, 40}},
+              {.field = 6,
+               .kind = ControlKind::kRadio,
+               .text = "&Red",
+               .rect = {136, 14, 40, 10},
+               .parent = 5},
+              {.field = 7,
+               .kind = ControlKind::kRadio,
+               .text = "&Blue",
+               .rect = {136, 28, 40, 10},
+               .parent = 5},
+              {.field = 8,
+               .kind = ControlKind::kDropList,
+               .rect = {4, 56, 80, 14},
+               .format = "80L@s10@",
+               .drop = 4},
+              {.field = 9,
+               .kind = ControlKind::kSpinBox,
+               .rect = {90, 56, 40, 14},
+               .picture = "@N2"},
+              {.field = 10, .kind = ControlKind::kTextBox, .rect = {4, 74, 120, 30}},
+              {.field = 11, .kind = ControlKind::kSheet, .rect = {130, 60, 160, 80}},
+              {.field = 12, .kind = ControlKind::kTab, .text = "One", .parent = 11},
+              {.field = 13,
+               .kind = ControlKind::kString,
+               .text = "on one",
+               .rect = {140, 80, 60, 10},
+               .parent = 12},
+              {.field = 14, .kind = ControlKind::kTab, .text = "Two", .parent = 11},
+              {.field = 15,
+               .kind = ControlKind::kString,
+               .text = "on two",
+               .rect = {140, 80, 60, 10},
+               .parent = 14},
+              {.field = 16, .kind = ControlKind::kProgress, .rect = {4, 110, 100, 8}},
+              {.field = 17,
+               .kind = ControlKind::kDropCombo,
+               .rect = {4, 124, 80, 14},
+               .format = "80L@s10@"},
+          },
   };
   return decl;
 }
@@ -89,19 +124,22 @@ class ControlsTest : public QtWindowsTest {
   void OpenForm() {
     data_.fruits.rows = {{"Apple"}, {"Pear"}, {"Plum"}};
     StartMain([this] {
-      LoggingProcedure(FormDecl(), &log_, &model_, [this](WindowModel& w) {
-        w.SetUse(3, Use::Text(data_.name));
-        w.SetUse(4, Use::Text(data_.keep));
-        w.SetUse(5, Use::Text(data_.colour));
-        w.SetFrom(8, &data_.fruits);
-        w.SetUse(8, Use::Text(data_.fruit));
-        w.SetUse(9, Use::Number(&data_.count));
-        w.SetUse(10, Use::Memo(data_.notes));
-        w.SetFrom(17, &data_.fruits);
-        w.SetUse(17, Use::Text(data_.combo));
-      }, [this](WindowModel& w, int e) {
-        if (e == event::CloseWindow && cycle_close_) w.Cycle();
-      });
+      LoggingProcedure(
+          FormDecl(), &log_, &model_,
+          [this](WindowModel& w) {
+            w.SetUse(3, Use::Text(data_.name));
+            w.SetUse(4, Use::Text(data_.keep));
+            w.SetUse(5, Use::Text(data_.colour));
+            w.SetFrom(8, &data_.fruits);
+            w.SetUse(8, Use::Text(data_.fruit));
+            w.SetUse(9, Use::Number(&data_.count));
+            w.SetUse(10, Use::Memo(data_.notes));
+            w.SetFrom(17, &data_.fruits);
+            w.SetUse(17, Use::Text(data_.combo));
+          },
+          [this](WindowModel& w, int e) {
+            if (e == event::CloseWindow && cycle_close_) w.Cycle();
+          });
     });
     ASSERT_TRUE(Settle());
     gui_ = Gui("FORM");
@@ -146,9 +184,11 @@ TEST_F(ControlsTest, UserActionsArriveAsEvents) {
        event::Accepted, 3},
       {"Enter in an entry", [&] { QTest::keyClick(W<QLineEdit>(3), Qt::Key_Return); },
        event::Accepted, 3},
-      {"click a check box", [&] { QTest::mouseClick(W<QCheckBox>(4), Qt::LeftButton, {}, QPoint(5, 5)); },
+      {"click a check box",
+       [&] { QTest::mouseClick(W<QCheckBox>(4), Qt::LeftButton, {}, QPoint(5, 5)); },
        event::Accepted, 4},
-      {"click a radio", [&] { QTest::mouseClick(W<QRadioButton>(7), Qt::LeftButton, {}, QPoint(4, 4)); },
+      {"click a radio",
+       [&] { QTest::mouseClick(W<QRadioButton>(7), Qt::LeftButton, {}, QPoint(4, 4)); },
        event::Accepted, 5},
       {"choose a drop row", [&] { emit W<QComboBox>(8)->activated(2); }, event::Accepted, 8},
       {"spin arrow", [&] { QTest::keyClick(W<SpinEntry>(9), Qt::Key_Up); }, event::NewSelection, 9},
@@ -299,15 +339,21 @@ TEST_F(ControlsTest, ToolBarComboAndControlsMadeAtRunTime) {
       .caption = "Preview",
       .rect = {10, 10, 300, 200},
       .kind = WindowKind::kTopLevel,
-      .controls = {
-          {.field = 1, .kind = ControlKind::kToolButton, .text = "PRINT.ICO", .tip = "Print",
-           .in_toolbar = true},
-          {.field = 2, .kind = ControlKind::kGroup, .text = "Pages", .rect = {4, 4, 200, 150}},
-          {.field = 3, .kind = ControlKind::kPanel, .rect = {8, 16, 190, 120}},
-          {.field = 4, .kind = ControlKind::kLine, .rect = {8, 140, 190, 1}},
-          {.field = 5, .kind = ControlKind::kDropCombo, .rect = {210, 4, 80, 14},
-           .format = "80L@s10@"},
-      },
+      .controls =
+          {
+              {.field = 1,
+               .kind = ControlKind::kToolButton,
+               .text = "PRINT.ICO",
+               .tip = "Print",
+               .in_toolbar = true},
+              {.field = 2, .kind = ControlKind::kGroup, .text = "Pages", .rect = {4, 4, 200, 150}},
+              {.field = 3, .kind = ControlKind::kPanel, .rect = {8, 16, 190, 120}},
+              {.field = 4, .kind = ControlKind::kLine, .rect = {8, 140, 190, 1}},
+              {.field = 5,
+               .kind = ControlKind::kDropCombo,
+               .rect = {210, 4, 80, 14},
+               .format = "80L@s10@"},
+          },
   };
   data_.fruits.rows = {{"Apple"}, {"Pear"}};
   StartMain([this] {
@@ -352,7 +398,9 @@ TEST_F(ControlsTest, ToolBarComboAndControlsMadeAtRunTime) {
 
   WithBaton([&] {
     WindowModel& w = *model_;
-    w.CreateControl({.field = 20, .kind = ControlKind::kImage, .text = "SITLOG01.GIF",
+    w.CreateControl({.field = 20,
+                     .kind = ControlKind::kImage,
+                     .text = "SITLOG01.GIF",
                      .rect = {10, 20, 60, 40}});
     w.CreateControl({.field = 21, .kind = ControlKind::kBox, .rect = {80, 20, 40, 40}});
     w.Set(21, Prop::kFillColor, 0xFF);

@@ -1,8 +1,8 @@
 #include "platform/windows/qt/dialog_units.h"
 
 #include <QFontDatabase>
-#include <QStringList>
 #include <QFontMetricsF>
+#include <QStringList>
 #include <cmath>
 
 namespace windows::qt {
@@ -11,8 +11,8 @@ namespace {
 // Families that name a fixed-pitch font on the systems the windows were
 // designed on; they map to this system's fixed font when missing.
 bool NamesFixedPitch(const QString& family) {
-  static const char* const kMarks[] = {"courier", "fixed", "mono", "console", "terminal",
-                                       "typewriter"};
+  static const char* const kMarks[] = {"courier", "fixed",    "mono",
+                                       "console", "terminal", "typewriter"};
   const QString lower = family.toLower();
   for (const char* mark : kMarks) {
     if (lower.contains(QLatin1String(mark))) return true;

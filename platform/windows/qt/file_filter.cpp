@@ -17,8 +17,8 @@ QStringList PatternsOf(const QString& text) {
 }  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
-  const QStringList parts = QString::fromUtf8(filter.data(), static_cast<int>(filter.size()))
-                                .split(QLatin1Char('|'));
+  const QStringList parts =
+      QString::fromUtf8(filter.data(), static_cast<int>(filter.size())).split(QLatin1Char('|'));
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     const QStringList patterns = PatternsOf(parts[i + 1]);

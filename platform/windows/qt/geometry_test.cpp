@@ -19,8 +19,12 @@ using testing::LoggingProcedure;
 using testing::QtWindowsTest;
 
 WindowDecl FrameDecl() {
-  return WindowDecl{.label = "FRAME", .caption = "Frame", .rect = {0, 0, 500, 300},
-                    .kind = WindowKind::kAppFrame, .resizable = true, .status_bar = true};
+  return WindowDecl{.label = "FRAME",
+                    .caption = "Frame",
+                    .rect = {0, 0, 500, 300},
+                    .kind = WindowKind::kAppFrame,
+                    .resizable = true,
+                    .status_bar = true};
 }
 
 WindowDecl ChildDecl(std::string label, Rect rect) {
@@ -30,7 +34,8 @@ WindowDecl ChildDecl(std::string label, Rect rect) {
       .rect = rect,
       .kind = WindowKind::kMdiChild,
       .resizable = true,
-      .controls = {{.field = 1, .kind = ControlKind::kButton, .text = "&Open", .rect = {4, 4, 40, 14}}},
+      .controls =
+          {{.field = 1, .kind = ControlKind::kButton, .text = "&Open", .rect = {4, 4, 40, 14}}},
   };
 }
 
@@ -43,15 +48,19 @@ class GeometryTest : public QtWindowsTest {
       LoggingProcedure(FrameDecl(), &frame_log_, nullptr, {}, [this](WindowModel&, int e) {
         if (e != event::OpenWindow) return;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-          runtime::Start("Child", [this, i] {
-            LoggingProcedure(children_[i], &logs_[i], &models_[i], {}, [this, i](WindowModel& w, int ev) {
-              // The child's button opens a window of the same thread on top.
-              if (ev == event::Accepted && w.Field() == 1) {
-                LoggingProcedure(ChildDecl("CALLEE" + std::to_string(i), {{}, {}, 100, 50}),
-                                 &callee_log_, nullptr);
-              }
-            });
-          }, 25000);
+          runtime::Start(
+              "Child",
+              [this, i] {
+                LoggingProcedure(
+                    children_[i], &logs_[i], &models_[i], {}, [this, i](WindowModel& w, int ev) {
+                      // The child's button opens a window of the same thread on top.
+                      if (ev == event::Accepted && w.Field() == 1) {
+                        LoggingProcedure(ChildDecl("CALLEE" + std::to_string(i), {{}, {}, 100, 50}),
+                                         &callee_log_, nullptr);
+                      }
+                    });
+              },
+              25000);
         }
       });
     });
@@ -69,7 +78,8 @@ class GeometryTest : public QtWindowsTest {
     WithBaton([&] {
       WindowModel& w = *models_[i];
       g = Geometry{static_cast<int>(w.Get(0, Prop::kXPos)), static_cast<int>(w.Get(0, Prop::kYPos)),
-                   static_cast<int>(w.Get(0, Prop::kWidth)), static_cast<int>(w.Get(0, Prop::kHeight))};
+                   static_cast<int>(w.Get(0, Prop::kWidth)),
+                   static_cast<int>(w.Get(0, Prop::kHeight))};
     });
     return g;
   }
@@ -235,8 +245,11 @@ TEST_F(GeometryTest, ChildWithoutCaptionBarHasNoFrame) {
 }
 
 TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
-  const WindowDecl lost{.label = "FAR", .caption = "Far", .rect = {30000, -9000, 4000, 3000},
-                        .kind = WindowKind::kTopLevel, .resizable = true};
+  const WindowDecl lost{.label = "FAR",
+                        .caption = "Far",
+                        .rect = {30000, -9000, 4000, 3000},
+                        .kind = WindowKind::kTopLevel,
+                        .resizable = true};
   StartMain([&] { LoggingProcedure(lost, &logs_[0], &models_[0]); });
   ASSERT_TRUE(PumpUntil([&] { return Gui("FAR") != nullptr; }));
   ASSERT_TRUE(Settle());
@@ -254,13 +267,16 @@ TEST_F(GeometryTest, TopLevelWindowFarOffScreenComesBack) {
 // free maximum, and its minimum is its declared one.
 TEST_F(GeometryTest, OnlyResizableTopLevelWindowsCanBeSized) {
   const auto decl = [](std::string label, bool resizable) {
-    return WindowDecl{.label = label, .caption = label, .rect = {10, 10, 160, 60},
-                      .kind = WindowKind::kTopLevel, .resizable = resizable,
-                      .status_bar = true,
-                      .menu_bar = {{.field = -1, .text = "&File",
-                                    .items = {{.field = -2, .text = "E&xit"}}}},
-                      .controls = {{.field = 1, .kind = ControlKind::kButton, .text = "&OK",
-                                    .rect = {100, 40, 50, 14}}}};
+    return WindowDecl{
+        .label = label,
+        .caption = label,
+        .rect = {10, 10, 160, 60},
+        .kind = WindowKind::kTopLevel,
+        .resizable = resizable,
+        .status_bar = true,
+        .menu_bar = {{.field = -1, .text = "&File", .items = {{.field = -2, .text = "E&xit"}}}},
+        .controls = {
+            {.field = 1, .kind = ControlKind::kButton, .text = "&OK", .rect = {100, 40, 50, 14}}}};
   };
   StartMain([&] {
     runtime::Start(
@@ -284,18 +300,18 @@ TEST_F(GeometryTest, OnlyResizableTopLevelWindowsCanBeSized) {
 // keeps them; a window in its font's units does not, with a large font.
 TEST_F(GeometryTest, PictureUnitsHoldWhateverTheFont) {
   const auto decl = [](std::string label, bool picture_units) {
-    return WindowDecl{.label = label,
-                      .caption = label,
-                      .font = {"MS Sans Serif", 24},
-                      .picture_units = picture_units,
-                      .rect = {10, 10, 300, 300},
-                      .kind = WindowKind::kTopLevel,
-                      .controls = {{.field = 1, .kind = ControlKind::kImage,
-                                    .rect = {10, 20, 200, 260}}}};
+    return WindowDecl{
+        .label = label,
+        .caption = label,
+        .font = {"MS Sans Serif", 24},
+        .picture_units = picture_units,
+        .rect = {10, 10, 300, 300},
+        .kind = WindowKind::kTopLevel,
+        .controls = {{.field = 1, .kind = ControlKind::kImage, .rect = {10, 20, 200, 260}}}};
   };
   StartMain([&] {
-    runtime::Start("Fonts", [&] { LoggingProcedure(decl("FONT", false), &logs_[1], &models_[1]); },
-                   25000);
+    runtime::Start(
+        "Fonts", [&] { LoggingProcedure(decl("FONT", false), &logs_[1], &models_[1]); }, 25000);
     LoggingProcedure(decl("PAGES", true), &logs_[0], &models_[0]);
   });
   ASSERT_TRUE(PumpUntil([&] { return Gui("PAGES") != nullptr && Gui("FONT") != nullptr; }));

@@ -27,8 +27,8 @@
 
 #include "platform/windows/control_model.h"
 #include "platform/windows/events.h"
-#include "platform/windows/qt/assets.h"
 #include "platform/windows/picture_size.h"
+#include "platform/windows/qt/assets.h"
 #include "platform/windows/qt/image_control.h"
 #include "platform/windows/qt/list_views.h"
 #include "platform/windows/qt/screen_fit.h"
@@ -62,7 +62,8 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
   font_ = FontFor(decl_.font);
   du_ = decl_.picture_units ? DialogUnits(kPictureUnitPixelsX, kPictureUnitPixelsY)
                             : DialogUnits::Of(font_);
-  const bool child = decl_.kind == WindowKind::kMdiChild || decl_.kind == WindowKind::kMdiChildNoCaption;
+  const bool child =
+      decl_.kind == WindowKind::kMdiChild || decl_.kind == WindowKind::kMdiChildNoCaption;
   host_ = new QMainWindow(nullptr, child && mdi ? Qt::Widget : Qt::Window);
   host_->setFont(font_);
   host_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -122,9 +123,7 @@ QWidget* GuiWindow::outer() const {
   return host_.data();
 }
 
-void GuiWindow::Send(RawInput in) const {
-  windows::Deliver(id_, std::move(in));
-}
+void GuiWindow::Send(RawInput in) const { windows::Deliver(id_, std::move(in)); }
 
 // ---------------------------------------------------------------------------
 // Menus and bars
@@ -136,8 +135,8 @@ void GuiWindow::BuildMenus(QMenu* parent_menu, const std::vector<MenuDecl>& item
       continue;
     }
     if (!m.items.empty()) {
-      QMenu* menu = parent_menu ? parent_menu->addMenu(Q(m.text))
-                                : host_->menuBar()->addMenu(Q(m.text));
+      QMenu* menu =
+          parent_menu ? parent_menu->addMenu(Q(m.text)) : host_->menuBar()->addMenu(Q(m.text));
       menu->menuAction()->setStatusTip(Q(m.msg));
       // A title's message stays until something clears it; an item's goes
       // when the pointer leaves the item (Qt's own).
@@ -146,8 +145,8 @@ void GuiWindow::BuildMenus(QMenu* parent_menu, const std::vector<MenuDecl>& item
       BuildMenus(menu, m.items);
       continue;
     }
-    QAction* a = parent_menu ? parent_menu->addAction(Q(m.text))
-                             : host_->menuBar()->addAction(Q(m.text));
+    QAction* a =
+        parent_menu ? parent_menu->addAction(Q(m.text)) : host_->menuBar()->addAction(Q(m.text));
     a->setStatusTip(Q(m.msg));
     a->setCheckable(m.check_item);
     a->setChecked(m.checked);
@@ -200,9 +199,7 @@ QLabel* GuiWindow::status_zone(int zone) const {
   return zones_[static_cast<std::size_t>(zone) - 1];
 }
 
-bool GuiWindow::Resizable() const {
-  return decl_.resizable || decl_.kind == WindowKind::kAppFrame;
-}
+bool GuiWindow::Resizable() const { return decl_.resizable || decl_.kind == WindowKind::kAppFrame; }
 
 // The menu bar and the tool bar lie above the controls: the model's window
 // is the area below them.
@@ -268,8 +265,12 @@ void GuiWindow::Update(const WindowView& view) {
         if (area_) awaits_size_ = true;
         w->showMaximized();
         break;
-      case WindowState::kIconized: w->showMinimized(); break;
-      case WindowState::kNormal: w->showNormal(); break;
+      case WindowState::kIconized:
+        w->showMinimized();
+        break;
+      case WindowState::kNormal:
+        w->showNormal();
+        break;
     }
     applied_state_ = view_.state;
     applying_ = false;
@@ -333,7 +334,8 @@ void GuiWindow::UpdateControl(const ControlView& view) {
 void GuiWindow::AppendRows(int field, std::vector<std::vector<std::string>> rows) {
   auto it = controls_.find(field);
   if (it == controls_.end()) return;
-  if (auto* list = qobject_cast<ListControl*>(it->second.widget.data())) list->AppendRows(std::move(rows));
+  if (auto* list = qobject_cast<ListControl*>(it->second.widget.data()))
+    list->AppendRows(std::move(rows));
 }
 
 void GuiWindow::RemoveControl(int field) {
@@ -394,8 +396,9 @@ void GuiWindow::SendAccept(int field, int keycode) {
 
 int GuiWindow::BuddyOf(int prompt_field) const {
   // A tool-bar prompt names the control declared after it.
-  const auto decl = std::find_if(decl_.controls.begin(), decl_.controls.end(),
-                                 [prompt_field](const ControlDecl& d) { return d.field == prompt_field; });
+  const auto decl =
+      std::find_if(decl_.controls.begin(), decl_.controls.end(),
+                   [prompt_field](const ControlDecl& d) { return d.field == prompt_field; });
   if (decl != decl_.controls.end() && decl->in_toolbar) {
     for (auto next = decl + 1; next != decl_.controls.end(); ++next) {
       if (KindCanTakeFocus(next->kind)) return next->field;
@@ -420,7 +423,8 @@ void GuiWindow::Place(Control& c) {
     // A prompt without a height stands in line with the control beside it.
     if (v.kind == ControlKind::kPrompt) {
       const int buddy = BuddyOf(v.field);
-      if (const ControlView* b = control(buddy); b && b->geometry.y == v.geometry.y && b->geometry.height > 0) {
+      if (const ControlView* b = control(buddy);
+          b && b->geometry.y == v.geometry.y && b->geometry.height > 0) {
         h = du_.PxY(b->geometry.height);
       }
     }
@@ -653,7 +657,8 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::ActivationChange:
         if (!sub_ && opened_ && !closing_) {
           RawInput in;
-          in.kind = host_->isActiveWindow() ? RawInput::Kind::kActivate : RawInput::Kind::kDeactivate;
+          in.kind =
+              host_->isActiveWindow() ? RawInput::Kind::kActivate : RawInput::Kind::kDeactivate;
           Send(std::move(in));
         }
         break;
@@ -670,9 +675,9 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
       const ControlView* v = control(field);
       // Clicks on what takes no click of its own (the surface, a picture, a
       // prompt) still reach the window's and the control's alert keys.
-      const bool passive = !v || v->kind == ControlKind::kImage || v->kind == ControlKind::kPrompt ||
-                           v->kind == ControlKind::kString || v->kind == ControlKind::kBox ||
-                           v->kind == ControlKind::kPanel;
+      const bool passive = !v || v->kind == ControlKind::kImage ||
+                           v->kind == ControlKind::kPrompt || v->kind == ControlKind::kString ||
+                           v->kind == ControlKind::kBox || v->kind == ControlKind::kPanel;
       auto* me = static_cast<QMouseEvent*>(event);
       if (passive && (me->button() == Qt::LeftButton || me->button() == Qt::RightButton)) {
         RawInput in;

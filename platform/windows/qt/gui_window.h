@@ -128,14 +128,14 @@ class GuiWindow final : public QObject {
   bool opened_ = false;
   bool closing_ = false;
   bool applying_ = false;
-  bool centred_ = false;     // at its centred place, not yet moved
+  bool centred_ = false;  // at its centred place, not yet moved
   bool correction_reported_ = false;
   bool report_pending_ = false;
   bool awaits_size_ = false;  // frame: see awaits_size()
   // Child: placed without the fit to its area while the frame awaited its
   // size; fitted at the area's next resize.
   bool fit_deferred_ = false;
-  Geometry applied_;         // the model geometry last applied
+  Geometry applied_;  // the model geometry last applied
   WindowState applied_state_ = WindowState::kNormal;
   int applied_focus_ = 0;
 };

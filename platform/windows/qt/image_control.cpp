@@ -72,8 +72,7 @@ ImageControl::ImageControl(QWidget* parent) : QScrollArea(parent), canvas_(new C
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 
-void ImageControl::Set(const std::string& name, QSize drawn, bool hscroll, bool vscroll,
-                       int fill) {
+void ImageControl::Set(const std::string& name, QSize drawn, bool hscroll, bool vscroll, int fill) {
   canvas_->Set(name, fill);
   setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

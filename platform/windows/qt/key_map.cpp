@@ -15,23 +15,53 @@ int KeyCodeOf(const QKeyEvent& event) {
     code = 0x70 + (k - Qt::Key_F1);
   } else {
     switch (k) {
-      case Qt::Key_Backspace: code = 0x08; break;
+      case Qt::Key_Backspace:
+        code = 0x08;
+        break;
       case Qt::Key_Tab:
-      case Qt::Key_Backtab: code = 0x09; break;
+      case Qt::Key_Backtab:
+        code = 0x09;
+        break;
       case Qt::Key_Return:
-      case Qt::Key_Enter: code = key::Enter; break;
-      case Qt::Key_Escape: code = key::Escape; break;
-      case Qt::Key_Space: code = key::Space; break;
-      case Qt::Key_PageUp: code = key::PgUp; break;
-      case Qt::Key_PageDown: code = key::PgDn; break;
-      case Qt::Key_End: code = key::End; break;
-      case Qt::Key_Home: code = key::Home; break;
-      case Qt::Key_Left: code = 0x25; break;
-      case Qt::Key_Up: code = key::Up; break;
-      case Qt::Key_Right: code = 0x27; break;
-      case Qt::Key_Down: code = key::Down; break;
-      case Qt::Key_Insert: code = key::Insert; break;
-      case Qt::Key_Delete: code = key::Delete; break;
+      case Qt::Key_Enter:
+        code = key::Enter;
+        break;
+      case Qt::Key_Escape:
+        code = key::Escape;
+        break;
+      case Qt::Key_Space:
+        code = key::Space;
+        break;
+      case Qt::Key_PageUp:
+        code = key::PgUp;
+        break;
+      case Qt::Key_PageDown:
+        code = key::PgDn;
+        break;
+      case Qt::Key_End:
+        code = key::End;
+        break;
+      case Qt::Key_Home:
+        code = key::Home;
+        break;
+      case Qt::Key_Left:
+        code = 0x25;
+        break;
+      case Qt::Key_Up:
+        code = key::Up;
+        break;
+      case Qt::Key_Right:
+        code = 0x27;
+        break;
+      case Qt::Key_Down:
+        code = key::Down;
+        break;
+      case Qt::Key_Insert:
+        code = key::Insert;
+        break;
+      case Qt::Key_Delete:
+        code = key::Delete;
+        break;
       default: {
         // Punctuation and letters beyond A-Z: the character itself.
         const QString text = event.text();

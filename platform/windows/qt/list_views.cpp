@@ -161,13 +161,26 @@ void ListControl::SendRow(RawInput::Kind kind, int row) {
 void ListControl::OnBarAction(int action) {
   int code = 0;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = key::Up; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = key::Down; break;
-    case QAbstractSlider::SliderPageStepSub: code = key::PgUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = key::PgDn; break;
-    case QAbstractSlider::SliderToMinimum: code = key::CtrlHome; break;
-    case QAbstractSlider::SliderToMaximum: code = key::CtrlEnd; break;
-    default: return;  // a drag: its position goes when the thumb is released
+    case QAbstractSlider::SliderSingleStepSub:
+      code = key::Up;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      code = key::Down;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      code = key::PgUp;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      code = key::PgDn;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      code = key::CtrlHome;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      code = key::CtrlEnd;
+      break;
+    default:
+      return;  // a drag: its position goes when the thumb is released
   }
   // The thumb stays where the model put it until the model moves it.
   bar_->setSliderPosition(thumb_);

@@ -26,8 +26,11 @@ WindowDecl ListDecl(unsigned attrs) {
       .font = {"MS Sans Serif", 8},
       .rect = {0, 0, 220, 140},
       .kind = WindowKind::kTopLevel,
-      .controls = {{.field = 1, .kind = ControlKind::kList, .rect = {4, 4, 200, 107},
-                    .format = kFormat, .attrs = attrs}},
+      .controls = {{.field = 1,
+                    .kind = ControlKind::kList,
+                    .rect = {4, 4, 200, 107},
+                    .format = kFormat,
+                    .attrs = attrs}},
   };
 }
 
@@ -39,13 +42,14 @@ class ListViewsTest : public QtWindowsTest {
     }
     decl_ = ListDecl(attrs);
     StartMain([this] {
-      LoggingProcedure(decl_, &log_, &model_, [this](WindowModel& w) { w.SetFrom(1, &source_); },
-                       [](WindowModel& w, int e) {
-                         if (e == event::OpenWindow) {
-                           w.Set(1, Prop::kVScroll, 1);
-                           w.Set(1, Prop::kSelected, static_cast<int>(w.Get(1, Prop::kItems)));
-                         }
-                       });
+      LoggingProcedure(
+          decl_, &log_, &model_, [this](WindowModel& w) { w.SetFrom(1, &source_); },
+          [](WindowModel& w, int e) {
+            if (e == event::OpenWindow) {
+              w.Set(1, Prop::kVScroll, 1);
+              w.Set(1, Prop::kSelected, static_cast<int>(w.Get(1, Prop::kItems)));
+            }
+          });
     });
     ASSERT_TRUE(Settle());
     gui_ = Gui("LISTS");
@@ -135,9 +139,8 @@ TEST_F(ListViewsTest, InputMapsAsTheModelSays) {
       {"scroll bar arrow",
        [&] { list_->bar()->triggerAction(QAbstractSlider::SliderSingleStepSub); }, event::ScrollUp,
        key::Up},
-      {"scroll bar page",
-       [&] { list_->bar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }, event::PageDown,
-       key::PgDn},
+      {"scroll bar page", [&] { list_->bar()->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+       event::PageDown, key::PgDn},
   };
   for (const Case& c : cases) {
     c.act();

@@ -32,12 +32,13 @@ WindowDecl ButtonsDecl(std::string label, int x) {
       .caption = label,
       .rect = {x, 10, 120, 60},
       .kind = WindowKind::kTopLevel,
-      .controls = {
-          {.field = 1, .kind = ControlKind::kButton, .text = "Message", .rect = {4, 4, 50, 14}},
-          {.field = 2, .kind = ControlKind::kButton, .text = "Popup", .rect = {60, 4, 50, 14}},
-          {.field = 3, .kind = ControlKind::kButton, .text = "File", .rect = {4, 24, 50, 14}},
-          {.field = 4, .kind = ControlKind::kButton, .text = "Clip", .rect = {60, 24, 50, 14}},
-      },
+      .controls =
+          {
+              {.field = 1, .kind = ControlKind::kButton, .text = "Message", .rect = {4, 4, 50, 14}},
+              {.field = 2, .kind = ControlKind::kButton, .text = "Popup", .rect = {60, 4, 50, 14}},
+              {.field = 3, .kind = ControlKind::kButton, .text = "File", .rect = {4, 24, 50, 14}},
+              {.field = 4, .kind = ControlKind::kButton, .text = "Clip", .rect = {60, 24, 50, 14}},
+          },
   };
 }
 
@@ -48,7 +49,8 @@ class ModalTest : public QtWindowsTest {
     asker_ = ButtonsDecl("ASKER", 10);
     other_ = ButtonsDecl("OTHER", 200);
     StartMain([this] {
-      runtime::Start("Other", [this] { LoggingProcedure(other_, &other_log_, nullptr); }, 25000);
+      runtime::Start(
+          "Other", [this] { LoggingProcedure(other_, &other_log_, nullptr); }, 25000);
       LoggingProcedure(asker_, &log_, nullptr, {}, [this](WindowModel& w, int e) {
         if (e != event::Accepted) return;
         switch (w.Field()) {
@@ -60,8 +62,8 @@ class ModalTest : public QtWindowsTest {
             answer_ = Popup("&One|-|+&Two|~Three");
             break;
           case 3: {
-            std::optional<std::string> path =
-                FileDialog("Choose a File", start_name_, "All Files|*.*|HTML files|*.htm|ASCII files|*.txt");
+            std::optional<std::string> path = FileDialog(
+                "Choose a File", start_name_, "All Files|*.*|HTML files|*.htm|ASCII files|*.txt");
             path_ = path.value_or("(none)");
             answer_ = path ? 1 : 0;
             break;
@@ -157,7 +159,8 @@ TEST_F(ModalTest, FileDialogAnswersTheWholePathAndKeepsTheCurrentDirectory) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // A folder whose path passes 79 characters.
-  const QString deep = dir.path() + QStringLiteral("/a-folder-with-a-rather-long-name/and-another-folder-below-it");
+  const QString deep =
+      dir.path() + QStringLiteral("/a-folder-with-a-rather-long-name/and-another-folder-below-it");
   ASSERT_TRUE(QDir().mkpath(deep));
   QFile file(deep + QStringLiteral("/BOOKMARK.HTM"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -212,7 +215,8 @@ TEST_F(ModalTest, ClipboardReadIsAnsweredToTheAskingThread) {
 }
 
 TEST(FileFilter, PatternsMatchWithoutRegardToCase) {
-  EXPECT_EQ(QtNameFilters("Siteloft Database|URL_L.LGR"), QStringList{"Siteloft Database (URL_L.LGR)"});
+  EXPECT_EQ(QtNameFilters("Siteloft Database|URL_L.LGR"),
+            QStringList{"Siteloft Database (URL_L.LGR)"});
   EXPECT_EQ(QtNameFilters("Text|*.txt;*.csv"), QStringList{"Text (*.txt *.csv)"});
   EXPECT_EQ(QtNameFilters(""), QStringList{"All Files (*)"});
   struct Case {

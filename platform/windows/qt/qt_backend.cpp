@@ -27,9 +27,14 @@ class QtBackend::Gui final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     (void)watched;
     switch (event->type()) {
-      case QEvent::KeyPress: owner_->last_input_key_ = true; break;
-      case QEvent::MouseButtonPress: owner_->last_input_key_ = false; break;
-      default: break;
+      case QEvent::KeyPress:
+        owner_->last_input_key_ = true;
+        break;
+      case QEvent::MouseButtonPress:
+        owner_->last_input_key_ = false;
+        break;
+      default:
+        break;
     }
     return false;
   }
@@ -94,7 +99,8 @@ void QtBackend::Quit() {
         // A halt's box stays until the user has read it; the loop ends
         // when it goes.
         if (halt_box_) {
-          QObject::connect(halt_box_.data(), &QObject::destroyed, [] { QCoreApplication::exit(0); });
+          QObject::connect(halt_box_.data(), &QObject::destroyed,
+                           [] { QCoreApplication::exit(0); });
           return;
         }
         QCoreApplication::exit(0);
@@ -161,10 +167,17 @@ void QtBackend::DoStandardAction(WindowId frame_id, StandardAction action) {
     if (!f || !f->mdi_area()) f = frame();
     if (!f || !f->mdi_area()) return;
     switch (action) {
-      case StandardAction::kTile: f->mdi_area()->tileSubWindows(); break;
-      case StandardAction::kCascade: Cascade(f->mdi_area()); break;
-      case StandardAction::kArrangeIcons: ArrangeIcons(f->mdi_area()); break;
-      default: break;
+      case StandardAction::kTile:
+        f->mdi_area()->tileSubWindows();
+        break;
+      case StandardAction::kCascade:
+        Cascade(f->mdi_area());
+        break;
+      case StandardAction::kArrangeIcons:
+        ArrangeIcons(f->mdi_area());
+        break;
+      default:
+        break;
     }
   });
 }

@@ -23,9 +23,9 @@ TEST(SampleScreenshotX11, WritesTheFramesPicture) {
   sample.setProcessEnvironment(env);
   sample.setProcessChannelMode(QProcess::ForwardedChannels);
   // A screen of its own, large enough for the frame at its designed size.
-  sample.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                      QStringLiteral("-screen 0 1400x900x24"), QStringLiteral(WINDOWS_QT_SAMPLE),
-                      QStringLiteral("--screenshot"), png});
+  sample.start(xvfb,
+               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1400x900x24"),
+                QStringLiteral(WINDOWS_QT_SAMPLE), QStringLiteral("--screenshot"), png});
   ASSERT_TRUE(sample.waitForFinished(120000));
   EXPECT_EQ(sample.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(sample.exitCode(), 0);
@@ -36,7 +36,8 @@ TEST(SampleScreenshotX11, WritesTheFramesPicture) {
   // Not one flat colour: something was drawn.
   const QRgb first = image.pixel(0, image.height() / 2);
   bool varied = false;
-  for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, image.height() / 2) != first;
+  for (int x = 0; x < image.width() && !varied; x += 7)
+    varied = image.pixel(x, image.height() / 2) != first;
   EXPECT_TRUE(varied);
 }
 

@@ -63,9 +63,15 @@ void SheetTabBar::mousePressEvent(QMouseEvent* event) {
 
 void SheetTabBar::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Left: Choose(currentIndex() - 1); break;
-    case Qt::Key_Right: Choose(currentIndex() + 1); break;
-    default: QTabBar::keyPressEvent(event); return;
+    case Qt::Key_Left:
+      Choose(currentIndex() - 1);
+      break;
+    case Qt::Key_Right:
+      Choose(currentIndex() + 1);
+      break;
+    default:
+      QTabBar::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

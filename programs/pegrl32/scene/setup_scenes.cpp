@@ -80,30 +80,30 @@ SetupScene commandLine(bool full) {
 // The import opened by the section editor, on a small menu whose items
 // carry the scene's own pictures.
 SetupScene importWindow() {
-  return {topBar() + "[Tools]\n00=&Editor,gedit,,NORMAL,0,0,0,0,NONE,,\n",
-          [](testkit::BarRig& rig) {
-            static testkit::FakeApplicationMenu menu;
-            const QString icons = rig.dir.path();
-            menu.menu = {
-                {"Accessories",
-                 {testkit::menuItem("Calculator", "gnome-calculator", "", icons + "/icon3.png"),
-                  testkit::menuItem("Text Editor", "gedit --new-window", "", icons + "/icon5.png")}},
-                {"Games", {testkit::menuItem("Chess", "gnome-chess", "", icons + "/icon7.png")}},
-                {"Internet", {testkit::menuItem("Firefox", "firefox", "", icons + "/icon9.png")}},
-            };
-            registerImportWindow(rig.bar, menu);
-            // The section editor's Import, as the user presses it: the
-            // editor moves to the right edge, out of the import's way.
-            rig.bar.openSectionEditor(QStringLiteral("Tools"));
-            RegisteredWindow* w = rig.bar.registry().window(WindowRole::SectionEditor);
-            if (w == nullptr || w->widget() == nullptr) return;
-            if (auto* b = w->widget()->findChild<QAbstractButton*>(QStringLiteral("btnAll_5"))) {
-              b->click();
-            }
-            // On the small screen of the scenes the editor would still lie
-            // under the import; it waits minimized.
-            w->widget()->showMinimized();
-          }};
+  return {
+      topBar() + "[Tools]\n00=&Editor,gedit,,NORMAL,0,0,0,0,NONE,,\n", [](testkit::BarRig& rig) {
+        static testkit::FakeApplicationMenu menu;
+        const QString icons = rig.dir.path();
+        menu.menu = {
+            {"Accessories",
+             {testkit::menuItem("Calculator", "gnome-calculator", "", icons + "/icon3.png"),
+              testkit::menuItem("Text Editor", "gedit --new-window", "", icons + "/icon5.png")}},
+            {"Games", {testkit::menuItem("Chess", "gnome-chess", "", icons + "/icon7.png")}},
+            {"Internet", {testkit::menuItem("Firefox", "firefox", "", icons + "/icon9.png")}},
+        };
+        registerImportWindow(rig.bar, menu);
+        // The section editor's Import, as the user presses it: the
+        // editor moves to the right edge, out of the import's way.
+        rig.bar.openSectionEditor(QStringLiteral("Tools"));
+        RegisteredWindow* w = rig.bar.registry().window(WindowRole::SectionEditor);
+        if (w == nullptr || w->widget() == nullptr) return;
+        if (auto* b = w->widget()->findChild<QAbstractButton*>(QStringLiteral("btnAll_5"))) {
+          b->click();
+        }
+        // On the small screen of the scenes the editor would still lie
+        // under the import; it waits minimized.
+        w->widget()->showMinimized();
+      }};
 }
 
 }  // namespace

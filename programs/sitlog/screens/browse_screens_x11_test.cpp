@@ -17,8 +17,7 @@ TEST(BrowseSitlogScreenshotX11, TheBrowseAndThePickerOverTheSampleData) {
     testing::TestEnvironment env;
     testing::Seed(testing::SampleDatabase());
     // The browse window alone; the picker over it in the frame.
-    const QSize size =
-        std::string(route) == "browse-locations" ? QSize(641, 274) : QSize(679, 370);
+    const QSize size = std::string(route) == "browse-locations" ? QSize(641, 274) : QSize(679, 370);
     ExpectPicture(TakeScreenshot(route), size, route);
   }
 }

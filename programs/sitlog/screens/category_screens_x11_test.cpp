@@ -26,10 +26,10 @@ TEST(UpdateCategoriesScreenshotX11, TheFormOnItsHtmlTabAndTheHtmlForm) {
     SCOPED_TRACE(route);
     testing::TestEnvironment env;
     testing::Seed(testing::SampleDatabase());
-    testing::SeedSnippets({{"News", "Before Category", "<hr>"},
-                           {"News", "After Category", "<p><a href=\"#top\">Back to the top</a></p>"}});
-    const QSize size =
-        std::string(route) == "category-form" ? QSize(335, 282) : QSize(529, 239);
+    testing::SeedSnippets(
+        {{"News", "Before Category", "<hr>"},
+         {"News", "After Category", "<p><a href=\"#top\">Back to the top</a></p>"}});
+    const QSize size = std::string(route) == "category-form" ? QSize(335, 282) : QSize(529, 239);
     ExpectPicture(TakeScreenshot(route), size, route);
   }
 }

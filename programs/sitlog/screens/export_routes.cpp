@@ -1,7 +1,7 @@
 // The export window, reached through File > Export.
 
-#include "app/frame/main_frame.h"
 #include "app/export/export_main.h"
+#include "app/frame/main_frame.h"
 #include "programs/sitlog/screens/routes.h"
 
 namespace sitlog::screens {

@@ -59,9 +59,8 @@ void FrameDraggedUpRoute(Screens& s) {
     const QRect outer = host->frameGeometry();
     host->move(outer.x(), -outer.height() / 2);  // the corner of the decoration
   });
-  s.WaitUntil("the frame stands above the screen", [](Screens& script) {
-    return script.frame()->host()->frameGeometry().top() < 0;
-  });
+  s.WaitUntil("the frame stands above the screen",
+              [](Screens& script) { return script.frame()->host()->frameGeometry().top() < 0; });
   s.Do("print the placement", PrintPlacement);
   s.Capture();
 }
@@ -70,13 +69,11 @@ void FrameDraggedUpRoute(Screens& s) {
 void FrameMaximizedRestoredRoute(Screens& s) {
   WaitForFrameAndBrowse(s);
   s.Do("maximize the frame", [](Screens& script) { script.frame()->host()->showMaximized(); });
-  s.WaitUntil("the frame is maximized", [](Screens& script) {
-    return script.frame()->host()->isMaximized();
-  });
+  s.WaitUntil("the frame is maximized",
+              [](Screens& script) { return script.frame()->host()->isMaximized(); });
   s.Do("restore the frame", [](Screens& script) { script.frame()->host()->showNormal(); });
-  s.WaitUntil("the frame is restored", [](Screens& script) {
-    return !script.frame()->host()->isMaximized();
-  });
+  s.WaitUntil("the frame is restored",
+              [](Screens& script) { return !script.frame()->host()->isMaximized(); });
   s.Do("print the placement", PrintPlacement);
   s.Capture();
 }

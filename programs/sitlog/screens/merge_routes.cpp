@@ -15,7 +15,8 @@ void MergeRoute(Screens& s) {
   s.ChooseMenu(kMergeItem);
   s.WaitForWindow(kMergeWindowLabel);
   s.Do("type a path", [](Screens& self) {
-    auto* entry = qobject_cast<QLineEdit*>(self.Window(kMergeWindowLabel)->widget(merge_window::kName));
+    auto* entry =
+        qobject_cast<QLineEdit*>(self.Window(kMergeWindowLabel)->widget(merge_window::kName));
     entry->setFocus();
     entry->selectAll();
     entry->insert(QStringLiteral("/home/ann/Documents/siteloft-laptop/URL_L.LGR"));

@@ -20,10 +20,10 @@ RealInput::~RealInput() { xcb_disconnect(x_); }
 
 bool RealInput::Fake(unsigned char type, unsigned char detail, QPoint at) {
   if (!ok()) return false;
-  xcb_generic_error_t* error = xcb_request_check(
-      x_, xcb_test_fake_input_checked(x_, type, detail, XCB_CURRENT_TIME, root_,
-                                      static_cast<std::int16_t>(at.x()),
-                                      static_cast<std::int16_t>(at.y()), 0));
+  xcb_generic_error_t* error =
+      xcb_request_check(x_, xcb_test_fake_input_checked(x_, type, detail, XCB_CURRENT_TIME, root_,
+                                                        static_cast<std::int16_t>(at.x()),
+                                                        static_cast<std::int16_t>(at.y()), 0));
   const bool done = error == nullptr;
   std::free(error);
   return done;
@@ -49,7 +49,8 @@ unsigned char RealInput::KeycodeOf(unsigned int keysym) {
   const int length = xcb_get_keyboard_mapping_keysyms_length(map);
   unsigned char code = 0;
   for (int i = 0; i < length && code == 0; ++i) {
-    if (syms[i] == keysym) code = static_cast<unsigned char>(setup->min_keycode + i / map->keysyms_per_keycode);
+    if (syms[i] == keysym)
+      code = static_cast<unsigned char>(setup->min_keycode + i / map->keysyms_per_keycode);
   }
   std::free(map);
   return code;

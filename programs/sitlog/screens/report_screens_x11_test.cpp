@@ -14,8 +14,8 @@ namespace {
 
 testing::SampleData SixPages() {
   testing::SampleData d = testing::SampleDatabase();
-  d.locations.push_back({"https://www.zurich.ch/", "Z\xC3\xBCrich city guide", "Software", 10,
-                         "https:", ""});
+  d.locations.push_back(
+      {"https://www.zurich.ch/", "Z\xC3\xBCrich city guide", "Software", 10, "https:", ""});
   for (int i = 1; d.locations.size() < 80; ++i) {
     d.locations.push_back({"https://www.example.net/page/" + std::to_string(i),
                            "Example page " + std::to_string(i), "News", i % 11, "https:", ""});

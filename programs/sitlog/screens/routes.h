@@ -7,17 +7,17 @@
 
 namespace sitlog::screens {
 
-void FrameRoute(Screens& s);  // frame_routes.cpp
-void FramePlacementRoute(Screens& s);  // frame_routes.cpp
-void FrameDraggedUpRoute(Screens& s);  // frame_routes.cpp
-void FrameMaximizedRestoredRoute(Screens& s);  // frame_routes.cpp
+void FrameRoute(Screens& s);                     // frame_routes.cpp
+void FramePlacementRoute(Screens& s);            // frame_routes.cpp
+void FrameDraggedUpRoute(Screens& s);            // frame_routes.cpp
+void FrameMaximizedRestoredRoute(Screens& s);    // frame_routes.cpp
 void FrameMaximizedLargeChildRoute(Screens& s);  // frame_routes.cpp
 // A step the routes share: the frame, the splash gone, and the browse it
 // opened. frame_routes.cpp
 void WaitForFrameAndBrowse(Screens& s);
 void WindowCascadeTileRoute(Screens& s);  // window_menu_routes.cpp
 void MenuTitleMessageRoute(Screens& s);   // window_menu_routes.cpp
-void ImportRoute(Screens& s);  // import_routes.cpp
+void ImportRoute(Screens& s);             // import_routes.cpp
 // File > Import with the method radio `method_row` (by field number)
 // chosen; for routes that go on from there. import_routes.cpp
 void OpenImportWindow(Screens& s, int method_row);
@@ -25,8 +25,8 @@ void BrowseLocationsRoute(Screens& s);  // browse_routes.cpp
 void SelectCategoryRoute(Screens& s);   // browse_routes.cpp
 // A step the routes share: the browse the frame opened, its list filled,
 // and the splash gone.
-void WaitForFilledBrowse(Screens& s);   // browse_routes.cpp
-void ClipboardMonitorRoute(Screens& s);  // clipboard_routes.cpp
+void WaitForFilledBrowse(Screens& s);       // browse_routes.cpp
+void ClipboardMonitorRoute(Screens& s);     // clipboard_routes.cpp
 void BrowseCategoriesRoute(Screens& s);     // category_routes.cpp
 void LocationsOfCategoryRoute(Screens& s);  // category_routes.cpp
 void CategoryFormRoute(Screens& s);         // category_routes.cpp
@@ -37,13 +37,13 @@ void PreviewZoomRoute(Screens& s);
 void PreviewZoomMenuRoute(Screens& s);
 void PreviewJumpRoute(Screens& s);
 void PreviewDisplayRoute(Screens& s);
-void ExportRoute(Screens& s);  // export_routes.cpp
-void SplashRoute(Screens& s);  // splash_routes.cpp
-void AboutRoute(Screens& s);   // splash_routes.cpp
-void LocationFormRoute(Screens& s);  // forms_routes.cpp
-void MergeRoute(Screens& s);   // merge_routes.cpp
+void ExportRoute(Screens& s);              // export_routes.cpp
+void SplashRoute(Screens& s);              // splash_routes.cpp
+void AboutRoute(Screens& s);               // splash_routes.cpp
+void LocationFormRoute(Screens& s);        // forms_routes.cpp
+void MergeRoute(Screens& s);               // merge_routes.cpp
 void AskCategoryRoute(Screens& s);         // assign_routes.cpp
 void CategoryFormImportRoute(Screens& s);  // assign_routes.cpp
-void ReadmeViewerRoute(Screens& s);  // viewer_routes.cpp
+void ReadmeViewerRoute(Screens& s);        // viewer_routes.cpp
 
 }  // namespace sitlog::screens

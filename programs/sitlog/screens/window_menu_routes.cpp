@@ -44,16 +44,14 @@ QString Message(Screens& s) { return s.frame()->status_bar()->currentMessage(); 
 void ChooseWithThePointer(Screens& s, const QString& title, int field) {
   s.Do("click " + title.toStdString(),
        [title](Screens& script) { Input().Click(CentreOfTitle(script, title)); });
-  s.WaitUntil(title.toStdString() + " has opened", [title](Screens& script) {
-    return Title(script, title)->menu()->isVisible();
-  });
+  s.WaitUntil(title.toStdString() + " has opened",
+              [title](Screens& script) { return Title(script, title)->menu()->isVisible(); });
   s.Do("click item " + std::to_string(field), [title, field](Screens& script) {
     QMenu* menu = Title(script, title)->menu();
     Input().Click(menu->mapToGlobal(menu->actionGeometry(script.frame()->action(field)).center()));
   });
-  s.WaitUntil(title.toStdString() + " has closed", [title](Screens& script) {
-    return !Title(script, title)->menu()->isVisible();
-  });
+  s.WaitUntil(title.toStdString() + " has closed",
+              [title](Screens& script) { return !Title(script, title)->menu()->isVisible(); });
 }
 
 QList<QMdiSubWindow*> Children(Screens& s) {
@@ -64,9 +62,7 @@ QList<QMdiSubWindow*> Children(Screens& s) {
   return shown;
 }
 
-void PrintRect(const QRect& r) {
-  std::printf(" %d %d %d %d", r.x(), r.y(), r.width(), r.height());
-}
+void PrintRect(const QRect& r) { std::printf(" %d %d %d %d", r.x(), r.y(), r.width(), r.height()); }
 
 // One line per child, bottom of the stack first: "<what> <rectangle>", and
 // first the area's size and a child's title-bar height.
@@ -130,13 +126,13 @@ void MenuTitleMessageRoute(Screens& s) {
   // Two motions a moment apart, as a hand makes them: coming from outside
   // the frame, the first only enters it (Qt takes no hover from it).
   const auto rest_on_help = [](Screens& self) {
-    self.Do("move the pointer near Help", [](Screens& script) {
-      Input().MoveTo(CentreOfTitle(script, kHelp) - QPoint(2, 0));
-    });
+    self.Do("move the pointer near Help",
+            [](Screens& script) { Input().MoveTo(CentreOfTitle(script, kHelp) - QPoint(2, 0)); });
     self.Do("rest the pointer on Help",
             [](Screens& script) { Input().MoveTo(CentreOfTitle(script, kHelp)); });
-    self.WaitUntil("Help's message shows",
-                   [](Screens& script) { return Message(script) == QStringLiteral("Windows Help"); });
+    self.WaitUntil("Help's message shows", [](Screens& script) {
+      return Message(script) == QStringLiteral("Windows Help");
+    });
   };
   const auto open_help = [&rest_on_help](Screens& self) {
     rest_on_help(self);

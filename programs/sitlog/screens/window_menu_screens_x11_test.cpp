@@ -104,8 +104,8 @@ TEST(MenuMessageX11, TheHelpTitlesMessageGoesWhenThePointerLeavesOrTheMenuCloses
   const std::vector<QStringList> lines = Lines(env, "menu-title-message");
   std::vector<std::string> seen;
   for (const QStringList& words : lines) seen.push_back(words.join(QLatin1Char(' ')).toStdString());
-  const std::vector<std::string> expected = {
-      "left-into-area \"\"", "left-upwards \"\"", "menu-closed \"\"", "escaped-and-left \"\""};
+  const std::vector<std::string> expected = {"left-into-area \"\"", "left-upwards \"\"",
+                                             "menu-closed \"\"", "escaped-and-left \"\""};
   EXPECT_EQ(seen, expected);
 }
 

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     QObject::connect(poll, &QTimer::timeout, &app, [&backend, poll, settled, screenshot] {
       windows::qt::GuiWindow* frame = backend.frame();
       runtime::Runtime* rt = runtime::Runtime::Current();
-      const bool ready = frame && frame->mdi_area()->subWindowList().size() >= 2 && rt &&
-                         rt->AllThreadsIdle();
+      const bool ready =
+          frame && frame->mdi_area()->subWindowList().size() >= 2 && rt && rt->AllThreadsIdle();
       // Several quiet polls in a row: every update has been painted.
       *settled = ready ? *settled + 1 : 0;
       if (*settled < 5) return;
