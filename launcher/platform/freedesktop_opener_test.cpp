@@ -110,6 +110,47 @@ TEST_F(FreedesktopOpenerTest, ChoosesTheApplication) {
   }
 }
 
+// A name that matches no pattern: the database's content rules name the
+// type; failing them, only text (UTF-8 without control characters) goes
+// to the text editor, anything else to what opens any file (here nothing).
+TEST_F(FreedesktopOpenerTest, UnnamedFilesOpenByTheirContent) {
+  writeDatabase();
+  write("sys/mime/magic", QByteArray("MIME-Magic\0\n", 12) +
+                              "[50:application/pdf]\n>0=" + QByteArray("\0\x05", 2) + "%PDF-\n" +
+                              "[40:image/png]\n>0=" + QByteArray("\0\x04", 2) +
+                              "\x89PNG\n1>12=" + QByteArray("\0\x04", 2) + "IHDR\n");
+  const QByteArray text4k = QByteArray(4095, 'a') + "\xC3\xA9 and more";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    OpenResult::Status status;
+    const char* program;
+  } cases[] = {
+      {"book", "%PDF-1.4\n\xE2\xE3\xCF\xD3\n", OpenResult::Opened, "/opt/pdf viewer/bin"},
+      {"plain", "caf\xC3\xA9 au lait\r\n\tand tabs\n", OpenResult::Opened, "editor"},
+      {"cut at the sample's end", text4k, OpenResult::Opened, "editor"},
+      // Binary bytes without a zero byte: neither valid UTF-8 nor text.
+      {"binary", "\x89\xFE\xC3\x28\xA0\xA1\xFF\xF0\x28\x8C", OpenResult::NoAssociation, ""},
+      {"cut character at the file's end", "abc\xC3", OpenResult::NoAssociation, ""},
+      {"control bytes", "ab\x01\x02\x1B\x7F", OpenResult::NoAssociation, ""},
+      {"bad byte past the first 4 KB minus one",
+       QByteArray(4000, 'a') + "\xFF" + QByteArray(200, 'b'), OpenResult::NoAssociation, ""},
+      // A nested rule must hold too: a PNG signature without its header
+      // chunk is no PNG, and the bytes are not text either.
+      {"png without header", "\x89PNG\r\n\x1A\nxxxxIHDX", OpenResult::NoAssociation, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("docs/unnamed", c.bytes);
+    const std::size_t before = starter_.calls().size();
+    const OpenResult r = opener_.open(path("docs/unnamed"), {}, QString());
+    EXPECT_EQ(r.status, c.status);
+    if (r.status != OpenResult::Opened) continue;
+    ASSERT_EQ(starter_.calls().size(), before + 1);
+    EXPECT_EQ(starter_.calls().back().arguments.front(), QString::fromUtf8(c.program));
+  }
+}
+
 TEST_F(FreedesktopOpenerTest, ArgumentsFollowTheCommandLine) {
   writeDatabase();
   write("notes.txt", "x");

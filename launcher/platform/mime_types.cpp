@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace pegrl32 {
 namespace {
@@ -19,6 +20,22 @@ bool globMatches(const QString& pattern, const QString& name, bool caseSensitive
   QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
   if (!caseSensitive) re.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
   return re.match(name).hasMatch();
+}
+
+// Text as the desktop tells it: UTF-8 with no control character other
+// than the white space of text and backspace. sample is the whole file
+// when whole is set, else its beginning, whose last character may be cut.
+bool looksLikeText(const QByteArray& sample, bool whole) {
+  for (const char c : sample) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && (u < 0x08 || u > 0x0D)) || u == 0x7F) return false;
+  }
+  // A stateful decoder keeps a cut character for a next call that never
+  // comes; a stateless one counts it as an error.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      whole ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
+  const QString decoded = utf8.decode(sample);  // decoding happens here, not at decode()
+  return !utf8.hasError();
 }
 
 }  // namespace
@@ -45,6 +62,8 @@ MimeTypes::MimeTypes(const XdgDirs& dirs) {
         if (f.size() == 2) parents_.emplace(f[0], f[1]);
       }
     }
+    QFile magic(base + QStringLiteral("/mime/magic"));
+    if (magic.open(QIODevice::ReadOnly)) magic_.addRules(magic.readAll());
   }
 }
 
@@ -67,12 +86,14 @@ QString MimeTypes::typeOf(const QString& path) const {
   if (!byName.isEmpty()) return byName;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("application/octet-stream");
-  const QByteArray head = f.read(4096);
-  if (head.contains('\0')) return QStringLiteral("application/octet-stream");
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)utf8.decode(head);
-  // A cut at the end of the sample may split a character; that is still text.
-  if (utf8.hasError() && head.size() < 4096) return QStringLiteral("application/octet-stream");
+  constexpr qsizetype kTextSample = 4096;
+  const QByteArray head = f.read(std::max(kTextSample, magic_.bytesNeeded()));
+  const QString byContent = magic_.typeOf(head);
+  if (!byContent.isEmpty()) return byContent;
+  const bool whole = f.atEnd();
+  if (!looksLikeText(head.left(kTextSample), whole && head.size() <= kTextSample)) {
+    return QStringLiteral("application/octet-stream");
+  }
   return QStringLiteral("text/plain");
 }
 
