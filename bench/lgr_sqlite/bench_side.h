@@ -77,6 +77,15 @@ class BenchSide {
   virtual bool Rebuild() = 0;
   // With the file closed: opens it, looks `location` up, closes it again.
   virtual bool OpenLookupClose(const std::string& location, Tally* tally) = 0;
+  // Looks `location` up as a program that keeps its file open would: LGR
+  // opens and closes around it as OpenLookupClose does (its kept pages
+  // serve the next open), SQLite opens once and keeps the connection and
+  // its statement across calls. Close() ends a kept connection.
+  virtual bool LookupKeptOpen(const std::string& location, Tally* tally) = 0;
+  // Gives the file's free pages back to the filesystem where the engine
+  // leaves that to the program (SQLite's incremental_vacuum); LGR trims its
+  // file at close by itself. REQUIRES: the file is open.
+  virtual bool TrimFreePages() = 0;
 
   // The size of the file on disk (0 when it cannot be read).
   virtual std::uint64_t FileBytes() const = 0;

@@ -37,6 +37,11 @@ class LgrSide : public BenchSide {
   bool PrepareRebuild(const std::vector<LocationRecord>& records) override;
   bool Rebuild() override;
   bool OpenLookupClose(const std::string& location, Tally* tally) override;
+  bool LookupKeptOpen(const std::string& location, Tally* tally) override {
+    return OpenLookupClose(location, tally);
+  }
+  // The file is cut at close; nothing to do while it is open.
+  bool TrimFreePages() override { return true; }
   std::uint64_t FileBytes() const override;
   std::uint64_t Syncs() const override { return layer_.flushes(); }
   const std::string& error() const override { return error_; }

@@ -105,4 +105,21 @@ std::vector<LocationRecord> MakeLocationRecords(std::size_t count, std::uint64_t
   return records;
 }
 
+std::uint64_t Fingerprint(const std::vector<LocationRecord>& rows) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  const auto mix = [&hash](const std::string& text) {
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    hash = (hash ^ 0xff) * 0x100000001b3ull;  // ends the field
+  };
+  for (const LocationRecord& r : rows) {
+    mix(r.location);
+    mix(r.description);
+    mix(r.category);
+    mix(std::to_string(r.rating));
+    mix(r.keyword);
+    mix(r.site_info);
+  }
+  return hash;
+}
+
 }  // namespace bench

@@ -38,6 +38,10 @@ struct LocationRecord {
 // Latin-1 letters in either case.
 std::vector<LocationRecord> MakeLocationRecords(std::size_t count, std::uint64_t seed);
 
+// A hash of every field of `rows` in order: a peer's input made from them
+// and kept is found again only by the same records.
+std::uint64_t Fingerprint(const std::vector<LocationRecord>& rows);
+
 // `text` blank-padded (or cut, never inside a UTF-8 sequence) to `size`.
 std::string Padded(const std::string& text, std::size_t size);
 // `text` without its trailing blanks.

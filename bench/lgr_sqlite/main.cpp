@@ -48,9 +48,9 @@ void PrintHeader(const bench::BenchOptions& o, const std::string& folder) {
       "(journal, two flushes at the commit point); batches are LOGOUT ... COMMIT; "
       "opened read/write, deny none\n");
   std::printf(
-      "SQLite %s: %s; prepared statements; one commit per statement "
-      "(autocommit), batches in BEGIN ... COMMIT\n",
-      sqlite3_libversion(), bench::SqliteSide::Settings());
+      "SQLite %s: %s; auto_vacuum=INCREMENTAL; prepared statements kept per connection; one "
+      "commit per statement (autocommit), batches in BEGIN ... COMMIT\n",
+      sqlite3_libversion(), bench::SqliteSide::Settings().c_str());
   std::printf(
       "sync/c: flushes per commit (LGR: through its file layer; SQLite: xSync "
       "through a counting VFS, with the folder sync of a new journal)\n\n");
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   bool ok = false;
   {
     bench::LgrSide lgr(folder);
-    bench::SqliteSide sqlite(folder);
+    bench::SqliteSide sqlite(folder, bench::SqliteSide::Vacuum::kIncremental);
     ok = bench::RunWorkloads(options, lgr, sqlite, &rows, &sizes);
   }
   bench::PrintResultTable(rows);

@@ -7,6 +7,7 @@
 
 #include "bench/lgr_sqlite/counting_vfs.h"
 #include "bench/lgr_sqlite/fold_collation.h"
+#include "drivers/lgr/page_cache.h"
 
 namespace bench {
 namespace {
@@ -122,12 +123,19 @@ std::string KeysetCondition(const KeySql& key, bool before) {
 
 }  // namespace
 
-const char* SqliteSide::Settings() {
-  return "journal_mode=DELETE, synchronous=FULL, locking_mode=NORMAL, page_size=4096, "
-         "cache_size=100 pages, cache_spill=OFF";
+std::int64_t SqliteSide::CacheKiB() {
+  return static_cast<std::int64_t>(lgr::kDefaultCleanBudget >> 10);
 }
 
-SqliteSide::SqliteSide(const std::string& folder) : path_(folder + "/URL_L.sqlite") {}
+const std::string& SqliteSide::Settings() {
+  static const std::string settings =
+      "journal_mode=DELETE, synchronous=FULL, locking_mode=NORMAL, page_size=4096, cache_size=" +
+      std::to_string(CacheKiB()) + " KiB (LGR's clean-page budget), cache_spill=OFF";
+  return settings;
+}
+
+SqliteSide::SqliteSide(const std::string& folder, Vacuum vacuum)
+    : path_(folder + "/URL_L.sqlite"), vacuum_(vacuum) {}
 
 SqliteSide::~SqliteSide() {
   if (db_ != nullptr) Close();
@@ -160,13 +168,17 @@ bool SqliteSide::Connect(bool statements) {
     return false;
   }
   if (RegisterFoldCollation(db_) != SQLITE_OK) return Fail("collation");
-  // LGR keeps at most 100 clean pages but every changed page until the
-  // commit; without spilling, SQLite's cache does the same, so neither
+  // LGR keeps clean pages up to its budget and every changed page until
+  // the commit; SQLite's cache gets the same budget (a negative size counts
+  // KiB) and, without spilling, keeps changed pages as LGR does, so neither
   // writes or syncs in the middle of a transaction.
-  const char* pragmas =
+  const std::string pragmas =
       "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-      "PRAGMA locking_mode=NORMAL; PRAGMA cache_size=100; PRAGMA cache_spill=OFF;";
-  if (sqlite3_exec(db_, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail("pragmas");
+      "PRAGMA locking_mode=NORMAL; PRAGMA cache_size=-" +
+      std::to_string(CacheKiB()) + "; PRAGMA cache_spill=OFF;";
+  if (sqlite3_exec(db_, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Fail("pragmas");
+  }
   if (!statements) return true;
 
   const std::string select = std::string("SELECT ") + kColumns + " FROM sitlog INDEXED BY ";
@@ -213,6 +225,11 @@ bool SqliteSide::CreateFresh() {
   std::filesystem::remove(path_, ignored);
   std::filesystem::remove(path_ + "-journal", ignored);
   if (!Connect(false)) return false;
+  // Only an empty file takes the vacuum mode: it comes before the table.
+  if (vacuum_ == Vacuum::kIncremental && sqlite3_exec(db_, "PRAGMA auto_vacuum=INCREMENTAL;",
+                                                      nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Fail("auto_vacuum");
+  }
   std::string schema =
       "CREATE TABLE sitlog(id INTEGER PRIMARY KEY,"
       " location TEXT NOT NULL COLLATE lgrfold, description TEXT NOT NULL COLLATE lgrfold,"
@@ -379,6 +396,21 @@ bool SqliteSide::OpenLookupClose(const std::string& location, Tally* tally) {
   }
   sqlite3_finalize(lookup);
   return Close() && ok;
+}
+
+// The connection stays open across calls, its statement prepared once, as
+// a program that keeps its database open would look up.
+bool SqliteSide::LookupKeptOpen(const std::string& location, Tally* tally) {
+  if (db_ == nullptr && !Open()) return false;
+  return Lookup(location, tally);
+}
+
+bool SqliteSide::TrimFreePages() {
+  if (vacuum_ != Vacuum::kIncremental) return true;
+  if (sqlite3_exec(db_, "PRAGMA incremental_vacuum;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Fail("incremental_vacuum");
+  }
+  return true;
 }
 
 std::uint64_t SqliteSide::FileBytes() const {

@@ -6,8 +6,9 @@
 // the fold collation. Statements are prepared once per connection, outside
 // every timed loop; browse pages are keyset queries on row values; reads
 // copy each row into a record buffer as an application would. Rollback
-// journal, full syncs, normal locking, a cache of 100 pages of 4 KB that
-// keeps changed pages until the commit.
+// journal, full syncs, normal locking, a cache as large as LGR's clean-page
+// budget that keeps changed pages until the commit; optionally a file that
+// gives its free pages back on request (auto_vacuum=INCREMENTAL).
 // REQUIRES: one thread.
 
 #include <sqlite3.h>
@@ -23,8 +24,12 @@ namespace bench {
 
 class SqliteSide : public BenchSide {
  public:
-  // The file is `folder`/URL_L.sqlite; nothing is opened yet.
-  explicit SqliteSide(const std::string& folder);
+  enum class Vacuum { kNone, kIncremental };
+
+  // The file is `folder`/URL_L.sqlite; nothing is opened yet. With
+  // kIncremental a file made by CreateFresh runs auto_vacuum=INCREMENTAL
+  // and TrimFreePages gives its free pages back.
+  explicit SqliteSide(const std::string& folder, Vacuum vacuum = Vacuum::kNone);
   ~SqliteSide() override;
 
   const char* name() const override { return "SQLite"; }
@@ -42,6 +47,8 @@ class SqliteSide : public BenchSide {
   bool PrepareRebuild(const std::vector<LocationRecord>& records) override;
   bool Rebuild() override;
   bool OpenLookupClose(const std::string& location, Tally* tally) override;
+  bool LookupKeptOpen(const std::string& location, Tally* tally) override;
+  bool TrimFreePages() override;
   std::uint64_t FileBytes() const override;
   std::uint64_t Syncs() const override;
   const std::string& error() const override { return error_; }
@@ -53,7 +60,9 @@ class SqliteSide : public BenchSide {
   std::int64_t RunInTransaction(const std::string& sql, const std::vector<std::string>& texts);
 
   // The settings every connection gets, as the header prints them.
-  static const char* Settings();
+  static const std::string& Settings();
+  // The page cache of every connection: LGR's clean-page budget, in KiB.
+  static std::int64_t CacheKiB();
 
  private:
   struct Statements {
@@ -85,6 +94,7 @@ class SqliteSide : public BenchSide {
   void Finalize();
 
   std::string path_;
+  Vacuum vacuum_;
   sqlite3* db_ = nullptr;
   Statements st_;
   // The last row read, as the record buffer and memo hold it.

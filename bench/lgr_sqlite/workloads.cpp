@@ -51,6 +51,8 @@ class Runner {
   bool Both(const std::function<bool(BenchSide&)>& step);
   bool Failed(BenchSide& side);
   bool Sizes(const std::string& when);
+  // Sizes after each side gave its free pages back.
+  bool TrimmedSizes(const std::string& when);
 
   bool Adds();
   bool Lookups();
@@ -159,6 +161,13 @@ bool Runner::Sizes(const std::string& when) {
   return Both([](BenchSide& s) { return s.Open(); });
 }
 
+bool Runner::TrimmedSizes(const std::string& when) {
+  // What a program that cares about its file's size does after deleting:
+  // SQLite's incremental_vacuum; LGR cuts its file at close by itself.
+  if (!Both([](BenchSide& s) { return s.TrimFreePages(); })) return false;
+  return Sizes(when);
+}
+
 bool Runner::Adds() {
   const auto fresh = [](BenchSide& side, int, Tally*) { return side.CreateFresh(); };
   const auto read_back = [](BenchSide& side, int, Tally* tally) {
@@ -261,16 +270,31 @@ bool Runner::Browsing() {
 
 bool Runner::OpenClose() {
   if (!Both([](BenchSide& s) { return s.Close(); })) return false;
-  const bool measured =
-      Measure("open, lookup, close", o_.open_closes, 0, o_.repetitions, nullptr,
-              [&](BenchSide& side, int rep, Tally* tally) {
-                SeededRandom random(o_.seed + 300 + static_cast<std::uint64_t>(rep));
-                for (std::size_t i = 0; i < o_.open_closes; ++i) {
-                  if (!side.OpenLookupClose(LookupKey(random, i), tally)) return false;
-                }
-                return true;
-              });
-  return measured && Both([](BenchSide& s) { return s.Open(); });
+  // Each repetition looks up the same keys in both rows.
+  const auto opens = [&](bool kept) {
+    return [&, kept](BenchSide& side, int rep, Tally* tally) {
+      SeededRandom random(o_.seed + 300 + static_cast<std::uint64_t>(rep));
+      for (std::size_t i = 0; i < o_.open_closes; ++i) {
+        const std::string key = LookupKey(random, i);
+        if (!(kept ? side.LookupKeptOpen(key, tally) : side.OpenLookupClose(key, tally))) {
+          return false;
+        }
+      }
+      return true;
+    };
+  };
+  // Beside it, a SQLite that keeps its connection open across the loop,
+  // opened before the clock starts (a missing location looked up).
+  const Step kept_open = [&](BenchSide& side, int, Tally* scratch) {
+    return side.LookupKeptOpen(Padded("http://missing.example", kLocationSize), scratch);
+  };
+  if (!Measure("open, lookup, close", o_.open_closes, 0, o_.repetitions, nullptr, opens(false)) ||
+      !Measure("open, lookup, close; SQL kept open", o_.open_closes, 0, o_.repetitions, kept_open,
+               opens(true))) {
+    return false;
+  }
+  if (!sqlite_.Close()) return Failed(sqlite_);
+  return Both([](BenchSide& s) { return s.Open(); });
 }
 
 bool Runner::Rebuild() {
@@ -323,7 +347,10 @@ bool Runner::Deletes() {
                 }
                 return true;
               });
-  if (!deleted || !Sizes("after deleting " + std::to_string(half))) return false;
+  if (!deleted || !Sizes("after deleting " + std::to_string(half)) ||
+      !TrimmedSizes("... SQL incremental_vacuum")) {
+    return false;
+  }
   // What is left must be the same on both sides.
   return Measure(
       "scan in location order, half left", records_.size() - half, 0, 1, nullptr,

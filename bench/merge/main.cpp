@@ -31,6 +31,7 @@
 #include "app/import/import_sitlog.h"
 #include "app/standard/procedure.h"
 #include "bench/common/fresh_folder.h"
+#include "bench/common/kept_input.h"
 #include "bench/export/sitlog_locations.h"
 #include "bench/lgr_sqlite/fold_collation.h"
 #include "bench/lgr_sqlite/location_records.h"
@@ -134,22 +135,37 @@ struct PeerFigures {
   std::string error;
 };
 
-PeerFigures SqliteMerge(const std::string& work, const std::vector<bench::LocationRecord>& rows) {
+// The peer's source database of `rows`, filled once (untimed) and kept in
+// the build folder for later runs; "" on failure, with the reason in *error.
+std::string KeptSqliteSource(const std::string& parent,
+                             const std::vector<bench::LocationRecord>& rows, std::string* error) {
+  const auto fill = [&](const std::string& folder) {
+    bench::SqliteSide source(folder);
+    bool ok = source.CreateFresh() && source.BeginBatch();
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = source.Add(rows[i]);
+    ok = ok && source.CommitBatch() && source.Close();
+    if (!ok) *error = source.error();
+    return ok;
+  };
+  const std::string folder = bench::KeptInput(
+      parent, "merge_sqlite_source_" + std::to_string(rows.size()), bench::Fingerprint(rows), fill);
+  return folder.empty() ? folder : folder + "/URL_L.sqlite";
+}
+
+PeerFigures SqliteMerge(const std::string& parent, const std::string& work,
+                        const std::vector<bench::LocationRecord>& rows) {
   PeerFigures p;
+  const std::string source = KeptSqliteSource(parent, rows, &p.error);
+  if (source.empty()) {
+    if (p.error.empty()) p.error = "the kept source database cannot be made";
+    return p;
+  }
   {
-    bench::SqliteSide source(work + "/sqlite_source");
-    std::filesystem::create_directories(work + "/sqlite_source");
     std::filesystem::create_directories(work + "/sqlite_target");
-    if (!source.CreateFresh() || !source.BeginBatch()) return p.error = source.error(), p;
-    for (const auto& r : rows) {
-      if (!source.Add(r)) return p.error = source.error(), p;
-    }
-    if (!source.CommitBatch() || !source.Close()) return p.error = source.error(), p;
     bench::SqliteSide target(work + "/sqlite_target");
     if (!target.CreateFresh() || !target.Close()) return p.error = target.error(), p;
   }
   const std::string target = work + "/sqlite_target/URL_L.sqlite";
-  const std::string source = work + "/sqlite_source/URL_L.sqlite";
   sqlite3* db = nullptr;
   auto fail = [&](const char* what) {
     p.error = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
@@ -161,10 +177,11 @@ PeerFigures SqliteMerge(const std::string& work, const std::vector<bench::Locati
     return fail("open");
   }
   if (bench::RegisterFoldCollation(db) != SQLITE_OK) return fail("collation");
+  // The page cache as large as LGR's clean-page budget (negative: KiB).
   const std::string sql =
       "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-      "PRAGMA cache_size=100; ATTACH DATABASE '" +
-      source +
+      "PRAGMA cache_size=-" +
+      std::to_string(bench::SqliteSide::CacheKiB()) + "; ATTACH DATABASE '" + source +
       "' AS other;"
       "INSERT OR IGNORE INTO main.sitlog(location, description, category, rating, keyword, "
       "siteinfo) SELECT location, description, category, rating, keyword, '' FROM other.sitlog "
@@ -201,7 +218,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<bench::LocationRecord> rows = bench::MakeLocationRecords(n, 2026);
 
-  const PeerFigures peer = SqliteMerge(work, rows);
+  const PeerFigures peer = SqliteMerge(parent, work, rows);
   const SiteloftFigures s = SiteloftSide(work, rows);
 
   std::printf("bench_merge: %zu locations%s\n", n, quick ? " (quick: times mean nothing)" : "");
@@ -213,8 +230,11 @@ int main(int argc, char** argv) {
       static_cast<long long>(s.merge.events_over_100ms), s.merge.longest_event_ns / 1e6,
       s.merge.commit_ns / 1e9);
   if (peer.ok) {
-    std::printf("  SQLite merge      %8.3f s  %lld added (ATTACH, INSERT OR IGNORE ... SELECT)\n",
-                peer.seconds, static_cast<long long>(peer.merged));
+    std::printf(
+        "  SQLite merge      %8.3f s  %lld added (ATTACH, INSERT OR IGNORE ... SELECT; "
+        "cache %lld KiB, LGR's clean-page budget)\n",
+        peer.seconds, static_cast<long long>(peer.merged),
+        static_cast<long long>(bench::SqliteSide::CacheKiB()));
     std::printf("  merge ratio       %8.2fx SQLite (goal: at most 1.0x)\n",
                 s.merge_seconds / peer.seconds);
   } else {

@@ -4,7 +4,8 @@
 // RIUpdateCategory, then deleted through RIDeleteCategory, on real LGR
 // files; the peer, in the same run, is SQLite with the schema, indexes and
 // folding collation of bench_lgr_sqlite, doing each as one UPDATE or
-// DELETE ... WHERE category = ? in one transaction. Prints both times, the
+// DELETE ... WHERE category = ? in one transaction, its page cache as large
+// as LGR's budget of clean pages. Prints both times, the
 // ratio against the goal of at most 3x, and the flushes of each commit.
 //
 //   bench_ri_cascade           100,000 locations, 10,000 in the category
@@ -226,8 +227,8 @@ int main(int argc, char** argv) {
   std::printf(
       "LGR: RIUpdateCategory and RIDeleteCategory, one LOGOUT ... COMMIT each over three files\n"
       "SQLite %s: one UPDATE or DELETE ... WHERE category = ? in BEGIN ... COMMIT, folding "
-      "collation\n",
-      sqlite3_libversion());
+      "collation; %s\n",
+      sqlite3_libversion(), bench::SqliteSide::Settings().c_str());
   std::printf("flushes: of the one commit (LGR through its file layer, SQLite through xSync)\n\n");
   std::printf("%-7s %13s %5s   %13s %5s   %7s   goal <= 3x\n", "", "LGR", "flush", "SQLite", "sync",
               "ratio");
