@@ -53,17 +53,19 @@ Measured RunProgram(const std::vector<std::string>& argv, const std::vector<std:
   return m;
 }
 
-bool OnPath(const std::string& name) {
+std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   const std::string p = path ? path : "";
   std::size_t at = 0;
   while (at <= p.size()) {
     const std::size_t end = std::min(p.find(':', at), p.size());
     const std::string candidate = p.substr(at, end - at) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     at = end + 1;
   }
-  return false;
+  return {};
 }
+
+bool OnPath(const std::string& name) { return !FindOnPath(name).empty(); }
 
 }  // namespace bench

@@ -21,6 +21,9 @@ struct Measured {
 Measured RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const std::string& stdin_path, bool quiet = false);
 
+// The first executable `name` on PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
+
 // True when an executable `name` is on PATH.
 bool OnPath(const std::string& name);
 

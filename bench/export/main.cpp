@@ -1,11 +1,13 @@
 // bench_export: 40,000 generated locations exported as "HTML - Table"
 // through ExportFile on the headless backend and the system clock, so that
 // every timer event waits its real hundredth as on screen, against buku
-// 4.7 exporting the same bookmarks with `buku -e`. buku's database is
-// filled beforehand (untimed) by importing a bookmark file of the same
-// records, in a HOME and XDG_DATA_HOME of the run's own, so the user's
-// database is never touched. Prints both times, the ratio and the longest
-// timer event.
+// 4.7 exporting the same bookmarks (its exportdb, in a warm Python process
+// of buku_peer.py). Both sides are timed the same way: in their warm
+// process, from opening the data to the file written, median of three.
+// buku's database is filled once (untimed) with the same records and kept
+// in the build folder, in a HOME and XDG_DATA_HOME of the run's own, so the
+// user's database is never touched. Prints both times, the ratio and the
+// longest timer event.
 //
 //   bench_export                 40,000 locations
 //   bench_export --quick         1,000; checks that every location is
@@ -19,10 +21,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +35,7 @@
 #include "app/export/export_file.h"
 #include "bench/common/child_process.h"
 #include "bench/common/fresh_folder.h"
+#include "bench/common/kept_input.h"
 #include "bench/export/sitlog_locations.h"
 #include "bench/lgr_sqlite/location_records.h"
 #include "platform/runtime/runtime.h"
@@ -38,14 +44,24 @@
 
 namespace {
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 struct SiteloftFigures {
   std::int64_t stored = 0;
   std::int64_t exported = 0;
   bench::ExportFigures run;
 };
 
+// The locations stored once, then exported `repetitions` times in the warm
+// process (the file removed before each); the median's time, the last
+// run's events.
 SiteloftFigures SiteloftSide(const std::string& folder,
-                             const std::vector<bench::LocationRecord>& rows, std::int64_t budget) {
+                             const std::vector<bench::LocationRecord>& rows, std::int64_t budget,
+                             int repetitions) {
   SiteloftFigures f;
   std::error_code err;
   std::filesystem::create_directories(folder, err);
@@ -56,7 +72,15 @@ SiteloftFigures SiteloftSide(const std::string& folder,
   windows::InstallBackend(&backend);
   rt.StartMain("Main", [&] {
     f.stored = bench::StoreLocations(rows);
-    if (f.stored > 0) f.run = bench::ExportTable(folder + "/SITLEXP.HTM", budget);
+    std::vector<double> times;
+    for (int rep = 0; f.stored > 0 && rep < repetitions; ++rep) {
+      std::error_code ignored;
+      std::filesystem::remove(folder + "/SITLEXP.HTM", ignored);
+      f.run = bench::ExportTable(folder + "/SITLEXP.HTM", budget);
+      if (!f.run.completed) break;
+      times.push_back(f.run.seconds);
+    }
+    f.run.seconds = Median(times);
   });
   rt.WaitUntilAllEnded();
   windows::InstallBackend(nullptr);
@@ -64,44 +88,33 @@ SiteloftFigures SiteloftSide(const std::string& folder,
   return f;
 }
 
-std::string Escaped(const std::string& text) {
+// A field for buku_peer.py's record file: tabs, newlines and backslashes
+// escaped.
+std::string Field(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
     }
   }
   return out;
 }
 
-// The records as a browser's bookmark export: the location, its
-// description as the title, its category as the tag and its site
-// information as the note.
-void WriteBookmarkFile(const std::string& path, const std::vector<bench::LocationRecord>& rows) {
+// The records as buku keeps a bookmark: the location, its description as
+// the title, its category as the tag and its site information as the note.
+bool WriteRecordFile(const std::string& path, const std::vector<bench::LocationRecord>& rows) {
   std::ofstream out(path, std::ios::binary);
-  out << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-         "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
   for (const bench::LocationRecord& r : rows) {
-    out << "<DT><A HREF=\"" << Escaped(bench::Trimmed(r.location)) << "\" TAGS=\""
-        << Escaped(bench::Trimmed(r.category)) << "\">" << Escaped(bench::Trimmed(r.description))
-        << "</A>\n";
-    if (!r.site_info.empty()) out << "<DD>" << Escaped(r.site_info) << "\n";
+    out << Field(bench::Trimmed(r.location)) << '\t' << Field(bench::Trimmed(r.description)) << '\t'
+        << Field(bench::Trimmed(r.category)) << '\t' << Field(r.site_info) << '\n';
   }
-  out << "</DL><p>\n";
+  return static_cast<bool>(out.flush());
 }
 
 std::int64_t CountBukuBookmarks(const std::string& path) {
@@ -113,35 +126,66 @@ std::int64_t CountBukuBookmarks(const std::string& path) {
   return n;
 }
 
+// The interpreter buku's program file names on its first line.
+std::string Interpreter(const std::string& program) {
+  std::ifstream in(program);
+  std::string line;
+  std::getline(in, line);
+  if (line.rfind("#!", 0) != 0) return {};
+  line = line.substr(2);
+  const std::size_t from = line.find_first_not_of(' ');
+  const std::size_t to = line.find(' ', from);
+  return from == std::string::npos ? std::string() : line.substr(from, to - from);
+}
+
 struct BukuFigures {
   bool ran = false;
   bool ok = false;
-  double seconds = 0;
+  bool filled_now = false;  // the database was made in this run
+  double seconds = 0;       // median of the repetitions
   std::int64_t exported = 0;
 };
 
-BukuFigures BukuSide(const std::string& folder, const std::vector<bench::LocationRecord>& rows) {
+// buku's database of `rows` is filled once (untimed) and kept under
+// `parent`; each repetition then opens it and exports it in one warm
+// Python process, timed inside it.
+BukuFigures BukuSide(const std::string& parent, const std::string& folder,
+                     const std::vector<bench::LocationRecord>& rows, int repetitions) {
   BukuFigures b;
+  const std::string buku = bench::FindOnPath("buku");
+  const std::string python = Interpreter(buku);
+  if (buku.empty() || python.empty()) return b;
   std::error_code err;
-  std::filesystem::create_directories(folder + "/home", err);
-  const std::string bookmarks = folder + "/bookmarks.html";
-  WriteBookmarkFile(bookmarks, rows);
-  const std::string answers = folder + "/answers.txt";
-  {
-    std::ofstream a(answers);
-    for (int i = 0; i < 1000; ++i) a << "n\n";
-  }
+  std::filesystem::create_directories(folder + "/home/.local/share", err);
+  // buku never sees the user's own database or settings.
   const std::vector<std::string> env = {"HOME=" + folder + "/home",
                                         "XDG_DATA_HOME=" + folder + "/home/.local/share"};
-  const bench::Measured fill =
-      bench::RunProgram({"buku", "--nostdin", "--nc", "-i", bookmarks}, env, answers, true);
-  if (!fill.ran) return b;
+  const auto fill = [&](const std::string& kept) {
+    const std::string records = kept + "/records.tsv";
+    if (!WriteRecordFile(records, rows)) return false;
+    const bench::Measured filled = bench::RunProgram(
+        {python, BUKU_PEER_SCRIPT, buku, "fill", kept + "/bookmarks.db", records}, env, "", true);
+    std::filesystem::remove(records, err);
+    return filled.ok;
+  };
+  const std::string kept = bench::KeptInput(parent, "buku_" + std::to_string(rows.size()),
+                                            bench::Fingerprint(rows), fill, &b.filled_now);
+  if (kept.empty()) return b;
   b.ran = true;
   const std::string exported = folder + "/export.html";
   const bench::Measured run =
-      bench::RunProgram({"buku", "--nostdin", "--nc", "-e", exported}, env, answers, true);
-  b.ok = fill.ok && run.ok;
-  b.seconds = run.seconds;
+      bench::RunProgram({python, BUKU_PEER_SCRIPT, buku, "export", kept + "/bookmarks.db", exported,
+                         std::to_string(repetitions)},
+                        env, "", true);
+  std::vector<double> times;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      times.push_back(std::strtod(line.c_str(), nullptr));
+    }
+  }
+  b.ok = run.ok && static_cast<int>(times.size()) == repetitions;
+  b.seconds = Median(times);
   b.exported = CountBukuBookmarks(exported);
   return b;
 }
@@ -176,13 +220,16 @@ int main(int argc, char** argv) {
   }
   const std::vector<bench::LocationRecord> rows = bench::MakeLocationRecords(n, 2026);
 
+  const int repetitions = quick ? 1 : 3;
   // buku first: its children are forked before any thread of ours runs.
   BukuFigures buku;
-  if (bench::OnPath("buku")) buku = BukuSide(work + "/buku", rows);
-  const SiteloftFigures s = SiteloftSide(work + "/siteloft", rows, budget);
+  if (bench::OnPath("buku")) buku = BukuSide(parent, work + "/buku", rows, repetitions);
+  const SiteloftFigures s = SiteloftSide(work + "/siteloft", rows, budget, repetitions);
 
-  std::printf("bench_export: %zu locations as \"HTML - Table\"%s\n", n,
-              quick ? " (quick: times mean nothing)" : "");
+  std::printf(
+      "bench_export: %zu locations as \"HTML - Table\"%s; each side warm in its process, "
+      "timed from opening the data to the file written, median of %d\n",
+      n, quick ? " (quick: times mean nothing)" : "", repetitions);
   std::printf(
       "  Siteloft export  %8.3f s  %lld of %lld exported, %d timer events of %lld KiB, "
       "longest %.1f ms\n",
@@ -190,8 +237,9 @@ int main(int argc, char** argv) {
       s.run.events.timer_events, static_cast<long long>(budget / 1024),
       static_cast<double>(s.run.events.longest_event_ns) / 1e6);
   if (buku.ran) {
-    std::printf("  buku -e          %8.3f s  %lld exported%s\n", buku.seconds,
-                static_cast<long long>(buku.exported), buku.ok ? "" : " (FAILED)");
+    std::printf("  buku exportdb    %8.3f s  %lld exported%s; its database %s\n", buku.seconds,
+                static_cast<long long>(buku.exported), buku.ok ? "" : " (FAILED)",
+                buku.filled_now ? "filled in this run and kept" : "kept from an earlier run");
     if (buku.seconds > 0) {
       std::printf("  ratio            %8.2fx buku (goal: at most 1.0x)\n",
                   s.run.seconds / buku.seconds);
