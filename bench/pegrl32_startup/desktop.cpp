@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -166,42 +167,59 @@ SessionBus::SessionBus(const Environment& env) {
   address_ = daemon_.readLine(10000);
 }
 
-std::optional<Clock::time_point> waitForViewableWindow(const std::string& display, Child& child,
-                                                       int timeoutMs) {
+ShownWindows waitForOwnWindow(const std::string& display, Child& child, int timeoutMs) {
+  ShownWindows shown;
   const pid_t pid = child.pid();
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   if (xcb_connection_has_error(c) != 0) {
     xcb_disconnect(c);
-    return std::nullopt;
+    return shown;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  const char name[] = "_NET_WM_PID";
-  Reply<xcb_intern_atom_reply_t> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
-  const xcb_atom_t pidAtom = atom ? atom->atom : 0;
+  const auto intern = [c](const char* name) -> xcb_atom_t {
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return atom ? atom->atom : 0;
+  };
+  const xcb_atom_t pidAtom = intern("_NET_WM_PID");
+  const xcb_atom_t typeAtom = intern("_NET_WM_WINDOW_TYPE");
+  // Windows that stand in front of a program's own while it starts.
+  const std::vector<xcb_atom_t> passing = {intern("_NET_WM_WINDOW_TYPE_SPLASH"),
+                                           intern("_NET_WM_WINDOW_TYPE_TOOLTIP"),
+                                           intern("_NET_WM_WINDOW_TYPE_NOTIFICATION")};
 
-  // Whether one of windows is the child's and viewable; every request is
-  // sent before the first answer is read.
-  auto anyViewable = [&](const std::vector<xcb_window_t>& windows) {
-    std::vector<xcb_get_property_cookie_t> pids;
+  // Looks at windows for the child's viewable ones: any (a splash too) and
+  // its own; every request is sent before the first answer is read.
+  auto look = [&](const std::vector<xcb_window_t>& windows, bool* any, bool* own) {
+    std::vector<xcb_get_property_cookie_t> pids, types;
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     for (xcb_window_t w : windows) {
       pids.push_back(xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+      types.push_back(xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 8));
       attributes.push_back(xcb_get_window_attributes(c, w));
     }
-    bool found = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
       Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, pids[i], nullptr));
+      Reply<xcb_get_property_reply_t> t(xcb_get_property_reply(c, types[i], nullptr));
       Reply<xcb_get_window_attributes_reply_t> a(
           xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-      if (p && a && xcb_get_property_value_length(p.get()) == 4 &&
-          *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) ==
-              static_cast<std::uint32_t>(pid) &&
-          a->map_state == XCB_MAP_STATE_VIEWABLE) {
-        found = true;
+      if (!p || !a || xcb_get_property_value_length(p.get()) != 4 ||
+          *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) !=
+              static_cast<std::uint32_t>(pid) ||
+          a->map_state != XCB_MAP_STATE_VIEWABLE) {
+        continue;
       }
+      *any = true;
+      bool passes = false;
+      if (t) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(t.get()));
+        const int count = xcb_get_property_value_length(t.get()) / 4;
+        for (int k = 0; k < count; ++k) {
+          passes = passes || std::find(passing.begin(), passing.end(), atoms[k]) != passing.end();
+        }
+      }
+      if (!passes) *own = true;
     }
-    return found;
   };
   auto children = [&](const std::vector<xcb_window_t>& parents) {
     std::vector<xcb_query_tree_cookie_t> cookies;
@@ -216,18 +234,23 @@ std::optional<Clock::time_point> waitForViewableWindow(const std::string& displa
     return out;
   };
 
-  std::optional<Clock::time_point> seen;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!seen && Clock::now() < end && child.running()) {
+  while (!shown.own && Clock::now() < end && child.running()) {
     const std::vector<xcb_window_t> top = children({root});
-    if (anyViewable(top) || anyViewable(children(top))) {
-      seen = Clock::now();
+    bool any = false;
+    bool own = false;
+    look(top, &any, &own);
+    look(children(top), &any, &own);
+    const Clock::time_point now = Clock::now();
+    if (any && !shown.first) shown.first = now;
+    if (own) {
+      shown.own = now;
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   xcb_disconnect(c);
-  return seen;
+  return shown;
 }
 
 Memory memoryOf(pid_t pid) {

@@ -75,12 +75,20 @@ class SessionBus {
   std::string address_;
 };
 
-// Waits until a window with _NET_WM_PID pid is viewable on display, on the
-// root window or one level down (inside the window manager's frame),
-// polling every millisecond; the time it was seen, or nullopt after
-// timeoutMs (or when the child ended first).
-std::optional<std::chrono::steady_clock::time_point> waitForViewableWindow(
-    const std::string& display, Child& child, int timeoutMs);
+// When a program's windows were first seen viewable: any of them (a splash
+// too), and its own (the first whose _NET_WM_WINDOW_TYPE is none of splash,
+// tooltip or notification). nullopt: not seen.
+struct ShownWindows {
+  std::optional<std::chrono::steady_clock::time_point> first;
+  std::optional<std::chrono::steady_clock::time_point> own;
+};
+
+// Waits until a window with _NET_WM_PID pid of the program's own is
+// viewable on display, on the root window or one level down (inside the
+// window manager's frame), polling every millisecond, and notes the first
+// viewable window of any kind on the way; gives up after timeoutMs (or
+// when the child ended first), with `own` unset.
+ShownWindows waitForOwnWindow(const std::string& display, Child& child, int timeoutMs);
 
 // From /proc/pid: Private_Dirty of smaps_rollup and VmHWM of status, in kB;
 // -1 when unreadable.

@@ -3,13 +3,16 @@
 // display of the benchmark's own (Xvfb with openbox) and a private session
 // bus. Each side runs once uncounted, then 7 times, the sides alternating,
 // each run from fresh HOME and XDG folders. Measured: the time from the fork
-// to the first viewable window carrying the child's _NET_WM_PID (on the root
-// or one level down, inside openbox's frame), and the child's Private_Dirty
-// 2 s after that window was seen, with its peak resident size (VmHWM)
-// beside it. Prints each run, the medians and the ratios pegrl32/Plank.
+// to the program's own first viewable window carrying the child's
+// _NET_WM_PID (on the root or one level down, inside openbox's frame; a
+// splash, tooltip or notification window does not count, and the time to
+// the first window of any kind is reported apart), and the child's
+// Private_Dirty 2 s after its own window was seen, with its peak resident
+// size (VmHWM) beside it. Prints each run, the medians and the ratios
+// pegrl32/Plank.
 //
-// Goals (reported, never asserted): start-up and private dirty memory each
-// at most 0.5 x Plank's. Exits non-zero only when a side shows no window
+// Goals (reported, never asserted): start-up to the own window at most 0.5
+// x Plank's, private dirty memory at most 0.4 x. Exits non-zero only when a side shows no window
 // within 30 s (or the display cannot be started).
 
 #include <fcntl.h>
@@ -40,7 +43,8 @@ constexpr int kRuns = 7;
 constexpr int kWindowTimeoutMs = 30000;
 
 struct Sample {
-  double startMs = 0;
+  double startMs = 0;  // to the program's own window
+  double firstMs = 0;  // to its first window of any kind (a splash)
   long privateDirtyKb = 0;
   long peakResidentKb = 0;
 };
@@ -135,10 +139,12 @@ bool runOnce(bool pegrl32, const fs::path& work, const fs::path& icons, const st
   bool shown = false;
   {
     Child child = Child::spawn(argv, env);
-    const auto seen = bench::waitForViewableWindow(display, child, kWindowTimeoutMs);
-    if (seen) {
+    const bench::ShownWindows seen = bench::waitForOwnWindow(display, child, kWindowTimeoutMs);
+    if (seen.own) {
       shown = true;
-      out->startMs = std::chrono::duration<double, std::milli>(*seen - child.forked()).count();
+      out->startMs = std::chrono::duration<double, std::milli>(*seen.own - child.forked()).count();
+      out->firstMs =
+          std::chrono::duration<double, std::milli>(*seen.first - child.forked()).count();
       std::this_thread::sleep_for(std::chrono::seconds(2));
       const bench::Memory m = bench::memoryOf(child.pid());
       out->privateDirtyKb = m.privateDirtyKb;
@@ -167,7 +173,7 @@ double median(std::vector<T> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-const char* verdict(double ratio) { return ratio <= 0.5 ? "met" : "missed"; }
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "met" : "missed"; }
 
 }  // namespace
 
@@ -195,8 +201,8 @@ int main() {
   std::vector<Sample> bar;
   std::vector<Sample> plank;
   bool ok = true;
-  std::printf("%-8s %-4s %12s %18s %12s\n", "side", "run", "start ms", "Private_Dirty kB",
-              "VmHWM kB");
+  std::printf("%-8s %-4s %12s %12s %18s %12s\n", "side", "run", "start ms", "1st window",
+              "Private_Dirty kB", "VmHWM kB");
   for (int run = 0; run <= kRuns && ok; ++run) {
     for (bool isBar : {true, false}) {
       if (!isBar && !havePlank) continue;
@@ -207,9 +213,9 @@ int main() {
         ok = false;
         break;
       }
-      std::printf("%-8s %-4s %12.1f %18ld %12ld\n", name,
-                  run == 0 ? "-" : std::to_string(run).c_str(), s.startMs, s.privateDirtyKb,
-                  s.peakResidentKb);
+      std::printf("%-8s %-4s %12.1f %12.1f %18ld %12ld\n", name,
+                  run == 0 ? "-" : std::to_string(run).c_str(), s.startMs, s.firstMs,
+                  s.privateDirtyKb, s.peakResidentKb);
       if (run > 0) (isBar ? bar : plank).push_back(s);
     }
   }
@@ -219,6 +225,11 @@ int main() {
   auto start = [](const std::vector<Sample>& v) {
     std::vector<double> x;
     for (const Sample& s : v) x.push_back(s.startMs);
+    return median(x);
+  };
+  auto first = [](const std::vector<Sample>& v) {
+    std::vector<double> x;
+    for (const Sample& s : v) x.push_back(s.firstMs);
     return median(x);
   };
   auto dirty = [](const std::vector<Sample>& v) {
@@ -231,16 +242,18 @@ int main() {
     for (const Sample& s : v) x.push_back(s.peakResidentKb);
     return median(x);
   };
-  std::printf("median   pegrl32 %10.1f ms %12.0f kB %12.0f kB\n", start(bar), dirty(bar),
-              peak(bar));
+  std::printf(
+      "median   pegrl32 %10.1f ms (first window, its splash, %.1f ms) %12.0f kB %12.0f kB\n",
+      start(bar), first(bar), dirty(bar), peak(bar));
   if (plank.empty()) return 0;
-  std::printf("median   Plank   %10.1f ms %12.0f kB %12.0f kB\n", start(plank), dirty(plank),
-              peak(plank));
+  std::printf("median   Plank   %10.1f ms (first window %.1f ms) %12.0f kB %12.0f kB\n",
+              start(plank), first(plank), dirty(plank), peak(plank));
   const double startRatio = start(bar) / start(plank);
   const double dirtyRatio = dirty(bar) / dirty(plank);
   std::printf(
-      "ratio pegrl32/Plank: start-up %.2f (goal <= 0.5: %s), private dirty %.2f "
-      "(goal <= 0.5: %s), VmHWM %.2f\n",
-      startRatio, verdict(startRatio), dirtyRatio, verdict(dirtyRatio), peak(bar) / peak(plank));
+      "ratio pegrl32/Plank: start-up to the own window %.2f (goal <= 0.5: %s), to the first "
+      "window %.2f; private dirty %.2f (goal <= 0.4: %s), VmHWM %.2f\n",
+      startRatio, verdict(startRatio, 0.5), first(bar) / first(plank), dirtyRatio,
+      verdict(dirtyRatio, 0.4), peak(bar) / peak(plank));
   return 0;
 }
