@@ -7,21 +7,15 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "child_listing.h"
 
 namespace bench {
-
-struct GioListing {
-  // (desktop-file id, name) of every entry GIO shows.
-  std::vector<std::pair<std::string, std::string>> apps;
-  double seconds = 0;  // the listing alone, as measured inside the child
-};
 
 // Runs the listing in a child process, so that GIO starts without any
 // cache each time, with XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CURRENT_DESKTOP
 // and LANGUAGE set to the values given. nullopt when the child fails.
-std::optional<GioListing> listWithGio(const std::string& dataHome, const std::string& dataDirs,
-                                      const std::string& desktop, const std::string& language);
+std::optional<Listing> listWithGio(const std::string& dataHome, const std::string& dataDirs,
+                                   const std::string& desktop, const std::string& language);
 
 }  // namespace bench

@@ -2,8 +2,10 @@
 // (a data home and two system folders, with overrides, hidden, NoDisplay,
 // OnlyShowIn, NotShowIn, TryExec, missing programs, localized names and
 // broken files) through the launcher's listing, against GIO's listing of
-// the same tree. Every repetition checks that both keep the same desktop-file
-// ids with the same names; any difference fails the run.
+// the same tree, each side in a fresh child process every time (GIO's type
+// registration and ours alike inside the clock of the first listing the
+// process makes). Every repetition checks that both keep the same
+// desktop-file ids with the same names; any difference fails the run.
 
 #include <QByteArray>
 #include <QDir>
@@ -119,11 +121,23 @@ int main(int argc, char** argv) {
   std::vector<double> theirs;
   std::size_t kept = 0;
   for (int r = 0; r < repetitions; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::vector<pegrl32::ListedApplication> listed = pegrl32::listApplications(places);
-    ours.push_back(seconds(std::chrono::steady_clock::now() - t0));
+    const std::optional<bench::Listing> listed = bench::listInChild([&] {
+      bench::Listing listing;
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::vector<pegrl32::ListedApplication> apps = pegrl32::listApplications(places);
+      listing.seconds = seconds(std::chrono::steady_clock::now() - t0);
+      for (const pegrl32::ListedApplication& a : apps) {
+        listing.apps.emplace_back(a.id.toStdString(), a.item.name.toStdString());
+      }
+      return listing;
+    });
+    if (!listed) {
+      std::fprintf(stderr, "pegrl32_app_menu: our listing's child failed\n");
+      return 1;
+    }
+    ours.push_back(listed->seconds);
 
-    const std::optional<bench::GioListing> gio =
+    const std::optional<bench::Listing> gio =
         bench::listWithGio(places.dirs.dataHome.toStdString(),
                            places.dirs.dataDirs.join(u':').toStdString(), "XFCE", "de_DE");
     if (!gio) {
@@ -132,10 +146,7 @@ int main(int argc, char** argv) {
     }
     theirs.push_back(gio->seconds);
 
-    std::vector<std::pair<std::string, std::string>> mine;
-    for (const pegrl32::ListedApplication& a : listed) {
-      mine.emplace_back(a.id.toStdString(), a.item.name.toStdString());
-    }
+    std::vector<std::pair<std::string, std::string>> mine = listed->apps;
     std::vector<std::pair<std::string, std::string>> peer = gio->apps;
     std::sort(mine.begin(), mine.end());
     std::sort(peer.begin(), peer.end());
@@ -164,7 +175,8 @@ int main(int argc, char** argv) {
   const double b = median(theirs);
   std::printf(
       "pegrl32_app_menu: %d desktop entries, %zu shown by both; "
-      "ApplicationMenuSource listing %.4f s, GIO %.4f s, ratio %.2f (goal at most 1.0)\n",
+      "ApplicationMenuSource listing %.4f s, GIO %.4f s, each in a fresh process, "
+      "ratio %.2f (goal at most 1.0)\n",
       files, kept, a, b, a / b);
   return 0;
 }
