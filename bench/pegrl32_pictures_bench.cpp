@@ -1,12 +1,17 @@
 // The bar's PaintIcons for a generated 1,000-button file whose icons mix
 // PNG and SVG pictures, ICO files, icon groups of PE files and names of an
 // icon theme (each button its own icon), against QImageReader decoding each
-// underlying image once: the file itself, the ICO rebuilt from a PE group,
-// the file a theme name resolves to. The floor of any picture loader.
+// underlying image once, the peer's clock running over the same finding
+// work as ours: the file itself; the PE file read and its group rebuilt as
+// an ICO; the theme name looked up through Qt's icon theme and drawn at the
+// bar's size. The floor of any picture loader. Per kind figures follow the
+// whole file's.
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QImageWriter>
@@ -44,10 +49,12 @@ QImage square(int size, int n) {
   return image;
 }
 
-// What the peer decodes for one button: a file, or bytes with a format.
+// What the peer decodes for one button: a file, a group of a PE file, or
+// a name of the icon theme.
 struct Source {
   QString file;
-  QByteArray bytes;
+  int peGroup = -1;
+  QString themeName;
 };
 
 // Writes the icon of button b (1-based) under dir and returns its Icon
@@ -58,7 +65,7 @@ QString makeIcon(const QDir& dir, int b, std::vector<Source>& sources) {
     case 0: {
       const QString file = dir.filePath(QStringLiteral("p%1.png").arg(n));
       square(48, b).save(file, "PNG");
-      sources.push_back({file, {}});
+      sources.push_back({file, -1, {}});
       return QStringLiteral("%1,0,PNG %2").arg(file).arg(b);
     }
     case 1: {
@@ -69,13 +76,13 @@ QString makeIcon(const QDir& dir, int b, std::vector<Source>& sources) {
                              .arg(iconFixtureColour(b).name())
                              .arg(4 + n % 20)
                              .toUtf8());
-      sources.push_back({file, {}});
+      sources.push_back({file, -1, {}});
       return QStringLiteral("%1,0,SVG %2").arg(file).arg(b);
     }
     case 2: {
       const QString file = dir.filePath(QStringLiteral("i%1.ico").arg(n));
       QImageWriter(file, "ico").write(square(32, b));
-      sources.push_back({file, {}});
+      sources.push_back({file, -1, {}});
       return QStringLiteral("%1,0,ICO %2").arg(file).arg(b);
     }
     case 3: {
@@ -87,45 +94,46 @@ QString makeIcon(const QDir& dir, int b, std::vector<Source>& sources) {
         for (int g = 0; g < kGroupsPerPe; ++g) groups << QList<QImage>{square(32, b + g * kKinds)};
         writeFixture(file, pegrl32::testkit::peWithIconGroups(groups));
       }
-      sources.push_back({file, QByteArray::number(group)});  // rebuilt below
+      sources.push_back({file, group, {}});
       return QStringLiteral("%1,%2,PE %3").arg(file).arg(group).arg(b);
     }
     default: {
       const QString name = QStringLiteral("bench-icon-%1").arg(n);
       const QString file = dir.filePath(QStringLiteral("icons/bench/32x32/apps/%1.png").arg(name));
       square(32, b).save(file, "PNG");
-      sources.push_back({file, {}});
+      sources.push_back({{}, -1, name});
       return QStringLiteral("%1,0,Theme %2").arg(name).arg(b);
     }
   }
 }
 
-// The ICO that a PE group is rebuilt as: the peer decodes it, not the PE.
-void rebuildPeSources(std::vector<Source>& sources) {
-  for (Source& s : sources) {
-    if (s.bytes.isEmpty()) continue;
-    QFile f(s.file);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    const QByteArray pe = f.readAll();
-    const auto ico =
-        pegrl32::peIconGroupAsIco(reinterpret_cast<const std::uint8_t*>(pe.constData()),
-                                  static_cast<std::size_t>(pe.size()), s.bytes.toInt());
-    s.bytes =
-        QByteArray(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
-  }
-}
-
-int decodeOnce(const std::vector<Source>& sources) {
+// Decodes every source once; each PE file is read (once for all its
+// groups, as the bar's loader keeps it) and its group rebuilt as an ICO,
+// the theme name looked up, inside the caller's clock.
+int decodeOnce(const std::vector<Source>& sources, int size) {
   int decoded = 0;
+  QHash<QString, QByteArray> peFiles;
   for (const Source& s : sources) {
     QImage image;
-    if (s.bytes.isEmpty()) {
-      image = QImageReader(s.file).read();
-    } else {
-      QByteArray bytes = s.bytes;
+    if (!s.themeName.isEmpty()) {
+      image = QIcon::fromTheme(s.themeName).pixmap(size, size).toImage();
+    } else if (s.peGroup >= 0) {
+      auto pe = peFiles.find(s.file);
+      if (pe == peFiles.end()) {
+        QFile f(s.file);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        pe = peFiles.insert(s.file, f.readAll());
+      }
+      const auto ico =
+          pegrl32::peIconGroupAsIco(reinterpret_cast<const std::uint8_t*>(pe->constData()),
+                                    static_cast<std::size_t>(pe->size()), s.peGroup);
+      QByteArray bytes(reinterpret_cast<const char*>(ico.data()),
+                       static_cast<qsizetype>(ico.size()));
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::ReadOnly);
       image = QImageReader(&buffer, "ico").read();
+    } else {
+      image = QImageReader(s.file).read();
     }
     if (!image.isNull()) ++decoded;
   }
@@ -154,7 +162,6 @@ int main(int argc, char** argv) {
             "]\nIcon=" + makeIcon(dir, b, sources).toUtf8() + "\n\n";
   }
   rig.writeConfig(text);
-  rebuildPeSources(sources);
   pegrl32::ButtonTable buttons(kButtons + 1);
   for (int b = 1; b <= kButtons; ++b) {
     buttons[static_cast<std::size_t>(b)].icon =
@@ -205,7 +212,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
       QPixmapCache::clear();  // theme pictures are drawn anew each round
       timed(paint, [&] { failed = loader.loadAll(part.buttons, style).size(); });
-      timed(peer, [&] { decoded = decodeOnce(part.sources); });
+      timed(peer, [&] { decoded = decodeOnce(part.sources, style.size); });
     }
     const int count = static_cast<int>(part.sources.size());
     if (failed != 0 || decoded != count) {
@@ -216,7 +223,8 @@ int main(int argc, char** argv) {
     if (part.sources.size() == static_cast<std::size_t>(kButtons)) {
       std::printf(
           "pegrl32_pictures: PaintIcons for %d buttons (PNG, SVG, ICO, PE, theme) %.4f s, "
-          "QImageReader decoding each image once %.4f s, ratio %.2f (goal: at most 1.5); "
+          "QImageReader decoding each image once (PE read and rebuilt, theme looked up) "
+          "%.4f s, ratio %.2f (goal: at most 1.5 for every kind); "
           "processor time %.4f s against %.4f s, ratio %.2f\n",
           kButtons, paint.wall, peer.wall, paint.wall / peer.wall, paint.processor, peer.processor,
           paint.processor / peer.processor);
