@@ -5,7 +5,7 @@
       newlines and backslashes escaped) in one transaction
   buku_peer.py BUKU export DATABASE OUT REPETITIONS   exports the whole
       database as a bookmarks.html file REPETITIONS times and prints each
-      export's seconds, one line each, then "exported N"
+      export's seconds ("seconds S"), one line each
 
 BUKU is buku's program file. The export's clock runs from opening the
 database to the file written, as bench_export times its own side; the
@@ -61,7 +61,7 @@ def export(buku, database, out, repetitions):
         if not done:
             print(chatter.getvalue(), file=sys.stderr)
             return 1
-        print("%.6f" % seconds)
+        print("seconds %.6f" % seconds)
     print(chatter.getvalue().strip())
     return 0
 

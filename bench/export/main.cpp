@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,9 +179,7 @@ BukuFigures BukuSide(const std::string& parent, const std::string& folder,
   std::vector<double> times;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
-      times.push_back(std::strtod(line.c_str(), nullptr));
-    }
+    if (line.rfind("seconds ", 0) == 0) times.push_back(std::strtod(line.c_str() + 8, nullptr));
   }
   b.ok = run.ok && static_cast<int>(times.size()) == repetitions;
   b.seconds = Median(times);
