@@ -210,8 +210,11 @@ int main(int argc, char** argv) {
     std::size_t failed = 0;
     int decoded = 0;
     for (int round = 0; round < kRounds; ++round) {
-      QPixmapCache::clear();  // theme pictures are drawn anew each round
+      // Theme pictures are drawn anew by each side in each round: neither
+      // finds the other's in Qt's pixmap cache.
+      QPixmapCache::clear();
       timed(paint, [&] { failed = loader.loadAll(part.buttons, style).size(); });
+      QPixmapCache::clear();
       timed(peer, [&] { decoded = decodeOnce(part.sources, style.size); });
     }
     const int count = static_cast<int>(part.sources.size());
