@@ -130,8 +130,7 @@ void LgrSide::Count(Tally* tally) {
   std::size_t length = 0;
   if (count_memos_) {
     const di::MemoBlock& memo = file_->memo(0);
-    length = memo.MaxSize;
-    while (length > 0 && memo.Buffer[length - 1] == ' ') --length;
+    length = TrimmedLength(memo.Buffer, memo.MaxSize);
   }
   tally->Add(std::string_view(file_->record() + kLocationOffset, kLocationSize), length);
 }

@@ -3,10 +3,28 @@
 // their keys in the order met, so that two sides agree only when they
 // touched the same records in the same order.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace bench {
+
+// The length of `text` without its trailing blanks, eight bytes at a time:
+// a blank-padded field is mostly padding, and finding its end is the
+// benchmark's own work, not the engine's, so it should cost the side whose
+// fields come padded as little as it can.
+inline std::size_t TrimmedLength(const char* text, std::size_t length) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (length >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + length - 8, 8);
+    if (word != kBlanks) break;
+    length -= 8;
+  }
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
+}
 
 struct Tally {
   std::uint64_t count = 0;
@@ -15,7 +33,7 @@ struct Tally {
   // One record: its location (trailing blanks do not count) and the
   // length of its memo.
   void Add(std::string_view location, std::uint64_t memo_length) {
-    while (!location.empty() && location.back() == ' ') location.remove_suffix(1);
+    location = location.substr(0, TrimmedLength(location.data(), location.size()));
     ++count;
     for (unsigned char c : location) Mix(c);
     Mix(0);
