@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "launcher/bar/ne_icons.h"
 #include "launcher/bar/pe_icons.h"
 
 namespace pegrl32 {
@@ -145,6 +146,9 @@ bool IconFileCache::read(Slot& slot, const QString& file) {
     slot.library.size = static_cast<std::size_t>(got);
   }
   slot.library.groups = peIconGroups(slot.library.data, slot.library.size);
+  if (slot.library.groups.empty()) {
+    slot.library.groups = neIconGroups(slot.library.data, slot.library.size);
+  }
   return true;
 }
 

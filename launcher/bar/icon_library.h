@@ -1,10 +1,11 @@
 #pragma once
 // The pictures that icon files hold, shared by the bar and the setup
 // windows: a picture file holds one picture; an ".ico" file one icon (the
-// image nearest the asked size is taken); a PE file (".exe", ".dll",
-// ".icl") one icon per icon group, in resource order (pe_icons.h); a name
-// of the icon theme (no "/", and no file of that name) one icon. Anything
-// else holds none, so loading it fails.
+// image nearest the asked size is taken); a program or library file
+// (".exe", ".dll", ".icl", of the PE or the older NE format) one icon per
+// icon group, in resource order (pe_icons.h, ne_icons.h); a name of the
+// icon theme (no "/", and no file of that name) one icon. Anything else
+// holds none, so loading it fails.
 
 #include <QByteArray>
 #include <QImage>
@@ -22,7 +23,7 @@ namespace pegrl32 {
 
 // What an icon file names: a name of the icon theme (no "/", and no file
 // of that name), or by its extension, in any case, a picture file, an
-// ".ico" file, a PE library or none of these.
+// ".ico" file, a program or library file or none of these.
 enum class IconFileKind { ThemeName, Picture, IconFile, Library, None };
 // Looks on the disk only for a name without "/".
 IconFileKind iconFileKind(const QString& file);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <optional>
+
+#include "launcher/bar/icon_resources.h"
 
 namespace pegrl32 {
 namespace {
@@ -16,47 +17,10 @@ constexpr std::size_t kDirectoryBytes = 16;
 constexpr std::size_t kDirEntryBytes = 8;
 constexpr std::size_t kDataEntryBytes = 16;
 constexpr std::size_t kGroupHeaderBytes = 6;
-constexpr std::size_t kGroupEntryBytes = 14;
 constexpr std::size_t kIcoEntryBytes = 16;
 
-// A range of the input, already checked to lie inside it.
-struct Span {
-  std::size_t offset = 0;
-  std::size_t size = 0;
-};
-
-// Little-endian reads that fail rather than read past the end.
-class Reader {
- public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-  std::size_t size() const { return size_; }
-  const std::uint8_t* at(std::size_t offset) const { return data_ + offset; }
-  bool holds(std::size_t offset, std::size_t length) const {
-    return offset <= size_ && length <= size_ - offset;
-  }
-  std::optional<std::uint16_t> u16(std::size_t offset) const {
-    if (!holds(offset, 2)) return std::nullopt;
-    return static_cast<std::uint16_t>(data_[offset] | data_[offset + 1] << 8);
-  }
-  std::optional<std::uint32_t> u32(std::size_t offset) const {
-    if (!holds(offset, 4)) return std::nullopt;
-    return static_cast<std::uint32_t>(data_[offset]) |
-           static_cast<std::uint32_t>(data_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(data_[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(data_[offset + 3]) << 24;
-  }
-  std::uint32_t bigEndian32(std::size_t offset) const {  // REQUIRES: holds(offset, 4)
-    return static_cast<std::uint32_t>(data_[offset]) << 24 |
-           static_cast<std::uint32_t>(data_[offset + 1]) << 16 |
-           static_cast<std::uint32_t>(data_[offset + 2]) << 8 |
-           static_cast<std::uint32_t>(data_[offset + 3]);
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using Span = ByteSpan;
+using Reader = ByteReader;
 
 struct Section {
   std::uint32_t virtualAddress = 0;
@@ -79,14 +43,7 @@ class IconResources {
   explicit IconResources(const Reader& in) : in_(in) { read(); }
 
   // The usable images of each group, in the group's order.
-  PeIconGroups usableGroups() const {
-    PeIconGroups groups;
-    for (const Span& g : groups_) {
-      std::vector<PeIconImage> images = imagesOf(g);
-      if (!images.empty()) groups.push_back(std::move(images));
-    }
-    return groups;
-  }
+  PeIconGroups usableGroups() const { return usableIconGroups(in_, groups_, iconsById_); }
 
  private:
   void read() {
@@ -198,48 +155,10 @@ class IconResources {
     return offset <= tree_.size && length <= tree_.size - offset;
   }
 
-  std::vector<PeIconImage> imagesOf(const Span& group) const {
-    std::vector<PeIconImage> images;
-    if (group.size < kGroupHeaderBytes || in_.u16(group.offset + 2) != 1) return images;
-    const std::size_t count = std::min<std::size_t>(
-        {*in_.u16(group.offset + 4), (group.size - kGroupHeaderBytes) / kGroupEntryBytes,
-         kMaxPeGroupImages});
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t entry = group.offset + kGroupHeaderBytes + i * kGroupEntryBytes;
-      const auto icon = iconsById_.find(*in_.u16(entry + 12));
-      if (icon == iconsById_.end() || !sideWithinCap(icon->second)) continue;
-      // One image named many times must not blow the rebuilt file up.
-      if (icon->second.size > kMaxPeIcoBytes - bytes) break;
-      bytes += icon->second.size;
-      images.push_back({entry, icon->second.offset, icon->second.size});
-    }
-    return images;
-  }
-
-  // An image is a device-independent bitmap (its height counts the mask
-  // too) or a PNG; either declares its size, which must be within the cap
-  // so that the decoder never allocates for a hostile one.
-  bool sideWithinCap(const Span& image) const {
-    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const std::size_t at = image.offset;
-    if (image.size >= 24 && std::equal(kPng, kPng + 8, in_.at(at))) {
-      const std::uint32_t w = in_.bigEndian32(at + 16);
-      const std::uint32_t h = in_.bigEndian32(at + 20);
-      return w > 0 && h > 0 && w <= kMaxPeIconSide && h <= kMaxPeIconSide;
-    }
-    if (image.size < 40 || *in_.u32(at) < 40) return false;
-    const auto w = static_cast<std::int32_t>(*in_.u32(at + 4));
-    const auto h = static_cast<std::int32_t>(*in_.u32(at + 8));
-    const std::int64_t height = h < 0 ? -std::int64_t{h} : h;
-    return w > 0 && static_cast<std::uint32_t>(w) <= kMaxPeIconSide && height > 0 &&
-           height <= 2 * std::int64_t{kMaxPeIconSide};
-  }
-
   const Reader& in_;
   std::vector<Section> sections_;
   Span tree_;
-  std::map<std::uint16_t, Span> iconsById_;
+  IconsById iconsById_;
   std::vector<Span> groups_;
 };
 

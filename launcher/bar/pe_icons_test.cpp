@@ -9,14 +9,12 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 
 #include "launcher/bar/icon_library.h"
 #include "launcher/platform/xdg_dirs.h"
+#include "launcher/testkit/byte_edits.h"
+#include "launcher/testkit/fuzz_seeds.h"
 #include "launcher/testkit/pe_fixture.h"
 #include "launcher/testkit/printers.h"
 
@@ -27,18 +25,14 @@ using testkit::iconFixtureColour;
 using testkit::peWithIcons;
 using testkit::writeFixture;
 
-const std::uint8_t* bytesOf(const QByteArray& b) {
-  return reinterpret_cast<const std::uint8_t*>(b.constData());
-}
+using testkit::bytesOf;
+using testkit::get32;
+using testkit::set16;
+using testkit::set32;
+
 int countOf(const QByteArray& pe) {
   return peIconCount(bytesOf(pe), static_cast<std::size_t>(pe.size()));
 }
-
-quint32 get32(const QByteArray& b, int at) {
-  return qFromLittleEndian<quint32>(b.constData() + at);
-}
-void set32(QByteArray& b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
-void set16(QByteArray& b, int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
 
 // Where things are in a fixture, read through its own headers so that the
 // cases below name what they break.
@@ -245,15 +239,7 @@ TEST(IconLibrary, BrokenAndHostilePeFilesCountWhatIsIntact) {
 
 // The fuzz target's seed corpus (fixtures and every input that ever made
 // it fail), replayed in every build.
-std::vector<QByteArray> seedCorpus() {
-  std::vector<QByteArray> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(PE_ICONS_CORPUS_DIR)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    seeds.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
-  return seeds;
-}
+std::vector<QByteArray> seedCorpus() { return testkit::readSeedCorpus(PE_ICONS_CORPUS_DIR); }
 
 TEST(PeIconsFuzz, SeedCorpusReplaysClean) {
   const auto seeds = seedCorpus();
@@ -269,32 +255,14 @@ TEST(PeIconsFuzz, SeedCorpusReplaysClean) {
 // start: flipped bytes, words set to edge values, cuts. It only has to end
 // without a sanitizer report; longer runs are the libFuzzer target's job.
 TEST(PeIconsFuzz, BoundedMutationsOfTheSeedsRunClean) {
-  std::mt19937 random(20240521);
-  const quint32 edges[] = {0, 1, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFF, 0x10000, 0x200};
   auto seeds = seedCorpus();
   seeds.push_back(peWithIcons(2));
-  for (const QByteArray& seed : seeds) {
-    if (seed.size() < 8) continue;
-    for (int round = 0; round < 1500; ++round) {
-      QByteArray pe = seed;
-      const int changes = 1 + static_cast<int>(random() % 4);
-      for (int k = 0; k < changes; ++k) {
-        const int at = static_cast<int>(random() % static_cast<quint32>(pe.size() - 4));
-        switch (random() % 3) {
-          case 0:
-            pe[at] = static_cast<char>(pe[at] ^ (1 << (random() % 8)));
-            break;
-          case 1:
-            set32(pe, at, edges[random() % std::size(edges)]);
-            break;
-          default:
-            pe.truncate(std::max(8, at));
-            break;
-        }
-      }
-      (void)peIconsFuzzOne(bytesOf(pe), static_cast<std::size_t>(pe.size()));
-    }
-  }
+  testkit::runDamagedSeeds(
+      seeds,
+      {20240521, 1500, 4, {0, 1, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFF, 0x10000, 0x200}},
+      [](const QByteArray& pe) {
+        (void)peIconsFuzzOne(bytesOf(pe), static_cast<std::size_t>(pe.size()));
+      });
 }
 
 // A theme name resolves through a theme folder in a temporary data folder

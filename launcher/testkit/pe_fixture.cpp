@@ -82,9 +82,14 @@ QByteArray resourceSection(const QList<QByteArray>& icons, const QList<QByteArra
   return s;
 }
 
-}  // namespace
+// The icon images of groups and one group directory per group; the icons
+// get ids from 1 in order.
+struct IconResources {
+  QList<QByteArray> icons;
+  QList<QByteArray> groups;
+};
 
-QByteArray peWithIconGroups(const QList<QList<QImage>>& groups) {
+IconResources iconResources(const QList<QList<QImage>>& groups) {
   QList<QByteArray> icons;
   QList<QByteArray> groupData;
   for (const QList<QImage>& group : groups) {
@@ -101,7 +106,74 @@ QByteArray peWithIconGroups(const QList<QList<QImage>>& groups) {
     }
     groupData << dir;
   }
-  const QByteArray section = resourceSection(icons, groupData);
+  return {icons, groupData};
+}
+
+// The NE resource table of the resources, whose data starts at dataAt
+// (a multiple of 2^shift), followed by that data.
+QByteArray neResourceTable(const IconResources& r, int shift, int dataAt, QByteArray& data) {
+  QByteArray table(2, '\0');
+  put16(table, 0, shift);
+  auto type = [&](int id, const QList<QByteArray>& items) {
+    QByteArray info(8 + 12 * items.size(), '\0');
+    put16(info, 0, 0x8000 | id);
+    put16(info, 2, static_cast<int>(items.size()));
+    for (int i = 0; i < items.size(); ++i) {
+      const int unit = 1 << shift;
+      const int at = 8 + 12 * i;
+      put16(info, at, (dataAt + static_cast<int>(data.size())) >> shift);
+      put16(info, at + 2, (static_cast<int>(items[i].size()) + unit - 1) >> shift);
+      put16(info, at + 4, 0x1C30);  // movable, shareable, discardable
+      put16(info, at + 6, 0x8000 | (i + 1));
+      data.append(items[i]);
+      data.append(QByteArray(-static_cast<int>(data.size()) & (unit - 1), '\0'));
+    }
+    table.append(info);
+  };
+  type(kRtIcon, r.icons);
+  type(kRtGroupIcon, r.groups);
+  table.append(QByteArray(2, '\0'));  // end of the types
+  return table;
+}
+
+}  // namespace
+
+QByteArray neWithIconGroups(const QList<QList<QImage>>& groups, int alignShift) {
+  const IconResources r = iconResources(groups);
+  constexpr int kNe = 0x40;
+  constexpr int kTable = 0x40;  // from the NE header
+  // The table's size does not depend on where the data lies.
+  QByteArray data;
+  const int tableBytes = static_cast<int>(neResourceTable(r, alignShift, 0, data).size());
+  const QByteArray names("\x05ICONS\0\0\0", 9);  // the module's name, then the end
+  const int unit = 1 << alignShift;
+  const int dataAt =
+      (kNe + kTable + tableBytes + static_cast<int>(names.size()) + unit - 1) & ~(unit - 1);
+  data.clear();
+  const QByteArray table = neResourceTable(r, alignShift, dataAt, data);
+
+  QByteArray ne(kNe + kTable, '\0');
+  ne[0] = 'M';
+  ne[1] = 'Z';
+  put32(ne, 0x3C, kNe);
+  ne[kNe] = 'N';
+  ne[kNe + 1] = 'E';
+  put16(ne, kNe + 0x24, kTable);                              // resource table
+  put16(ne, kNe + 0x26, kTable + tableBytes);                 // resident names
+  put16(ne, kNe + 0x28, kTable + tableBytes + names.size());  // module references
+  put16(ne, kNe + 0x2A, kTable + tableBytes + names.size());  // imported names
+  put16(ne, kNe + 0x32, alignShift);                          // segment alignment
+  ne[kNe + 0x36] = 2;                                         // for Windows
+  ne.append(table);
+  ne.append(names);
+  ne.append(QByteArray(dataAt - ne.size(), '\0'));
+  ne.append(data);
+  return ne;
+}
+
+QByteArray peWithIconGroups(const QList<QList<QImage>>& groups) {
+  const IconResources r = iconResources(groups);
+  const QByteArray section = resourceSection(r.icons, r.groups);
 
   QByteArray pe(kSectionFileOffset, '\0');
   pe[0] = 'M';
@@ -148,11 +220,19 @@ QList<QImage> squareFrames(const QList<int>& sizes, const QList<QColor>& colours
   return frames;
 }
 
-QByteArray peWithIcons(int count) {
+namespace {
+
+QList<QList<QImage>> fixtureGroups(int count) {
   QList<QList<QImage>> groups;
   for (int i = 0; i < count; ++i) groups << squareFrames({16, 32}, {iconFixtureColour(i)});
-  return peWithIconGroups(groups);
+  return groups;
 }
+
+}  // namespace
+
+QByteArray peWithIcons(int count) { return peWithIconGroups(fixtureGroups(count)); }
+
+QByteArray neWithIcons(int count) { return neWithIconGroups(fixtureGroups(count)); }
 
 bool writeFixture(const QString& path, const QByteArray& bytes) {
   QFile file(path);

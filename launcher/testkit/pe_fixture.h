@@ -1,7 +1,8 @@
 #pragma once
-// Small PE files with icon resources, made by the tests themselves: a DOS
-// stub header, the PE headers, one ".rsrc" section with RT_ICON and
-// RT_GROUP_ICON entries. Icon frames are the images that Qt's ICO writer
+// Small PE and NE files with icon resources, made by the tests
+// themselves: a DOS stub header, then either the PE headers and one
+// ".rsrc" section with RT_ICON and RT_GROUP_ICON entries, or the NE header
+// and its resource table with the same two types. Icon frames are the images that Qt's ICO writer
 // stores, so the fixtures need nothing from elsewhere.
 
 #include <QByteArray>
@@ -15,6 +16,10 @@ namespace pegrl32::testkit {
 // A PE image whose icon groups, in resource order, hold the frames given.
 QByteArray peWithIconGroups(const QList<QList<QImage>>& groups);
 
+// An NE image whose icon groups, in resource order, hold the frames given;
+// its resource offsets count units of 2^alignShift bytes.
+QByteArray neWithIconGroups(const QList<QList<QImage>>& groups, int alignShift = 4);
+
 // The colour of icon index in the fixtures below (and in FakeIconSource).
 QColor iconFixtureColour(int index);
 
@@ -24,6 +29,8 @@ QList<QImage> squareFrames(const QList<int>& sizes, const QList<QColor>& colours
 // A PE image of count icon groups; group i holds a 16 × 16 and a 32 × 32
 // frame filled with iconFixtureColour(i).
 QByteArray peWithIcons(int count);
+// The same as an NE image.
+QByteArray neWithIcons(int count);
 
 // Writes bytes to path; false when that fails.
 bool writeFixture(const QString& path, const QByteArray& bytes);
