@@ -10,6 +10,7 @@
 
 #include "launcher/bar/ne_icons.h"
 #include "launcher/bar/pe_icons.h"
+#include "launcher/bar/wmf_painter.h"
 
 namespace pegrl32 {
 namespace {
@@ -81,11 +82,12 @@ QImage peFileIcon(const QString& file, int index, int size, IconFileCache& cache
 // as that format first: finding a reader for any other name loads every
 // image plugin to ask it, which a bar of PNG pictures would carry for as
 // long as it runs. A file whose name belies its contents is read as it
-// always was. A drawing is drawn at the size; others are decoded whole, for
-// the caller to scale, which is cheaper than some plugins' own scaled
-// decoding.
+// always was. A drawing (SVG, a metafile) is drawn at the size; others
+// are decoded whole, for the caller to scale, which is cheaper than some
+// plugins' own scaled decoding. Metafiles are drawn by the bar itself.
 QImage readPicture(const QString& file, int size) {
   const QStringView extension = extensionOf(file);
+  if (isOneOf(extension, {"wmf"})) return wmfFileImage(file, QSize(size, size));
   if (isOneOf(extension, {"png", "bmp", "xpm"})) {
     QImageReader named(file, extension.toLatin1().toLower());
     named.setAutoDetectImageFormat(false);
@@ -168,6 +170,10 @@ int iconCount(const QString& file) {
   if (kind == IconFileKind::ThemeName) return QIcon::hasThemeIcon(file) ? 1 : 0;
   if (kind == IconFileKind::None || !QFileInfo(file).isFile()) return 0;
   if (kind == IconFileKind::Library) return peFileIconCount(file);
+  // A metafile holds a picture when it draws one; a small drawing is quick.
+  if (isOneOf(extensionOf(file), {"wmf"})) {
+    return wmfFileImage(file, QSize(16, 16)).isNull() ? 0 : 1;
+  }
   return QImageReader(file).canRead() ? 1 : 0;
 }
 

@@ -234,7 +234,7 @@ TEST_F(ButtonSetupWindowTest, IconIndexPastTheLastOfARealProgramFile) {
 
 TEST_F(ButtonSetupWindowTest, UnreadablePictureIsReportedAndLeavesTheButton) {
   ButtonSetupWindow* w = open(1);
-  rig_.bar.setPictures(nullptr);  // the real loader, which cannot read WMF
+  rig_.bar.setPictures(nullptr);  // the real loader, which cannot read this file
   const QString wmf = fileWith(QStringLiteral("drawing.wmf"), "not a metafile");
   rig_.prompts.expectFile("Select Picture", wmf, 31997);
   rig_.prompts.expectMessage("Error loading specified picture.", Answer::Ok, 31993);
