@@ -22,6 +22,8 @@
 #include "launcher/setup/setup_windows.h"
 #include "launcher/testkit/bar_rig.h"
 #include "launcher/testkit/fake_icon_source.h"
+#include "launcher/testkit/pe_fixture.h"
+#include "launcher/testkit/wmf_fixture.h"
 #include "launcher/testkit/x11_session.h"
 #include "setup_scenes.h"
 
@@ -47,6 +49,61 @@ void writeIcons(const QString& folder) {
     p.end();
     image.save(folder + QStringLiteral("/icon%1.png").arg(i));
   }
+}
+
+// Picture files of the kinds the bar reads itself: a metafile drawing and
+// icons of an NE library and an NE program, all made here.
+QByteArray pictureFiles(const QString& folder) {
+  using testkit::WmfBuilder;
+  const QByteArray house = WmfBuilder(QRect(0, 0, 100, 100))
+                               .window(0, 0, 100, 100)
+                               .pen(0, 5, 0, Qt::black)
+                               .brush(1, 0, QColor(120, 190, 240))
+                               .rectangle({0, 0, 100, 70})
+                               .brush(2, 0, QColor(250, 210, 40))
+                               .ellipse({70, 6, 22, 22})
+                               .brush(3, 0, QColor(70, 160, 60))
+                               .rectangle({0, 70, 100, 30})
+                               .pen(4, 0, 3, QColor(60, 40, 30))
+                               .brush(5, 0, QColor(200, 60, 50))
+                               .polygon({{14, 48}, {46, 18}, {78, 48}})
+                               .brush(6, 0, QColor(240, 230, 200))
+                               .rectangle({22, 48, 48, 36})
+                               .brush(7, 0, QColor(110, 70, 40))
+                               .rectangle({40, 60, 14, 24})
+                               .bytes();
+  testkit::writeFixture(folder + QStringLiteral("/house.wmf"), house);
+  auto frames = [](QColor colour, QChar letter) {
+    QList<QImage> out;
+    for (int side : {16, 32}) {
+      QImage image(side, side, QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(colour);
+      p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+      p.setPen(Qt::white);
+      QFont font = p.font();
+      font.setPixelSize(side / 2);
+      font.setBold(true);
+      p.setFont(font);
+      p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QString(letter));
+      p.end();
+      out << image;
+    }
+    return out;
+  };
+  testkit::writeFixture(folder + QStringLiteral("/old-icons.icl"),
+                        testkit::neWithIconGroups({frames(QColor(190, 40, 160), u'N'),
+                                                   frames(QColor(20, 140, 140), u'E')}));
+  testkit::writeFixture(folder + QStringLiteral("/old-program.exe"),
+                        testkit::neWithIconGroups({frames(QColor(230, 120, 20), u'P')}, 9));
+  return "[Options]\nNum_Buttons=4\nNumberOfButtonsDisplayed=4\nLocation=1\n"
+         "[Button_01]\nIcon=house.wmf,0,Metafile\n"
+         "[Button_02]\nIcon=old-icons.icl,0,Icon library\n"
+         "[Button_03]\nIcon=old-icons.icl,1,Icon library\n"
+         "[Button_04]\nIcon=old-program.exe,0,Program\n";
 }
 
 QByteArray fixture(int location) {
@@ -110,8 +167,9 @@ int main(int argc, char** argv) {
   const bool iconChooserScene = scene == u"icon-chooser";
   const std::optional<SetupScene> setupScene = findSetupScene(scene);
   const bool aboutScene = scene == u"about";
+  const bool pictureFilesScene = scene == u"picture-files";
   if (found == barScenes.end() && scene != u"special-icons" && !mainMenuScene && !tipScene &&
-      !splashScene && !iconChooserScene && !setupScene && !aboutScene) {
+      !splashScene && !iconChooserScene && !setupScene && !aboutScene && !pictureFilesScene) {
     std::fprintf(stderr, "pegrl32_scene: no scene %s\n", argv[1]);
     return 2;
   }
@@ -128,6 +186,7 @@ int main(int argc, char** argv) {
     testkit::FakeIconSource icons;
     registerSetupWindows(rig.bar, icons);
     const QByteArray text = setupScene                 ? setupScene->fixture
+                            : pictureFilesScene        ? pictureFiles(rig.dir.path())
                             : found != barScenes.end() ? fixture(found->second)
                             : mainMenuScene            ? fixture(kLocationBottom)
                             : tipScene || splashScene || iconChooserScene || aboutScene

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <cstdlib>
 
 namespace {
 
@@ -86,6 +87,36 @@ TEST(MenusScreenshotX11, SpecialIconsAreDrawnInTheirButtons) {
     for (int x = 40; x < 300; ++x) dark += qGray(image.pixel(x, y)) < 100;
   }
   EXPECT_GT(dark, 100);
+}
+
+// Pictures the bar reads itself: a metafile drawing and icons of NE files.
+// Each fixture colour shows in the bar at the top of the screen.
+TEST(MenusScreenshotX11, MetafileAndNeIconsAreDrawnInTheirButtons) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  const QImage image = runScene(QStringLiteral("picture-files"));
+  ASSERT_FALSE(image.isNull());
+  struct Case {
+    const char* what;
+    QColor colour;
+  } cases[] = {
+      {"metafile sky", QColor(120, 190, 240)},  {"metafile roof", QColor(200, 60, 50)},
+      {"library icon 0", QColor(190, 40, 160)}, {"library icon 1", QColor(20, 140, 140)},
+      {"program icon", QColor(230, 120, 20)},
+  };
+  for (const Case& c : cases) {
+    int near = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        near += std::abs(p.red() - c.colour.red()) + std::abs(p.green() - c.colour.green()) +
+                    std::abs(p.blue() - c.colour.blue()) <
+                12;
+      }
+    }
+    EXPECT_GT(near, 10) << c.what;
+  }
 }
 
 TEST(MenusScreenshotX11, MainMenuOpensAboveABottomBar) {
