@@ -1,5 +1,6 @@
 #include "app/tools/clipboard_parser.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/data/keyword_rule.h"
@@ -21,6 +22,47 @@ std::string Field(std::string_view text, std::size_t bytes) {
 bool IsWhite(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b <= 0x20 || b == 0x7F;
+}
+
+// How often `c` stands in `text`.
+std::size_t Count(std::string_view text, char c) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+// A location found in running text without the punctuation that closes
+// the sentence or the brackets and quotes around it: "(see
+// http://a.example/x)." gives http://a.example/x, while a bracket that the
+// location opened itself (a wiki page's "_(topic)") stays.
+std::string_view WithoutTrailingPunctuation(std::string_view location) {
+  while (!location.empty()) {
+    const char last = location.back();
+    bool strip = false;
+    switch (last) {
+      case ',':
+      case '.':
+      case ';':
+      case ':':
+      case '!':
+      case '?':
+        strip = true;
+        break;
+      case ')':
+        strip = Count(location, ')') > Count(location, '(');
+        break;
+      case ']':
+        strip = Count(location, ']') > Count(location, '[');
+        break;
+      case '"':
+      case '\'':
+        strip = Count(location, last) % 2 == 1;
+        break;
+      default:
+        break;
+    }
+    if (!strip) break;
+    location.remove_suffix(1);
+  }
+  return location;
 }
 
 // The plain-text starts in their fixed order (case aside).
@@ -84,7 +126,7 @@ class Parser {
       if (comma == npos) return std::min(start + 9, text_.size());  // the Part's skip
       end = comma;
     }
-    std::string location(text_.substr(start, end - start));
+    std::string location(WithoutTrailingPunctuation(text_.substr(start, end - start)));
     if (kStarts[which] == "www.") location = "http://" + location;
     // The rest of its own line.
     std::size_t line_end = text_.find_first_of("\r\n", end);

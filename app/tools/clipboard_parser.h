@@ -10,8 +10,10 @@
 //    the text before it is dropped; "www." gets "http://" before it. Such
 //    a location ends at white space or another control character, or at a
 //    comma when the text holds no white space after its start (the search
-//    reads the text blank-padded to 2000 bytes). Its description and site
-//    information come from the rest of its own line.
+//    reads the text blank-padded to 2000 bytes); the punctuation that
+//    closes a sentence (, . ; : ! ?) and a closing ) ] " or ' that the
+//    location does not open itself are no part of it. Its description
+//    and site information come from the rest of its own line.
 //  - A location without a description is described as "Added from
 //    clipboard " with the date, the time and the location.
 // Only locations the sink added are counted.
