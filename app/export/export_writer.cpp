@@ -12,6 +12,18 @@ namespace {
 constexpr std::string_view kBeforeAll = "_Before All";
 constexpr std::string_view kAfterAll = "_After All";
 
+// Every page opens with this: its text is UTF-8, and a browser that reads
+// a local file in a legacy encoding otherwise garbles every non-ASCII
+// title and description. The Content-Type form is the one every browser
+// reads, old ones included.
+constexpr std::string_view kHtmlStart =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
+// The start of a page up to the end of its head, titled `title`.
+std::string HtmlHead(const std::string& title) {
+  return std::string(kHtmlStart) + "<title>" + title + "</title></head>";
+}
+
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
@@ -172,7 +184,7 @@ void ExportWriter::WriteHeader() {
     }
   };
   if (!frame) {
-    Out("<html><head><title>" + title + "</title></head><body>");
+    Out(HtmlHead(title) + "<body>");
     page_head();
   } else {
     // A browser sets a frame set only when no body comes before it: the
@@ -181,7 +193,7 @@ void ExportWriter::WriteHeader() {
     const std::string c = HtmlAttribute(FramePageName(stem_, FramePage::kContents));
     const std::string m = HtmlAttribute(FramePageName(stem_, FramePage::kMain));
     const std::string b = HtmlAttribute(FramePageName(stem_, FramePage::kBanner));
-    Out("<html><head><title>" + title + "</title></head>");
+    Out(HtmlHead(title));
     Out("<frameset rows=\"80%,20%\"><frameset cols=\"15%,85%\"><frame src=\"" + c +
         "\" name=\"contents\" marginwidth=\"1\" marginheight=\"1\">");
     Out("<frame src=\"" + m + "\" name=\"main\" marginwidth=\"1\" marginheight=\"1\"></frameset>");
@@ -244,7 +256,7 @@ void ExportWriter::OpenTableSection(const ExportLocation& l) {
     contents_.push_back("<tr><td><a href=\"" + HtmlAttribute(link) + "\">" + HtmlText(shown) +
                         "</a></td></tr>");
     const std::string prefix = title_snippet_.empty() ? "" : title_snippet_ + " - ";
-    ToPage("<html><head><title>" + prefix + HtmlText(l.category) + "</title></head><body>");
+    ToPage(HtmlHead(prefix + HtmlText(l.category)) + "<body>");
   }
   SnippetBoth(l.category, SnippetKind::kBeforeCategory);
   Out("<div align=left><table border=1 width=100%><ul>");
@@ -342,7 +354,10 @@ void ExportWriter::WriteTrailer() {
         ClosePage();
       }
       if (frame && !contents_.empty() && OpenPage(FramePageName(stem_, FramePage::kContents))) {
-        ToPage("<html><title><head>Table of Contents</title><base target=\"main\"></head><body>");
+        // The title and the base stay where they always stood, behind the
+        // head that declares the text's encoding.
+        ToPage(std::string(kHtmlStart) +
+               "</head><title><head>Table of Contents</title><base target=\"main\"></head><body>");
         ToPage("<div align=left><table border=1 width=100%>");
         for (const std::string& line : contents_) ToPage(line);
         ToPage("</table></div>");
@@ -359,7 +374,7 @@ void ExportWriter::WriteTrailer() {
   if (frame) {
     ClosePage();  // the main page, still empty when no section was written
     if (OpenPage(FramePageName(stem_, FramePage::kBanner))) {
-      ToPage("<html><body><base target=\"main\">");
+      ToPage(std::string(kHtmlStart) + "</head><body><base target=\"main\">");
       ToPage("</body></html>");
       ClosePage();
     }
