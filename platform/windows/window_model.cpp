@@ -514,11 +514,7 @@ void WindowModel::Select(int field) {
   ControlModel* c = Find(field);
   if (!c) return;
   if (c->decl.kind == ControlKind::kTab) {
-    if (ControlModel* sheet = Find(c->decl.parent)) {
-      const std::vector<int> tabs = TabsOf(sheet->decl.field);
-      SwitchTab(*sheet,
-                static_cast<int>(std::find(tabs.begin(), tabs.end(), field) - tabs.begin()) + 1);
-    }
+    BringTabForward(*c);
     Flush();
     return;
   }
@@ -529,9 +525,24 @@ void WindowModel::Select(int field) {
     if (it == controls_.end()) return;
     field = it->first;
   }
+  // The focus goes where the user can see it: every tab the control lies
+  // on comes to the front of its sheet.
+  for (ControlModel* up = Find(Find(field)->decl.parent); up != nullptr;
+       up = Find(up->decl.parent)) {
+    if (up->decl.kind == ControlKind::kTab) BringTabForward(*up);
+  }
   focus_ = field;
   MarkWindow();
   Flush();
+}
+
+void WindowModel::BringTabForward(const ControlModel& tab) {
+  if (ControlModel* sheet = Find(tab.decl.parent)) {
+    const std::vector<int> tabs = TabsOf(sheet->decl.field);
+    SwitchTab(
+        *sheet,
+        static_cast<int>(std::find(tabs.begin(), tabs.end(), tab.decl.field) - tabs.begin()) + 1);
+  }
 }
 
 void WindowModel::Hide(int field) { Set(field, Prop::kHide, 1); }

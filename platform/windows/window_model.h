@@ -111,8 +111,9 @@ class WindowModel {
   // and its rows.
   void Display(int field = 0);
   // SELECT: gives `field` the focus (a prompt: the next control that takes
-  // it; a tab: switches to it) and ends an accept-all pass. With 0: starts
-  // the accept-all pass.
+  // it; a tab: switches to it; a control on a tab not shown: brings that
+  // tab forward) and ends an accept-all pass. With 0: starts the
+  // accept-all pass.
   void Select(int field = 0);
   void Hide(int field);
   void Unhide(int field);
@@ -238,6 +239,8 @@ class WindowModel {
   void RefreshChanged();
   void SwitchTab(ControlModel& sheet, int tab);
   std::vector<int> TabsOf(int sheet) const;
+  // Shows `tab` (a control of kind kTab) as its sheet's chosen tab.
+  void BringTabForward(const ControlModel& tab);
   std::vector<int> RadiosOf(int option) const;
   int SheetOfTab(int tab) const;
 

@@ -435,6 +435,21 @@ TEST_F(WindowModelTest, SelectOnAPromptFocusesTheNextControl) {
   EXPECT_EQ(w.Accept(), event::Selected);
 }
 
+// A control on a tab not shown gets the focus where the user sees it: its
+// tab comes to the front, whether the control or its prompt is selected.
+TEST_F(WindowModelTest, SelectOnAControlOfAHiddenTabShowsTheTab) {
+  w.Select(6);
+  EXPECT_EQ(w.Choice(1), 2);
+  w.Select(3);
+  EXPECT_EQ(w.Choice(1), 1);
+  w.Select(7);
+  EXPECT_EQ(w.Choice(1), 2);
+  w.Select(5);
+  EXPECT_EQ(w.Choice(1), 1);
+  w.Select(8);  // on no tab: the sheet stays as it is
+  EXPECT_EQ(w.Choice(1), 1);
+}
+
 TEST_F(WindowModelTest, ControlsMadeAndRemovedAtRunTime) {
   ControlDecl img{
       .field = 204, .kind = ControlKind::kImage, .text = "page1.png", .rect = {1, 1, 40, 60}};
