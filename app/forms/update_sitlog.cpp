@@ -23,6 +23,7 @@
 #include "platform/windows/modal.h"
 #include "platform/windows/use_binding.h"
 #include "platform/windows/window_model.h"
+#include "platform/windows/window_system.h"
 
 namespace sitlog {
 namespace {
@@ -62,10 +63,15 @@ void SetCursor(windows::WindowModel& w, windows::Cursor cursor) {
 
 // Request 3: confirmed, then deleted through referential integrity, as
 // often as the user asks to try again. The form never opens.
+// The wait cursor shows on the caller's window, the one the user sees.
 void DeleteLocation(Procedure& p) {
   if (StandardWarning(32) != button::Ok) return;
+  windows::WindowModel* caller = windows::TopWindow();
   for (;;) {
-    if (RIDeleteLocation() == 0) {
+    if (caller != nullptr) SetCursor(*caller, windows::Cursor::kWait);
+    const int failed = RIDeleteLocation();
+    if (caller != nullptr) SetCursor(*caller, windows::Cursor::kNormal);
+    if (failed == 0) {
       p.LocalResponse = kResponseCompleted;
       return;
     }
@@ -120,6 +126,7 @@ class LocationForm {
   void OnAccepted(int field) {
     switch (field) {
       case f::kLocation:
+        if (RefuseBlankLocation()) break;
         ApplyKeywordRule();
         break;
       case f::kCategory:
@@ -152,9 +159,23 @@ class LocationForm {
     }
   }
 
-  // A blank keyword of a new location takes the location's scheme.
+  // OK does not store a location without its text: no list would show
+  // it (their keys leave blanks out) and nothing could open it. Checked in
+  // the OK pass only, so that the entry can be left blank for a while.
+  // Ends the pass with the focus on the entry.
+  bool RefuseBlankLocation() {
+    if (w_.Get(0, Prop::kAcceptAll) == 0 || !URL().Location.clip().empty()) return false;
+    windows::Message("You must enter a location, such as http://www.example.com/.",
+                     "Information Required");
+    w_.Select(f::kLocationPrompt);
+    w_.Cycle();
+    return true;
+  }
+
+  // A blank keyword of a new location takes the location's scheme; a
+  // location not typed yet has none to give.
   void ApplyKeywordRule() {
-    if (!Adding() || !URL().Keyword.clip().empty()) return;
+    if (!Adding() || !URL().Keyword.clip().empty() || URL().Location.clip().empty()) return;
     SetKeyword(URL());
     w_.Display(f::kKeyword);
   }

@@ -273,19 +273,50 @@ TEST(UpdateSitlogTest, AddingADuplicateOrFailingLocationKeepsTheForm) {
   EXPECT_NE(Block(r.Dump(), LocationLine("https://new.example/")), "");
 }
 
-TEST(UpdateSitlogTest, ALocationWithABlankTextIsStoredAndListed) {
+// OK refuses a location without its text, on adding and on changing, and
+// keeps the form on the location entry, also from the other tab; a blank
+// description alone is stored.
+TEST(UpdateSitlogTest, ABlankLocationIsRefusedAndABlankDescriptionIsNot) {
   testing::SampleData data = FormData();
-  data.locations.pop_back();  // no blank location yet
   Rig r(data);
+  const std::string before = r.Dump();
+  const std::string refused =
+      "Information Required: You must enter a location, such as "
+      "http://www.example.com/.";
   DriverWindow form = r.Open(r.browse(), b::kInsert, kAdding);
-  form.Type(f::kDescription, "Still to find");
   form.Choose(f::kCategory, Rig::CategoryRow(form, "Links"));
+  form.Type(f::kLocation, "   ");
+  form.SelectTab(f::kSheet, 2);
+  r.Settle();
+  r.d().AnswerMessage("Information Required", button::Ok);
   r.Ok(form);
-  EXPECT_TRUE(r.Boxes().empty());
-  EXPECT_NE(Block(r.Dump(), "URL:DESCRIPTION = Still to find\n").find(LocationLine("")),
-            std::string::npos);
-  const std::vector<std::string> rows = r.Descriptions(r.browse());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "Still to find"), rows.end());
+  EXPECT_EQ(r.Boxes(), std::vector<std::string>{refused});
+  EXPECT_TRUE(r.d().Window(kAdding).exists());
+  EXPECT_EQ(form.View().focus, f::kLocation);
+  EXPECT_EQ(form.Control(f::kSheet).selected, 1);  // the General tab, where the entry is
+  EXPECT_EQ(form.Shown(f::kKeyword), "");          // nothing taken from no location
+  EXPECT_EQ(r.Dump(), before);
+
+  // With its text the location is stored, its description left blank.
+  form.Type(f::kLocation, "http://found.example/");
+  r.Ok(form);
+  EXPECT_FALSE(r.d().Window(kAdding).exists());
+  const std::string block = Block(r.Dump(), LocationLine("http://found.example/"));
+  EXPECT_NE(block.find("URL:DESCRIPTION = \n"), std::string::npos) << block;
+  EXPECT_NE(block.find("URL:KEYWORD = http\n"), std::string::npos) << block;
+
+  // A stored location whose text is blank cannot be saved blank again.
+  const std::string now = r.Dump();
+  r.Select(r.browse(), "A location still to fill in");
+  form = r.Open(r.browse(), b::kChange, kChanging);
+  form.Type(f::kDescription, "Still blank");
+  r.d().AnswerMessage("Information Required", button::Ok);
+  r.Ok(form);
+  EXPECT_EQ(r.Boxes(), (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(form.View().focus, f::kLocation);
+  EXPECT_EQ(r.Dump(), now);
+  form.Click(f::kCancel);
+  r.Settle();
 }
 
 // ---------------------------------------------------------------------------
@@ -339,8 +370,12 @@ TEST(UpdateSitlogTest, WithNoCategoriesOkSaysTheCategoryMustExist) {
   DriverWindow form = r.Open(r.browse(), b::kChange, kChanging);
   EXPECT_TRUE(form.Cells(f::kCategory).empty());
   EXPECT_EQ(form.Shown(f::kCategory), "");
+  // OK from the Site Info tab: the focus goes to the list on its own tab.
+  form.SelectTab(f::kSheet, 2);
+  r.Settle();
   r.d().AnswerMessage("Field Contents Error", button::Ok);
   r.Ok(form);
+  EXPECT_EQ(form.Control(f::kSheet).selected, 1);
   ASSERT_EQ(r.Boxes().size(), 1u);
   EXPECT_EQ(r.Boxes()[0],
             "Field Contents Error: The value for URL:Category must be found in the Categories "
@@ -511,6 +546,27 @@ TEST(UpdateSitlogTest, DeletingAsksFirstAndRemovesOnlyTheRecord) {
   r.Settle();
   EXPECT_EQ(r.Dump(), Without(now, "= A location still to fill in\n"));
   EXPECT_EQ(r.Captions().size(), 3u);
+}
+
+// The form never opens for a delete: the wait cursor shows on the browse
+// while the record is deleted, and goes when the delete ends.
+TEST(UpdateSitlogTest, DeletingShowsTheWaitCursorOnTheBrowse) {
+  Rig r;
+  r.Select(r.browse(), "Reuters");
+  FailNext(di::OpDelete, 1, di::ErrAccessDenied);
+  r.d().AnswerMessage("Confirm Delete", button::Ok);
+  r.browse().Click(b::kDelete);
+  r.box_may_wait = true;
+  r.Settle();
+  const std::vector<windows::headless::ModalLogEntry> waiting = r.d().backend().Pending();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].request.caption, "Delete Operation Error");
+  EXPECT_EQ(r.browse().View().cursor, windows::Cursor::kWait);
+  r.d().AnswerMessage("deleting this record", button::No);
+  r.box_may_wait = false;
+  r.d().backend().Answer(waiting[0].id, windows::ModalAnswer{button::Ok, std::nullopt});
+  r.Settle();
+  EXPECT_EQ(r.browse().View().cursor, windows::Cursor::kNormal);
 }
 
 TEST(UpdateSitlogTest, ADeleteThatFailsOffersToTryAgain) {
