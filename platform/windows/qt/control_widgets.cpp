@@ -147,8 +147,20 @@ QWidget* GuiWindow::Create(const ControlView& v) {
         const std::size_t max = cv ? cv->max_bytes : 0;
         QString text = t->toPlainText();
         if (max && static_cast<std::size_t>(text.toUtf8().size()) > max) {
-          // Typing stops at the capacity.
+          // A paste or a drop keeps what fits of it; typing stops at the
+          // capacity.
+          const std::optional<FittedEdit> fitted =
+              FitInsertion(kept->first, text, t->textCursor().position(), max);
           const QSignalBlocker block(t);
+          if (fitted && fitted->text != kept->first) {
+            t->setPlainText(fitted->text);
+            QTextCursor cursor = t->textCursor();
+            cursor.setPosition(fitted->cursor);
+            t->setTextCursor(cursor);
+            *kept = {fitted->text, fitted->cursor};
+            type(fitted->text);
+            return;
+          }
           const QString back = static_cast<std::size_t>(kept->first.toUtf8().size()) <= max
                                    ? kept->first
                                    : CutToBytes(kept->first, max);

@@ -3,8 +3,10 @@
 // shows on the widget.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -279,6 +281,40 @@ TEST_F(ControlsTest, EntryStopsAtTheFieldsBytes) {
   QTest::keyClick(e, Qt::Key_Return);
   ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 3); }));
   WithBaton([&] { EXPECT_EQ(data_.name.clip(), "\xc3\xa9\xc3\xa9\xc3\xa9"); });
+}
+
+// A paste longer than the room left keeps what fits, cut at a character,
+// and the model gets it, as typing would; nothing of it is lost quietly.
+TEST_F(ControlsTest, APasteIsCutToTheFieldsBytes) {
+  OpenForm();
+  QLineEdit* e = W<QLineEdit>(3);
+  e->setFocus();
+  e->selectAll();
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("abcde\xc3\xa9") +
+                                        QString(300, QLatin1Char('z')));
+  e->paste();
+  EXPECT_EQ(e->text(), QStringLiteral("abcde"));  // the é would pass six bytes
+  QTest::keyClick(e, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 3); }));
+  WithBaton([&] { EXPECT_EQ(data_.name.clip(), "abcde"); });
+  // Into the middle, over a selection: what stands around it stays.
+  e->setText(QStringLiteral("1234"));
+  e->setSelection(1, 2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("XYZWVU"));
+  QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(e->text(), QStringLiteral("1XYZW4"));
+  EXPECT_EQ(e->cursorPosition(), 5);
+
+  auto* t = W<QPlainTextEdit>(10);
+  t->setFocus();
+  t->setPlainText(QStringLiteral("note "));
+  t->moveCursor(QTextCursor::End);
+  QGuiApplication::clipboard()->setText(QString(60, QLatin1Char('y')));
+  t->paste();
+  EXPECT_EQ(t->toPlainText(), QStringLiteral("note ") + QString(35, QLatin1Char('y')));
+  W<QPushButton>(1)->setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return log_.Has(event::Accepted, 10); }));
+  WithBaton([&] { EXPECT_EQ(std::string(data_.notes, 40), "note " + std::string(35, 'y')); });
 }
 
 TEST_F(ControlsTest, TextBoxKeepsLinesAndCapacity) {
