@@ -33,7 +33,9 @@ void PrintReport(ProcedureId id, ReportRows& rows, std::int64_t records_per_cycl
                                                                .figures = figures});
   if (p.LocalResponse == 1) {
     report.EndPage();
-    if (ReportPreview(report.page_list()) == 1) report.set_print_kept(true);
+    // The pages print from the preview, which stays open when they could
+    // not be, so the user can set a printer up and try again.
+    ReportPreview(report.page_list(), [&report] { return report.PrintKept(); });
   }
   if (const std::string problem = report.Close(); !problem.empty()) Complain(problem);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <string>
 
 #include "app/data/globals.h"
 #include "app/reports/preview_model.h"
@@ -30,6 +31,15 @@ constexpr int kDownPrompt = 25;
 constexpr int kPageZone = 2;
 constexpr int kZoomZone = 3;
 constexpr int kWhite = 0xFFFFFF;
+
+// A printer that refused the job is mostly one that is not set up or not
+// reachable; the user learns where to choose another one, or a PDF file.
+std::string NoPrinterText(const std::string& why) {
+  return "The report was not printed: no printer is set up, or the printer cannot be reached (" +
+         why +
+         ").\n\nChoose Print Setup on the File menu to choose a printer, or to print to a PDF "
+         "file, and then choose Print again; the preview stays open.";
+}
 constexpr int kBlack = 0x000000;
 
 // Kept page files measure as their paper does, by the engine's rule.
@@ -74,8 +84,8 @@ std::string RejectedText(const windows::WindowModel& w) {
 
 class Preview {
  public:
-  Preview(Procedure& p, const std::vector<std::string>& pages)
-      : p_(p), pages_(pages), w_(p.DeclareWindow(PreviewWindowDecl())) {
+  Preview(Procedure& p, const std::vector<std::string>& pages, const PrintShownPages& print)
+      : p_(p), pages_(pages), print_(print), w_(p.DeclareWindow(PreviewWindowDecl())) {
     w_.SetUse(kPageSpin, windows::Use::Number(&current_page_));
     w_.SetUse(kAcrossSpin, windows::Use::Number(&across_));
     w_.SetUse(kDownSpin, windows::Use::Number(&down_));
@@ -165,6 +175,7 @@ class Preview {
     switch (field) {
       case kPrintItem:
       case kPrintButton:
+        if (!Print()) return;
         print_requested_ = true;
         runtime::Post(event::CloseWindow, 0, 0);
         return;
@@ -325,8 +336,30 @@ class Preview {
     w_.Set(kZoomImage, Prop::kImageHeight, static_cast<int>(model_->page_height() * factor));
   }
 
+  // Prints the pages while the preview is still open; false, with the user
+  // told why, when they were not printed.
+  bool Print() {
+    if (!print_) return true;
+    w_.Set(0, Prop::kCursor, static_cast<int>(windows::Cursor::kWait));
+    const report::PrintResult result = print_();
+    w_.Set(0, Prop::kCursor, static_cast<int>(windows::Cursor::kNormal));
+    switch (result.failure) {
+      case report::PrintResult::Failure::kNone:
+        return true;
+      case report::PrintResult::Failure::kPrinter:
+        windows::Message(NoPrinterText(result.why), "Print", windows::Icon::kExclamation);
+        return false;
+      case report::PrintResult::Failure::kPageFile:
+        windows::Message("The report was not printed: " + result.why + ".", "Print",
+                         windows::Icon::kExclamation);
+        return false;
+    }
+    return false;
+  }
+
   Procedure& p_;
   const std::vector<std::string>& pages_;
+  const PrintShownPages& print_;
   windows::WindowModel& w_;
   std::optional<PreviewModel> model_;
   std::int32_t current_page_ = 1;
@@ -509,11 +542,11 @@ const windows::WindowDecl& SelectWindowDecl() {
   return decl;
 }
 
-std::int32_t ReportPreview(const std::vector<std::string>& pages) {
+std::int32_t ReportPreview(const std::vector<std::string>& pages, const PrintShownPages& print) {
   InstallPageMeasure();
   Procedure p("ReportPreview", {});
   if (pages.empty()) return 2;  // nothing to show
-  Preview preview(p, pages);
+  Preview preview(p, pages, print);
   preview.Run();
   p.LocalResponse = preview.print_requested() ? 1 : 2;
   p.CloseProcedure();

@@ -7,9 +7,11 @@
 // REQUIRES: called on a procedure thread holding the run baton.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/report/report.h"
 #include "platform/windows/decl.h"
 
 namespace sitlog {
@@ -40,9 +42,16 @@ const windows::WindowDecl& PreviewWindowDecl();
 const windows::WindowDecl& JumpWindowDecl();
 const windows::WindowDecl& SelectWindowDecl();
 
-// Shows the pages (whole names of page files, in order); answers 1 when
-// the user chose Print, else 2, also in CallResponse.
-std::int32_t ReportPreview(const std::vector<std::string>& pages);
+// Prints the pages the preview shows; what became of it.
+using PrintShownPages = std::function<report::PrintResult()>;
+
+// Shows the pages (whole names of page files, in order). Print runs
+// `print` (none: nothing to run) with the wait cursor: printed, the
+// preview closes and answers 1; refused, the user is told why and how to
+// go on, and the preview stays open for another try. Exit answers 2. The
+// answer is also left in CallResponse.
+std::int32_t ReportPreview(const std::vector<std::string>& pages,
+                           const PrintShownPages& print = {});
 
 // The page chosen in "Jump to a Report Page": the spin box's value on OK,
 // `current` on Cancel or a close.

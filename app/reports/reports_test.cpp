@@ -193,6 +193,37 @@ TEST_F(ReportsTest, ExitDropsThePagesAndPrintSendsEveryPageAlsoThoseNeverShown) 
   }
 }
 
+// With no printer the preview says what is wrong and where to go on,
+// and stays open; once a printer is there, Print sends every page.
+TEST_F(ReportsTest, APrintWithoutAPrinterKeepsThePreviewForAnotherTry) {
+  report::SetPrintTarget(nullptr);
+  StartReport(ProcedureId::kPrintByLocation);
+  RunWalk();
+  windows::headless::DriverWindow preview = d_->Window("Report Preview");
+  ASSERT_TRUE(preview.exists());
+  d_->AnswerMessage("no printer is set up", windows::button::Ok);
+  preview.Click(preview::kPrintButton);
+  ASSERT_EQ(d_->Settle(), "");
+  const auto log = d_->Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].request.caption, "Print");
+  EXPECT_EQ(log[0].request.text,
+            "The report was not printed: no printer is set up, or the printer cannot be reached "
+            "(No printer is installed).\n\nChoose Print Setup on the File menu to choose a "
+            "printer, or to print to a PDF file, and then choose Print again; the preview stays "
+            "open.");
+  EXPECT_TRUE(d_->Window("Report Preview").exists());
+  EXPECT_EQ(preview.View().cursor, windows::Cursor::kNormal);
+
+  report::SetPrintTarget(printer_);
+  preview.Click(preview::kPrintButton);
+  ASSERT_EQ(d_->Settle(), "");
+  EXPECT_FALSE(d_->Window("Report Preview").exists());
+  EXPECT_EQ(PrintedPages().size(), 2u);
+  EXPECT_EQ(d_->Log().size(), 1u);  // no box after the print that went through
+  EXPECT_EQ(response_, 1);
+}
+
 TEST_F(ReportsTest, CancelGivesNoPreviewAndNoPrint) {
   // 40 locations: two timer events of 25 records.
   d_->WithBaton([] {

@@ -138,6 +138,42 @@ void Report::AddBand(const Band& band, int x, int y, const Values* values, int p
   }
 }
 
+namespace {
+
+// Sends `pages` as one job. Returns "" or why the target refused them.
+std::string SendToPrinter(const std::vector<Page>& pages) {
+  std::shared_ptr<PrintTarget> target = ThePrintTarget();
+  return target ? target->Print(pages, CurrentPrinterSettings())
+                : std::string("No printer is installed");
+}
+
+}  // namespace
+
+std::vector<Page> Report::ReadKept(std::string* problem) const {
+  std::vector<Page> pages;
+  for (const std::string& name : page_list_) {
+    std::ifstream in(name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<Page> page = ReadPage(text);
+    if (!page) {
+      if (problem->empty()) *problem = "The page file " + name + " could not be read";
+      continue;
+    }
+    pages.push_back(std::move(*page));
+  }
+  return pages;
+}
+
+PrintResult Report::PrintKept() {
+  std::string problem;
+  const std::vector<Page> pages = ReadKept(&problem);
+  if (!problem.empty()) return {PrintResult::Failure::kPageFile, problem};
+  if (pages.empty()) return {};
+  std::string failed = SendToPrinter(pages);
+  if (failed.empty()) return {};
+  return {PrintResult::Failure::kPrinter, std::move(failed)};
+}
+
 std::string Report::Close() {
   if (!open_) return "";
   if (mode_ == Mode::kPrintStraight) EndPage();
@@ -148,22 +184,10 @@ std::string Report::Close() {
     to_print = std::move(held_);
     held_.clear();
   } else if (print_kept_) {
-    for (const std::string& name : page_list_) {
-      std::ifstream in(name, std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-      std::optional<Page> page = ReadPage(text);
-      if (!page) {
-        if (problem.empty()) problem = "The page file " + name + " could not be read";
-        continue;
-      }
-      to_print.push_back(std::move(*page));
-    }
+    to_print = ReadKept(&problem);
   }
   if (!to_print.empty()) {
-    std::shared_ptr<PrintTarget> target = ThePrintTarget();
-    const std::string failed = target ? target->Print(to_print, CurrentPrinterSettings())
-                                      : std::string("No printer is installed");
+    const std::string failed = SendToPrinter(to_print);
     if (problem.empty()) problem = failed;
   }
   folder_.Remove();

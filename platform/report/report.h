@@ -36,6 +36,17 @@ using Values = std::map<std::string, std::string>;
 // replaced by the number, without leading blanks ("Page 12").
 std::string FormatPageNumber(const std::string& pattern, int number);
 
+// What became of a print.
+struct PrintResult {
+  enum class Failure {
+    kNone,
+    kPageFile,  // a kept page could not be read back
+    kPrinter,   // the print target refused the job: no printer, or none reachable
+  };
+  Failure failure = Failure::kNone;
+  std::string why;  // "" when printed
+};
+
 class Report {
  public:
   enum class Mode { kKeepPages, kPrintStraight };
@@ -55,6 +66,10 @@ class Report {
   void EndPage();
   // The property that sends the kept pages to the printer at CLOSE.
   void set_print_kept(bool print) { print_kept_ = print; }
+  // Sends the kept pages to the printer now, as one job, and keeps them,
+  // so that a print that failed can be tried again (after the user has
+  // chosen another printer). REQUIRES: open, in kKeepPages mode.
+  PrintResult PrintKept();
   // CLOSE: prints what is to be printed (a straight report, or kept pages
   // when asked), then drops the kept pages. Returns "" or why the print or
   // a page file failed.
@@ -72,6 +87,8 @@ class Report {
   void StartPage();
   void AddBand(const Band& band, int x, int y, const Values* values, int page_number);
   std::string WriteKept(const Page& page);
+  // The kept pages read back; `*problem` names the first that failed.
+  std::vector<Page> ReadKept(std::string* problem) const;
   // The picture `text` names, read once a report.
   const std::optional<runtime::Picture>& PictureOf(const std::string& text);
 

@@ -112,6 +112,36 @@ TEST_F(ReportTest, NoPrinterIsAFailureNotASuccess) {
   EXPECT_EQ(r.Close(), "No printer is installed");
 }
 
+// A print of the kept pages that the printer refuses says so and keeps
+// the pages, so the same report prints once a printer is there; a page
+// file that cannot be read is told apart from the printer.
+TEST_F(ReportTest, KeptPagesPrintNowAndStayForAnotherTry) {
+  Report r(Small());
+  ASSERT_EQ(r.Open(Report::Mode::kKeepPages), "");
+  for (int i = 1; i <= 3; ++i) r.Print({{"n", std::to_string(i)}});
+  r.EndPage();
+  SetPrintTarget(nullptr);
+  PrintResult result = r.PrintKept();
+  EXPECT_EQ(result.failure, PrintResult::Failure::kPrinter);
+  EXPECT_EQ(result.why, "No printer is installed");
+  ASSERT_EQ(r.page_list().size(), 2u);
+  EXPECT_TRUE(fs::exists(r.page_list()[0]));
+
+  SetPrintTarget(target_);
+  result = r.PrintKept();
+  EXPECT_EQ(result.failure, PrintResult::Failure::kNone);
+  EXPECT_EQ(result.why, "");
+  ASSERT_EQ(target_->jobs().size(), 1u);
+  EXPECT_EQ(target_->jobs()[0].pages.size(), 2u);
+
+  fs::remove(r.page_list()[1]);
+  result = r.PrintKept();
+  EXPECT_EQ(result.failure, PrintResult::Failure::kPageFile);
+  EXPECT_NE(result.why.find("could not be read"), std::string::npos);
+  EXPECT_EQ(target_->jobs().size(), 1u);
+  r.Close();
+}
+
 TEST_F(ReportTest, AFolderLeftOpenGoesWithItsThreadAlsoAfterAHalt) {
   for (const bool halt : {false, true}) {
     SCOPED_TRACE(halt ? "halt" : "end");
