@@ -40,6 +40,8 @@ QByteArray sampler() {
       .polyPolygon(
           {{{0, 50}, {50, 50}, {50, 100}, {0, 100}}, {{15, 65}, {35, 65}, {35, 85}, {15, 85}}})
       .stretchDib({100, 0, 50, 50}, four)
+      // The bottom-left pixel, as the record counts rows from the bottom.
+      .stretchDib({150, 50, 10, 10}, four, QRect(0, 0, 1, 1))
       .pen(5, kSolid, 4, Qt::black)
       .polyline({{160, 10}, {190, 10}})
       .font(6, -30, "DejaVu Sans")
@@ -55,12 +57,13 @@ TEST(WmfPainter, DrawsTheCommonRecords) {
     int x, y;
     QColor colour;
   } cases[] = {
-      {25, 25, Qt::red},         {75, 75, Qt::blue},        {52, 52, Qt::transparent},
-      {90, 10, Qt::green},       {60, 40, Qt::transparent}, {5, 55, Qt::yellow},
-      {25, 75, Qt::transparent},                      // the hole of the polygon pair
-      {110, 10, Qt::red},        {124, 24, Qt::red},  // enlarged bitmap pixels keep their edges
-      {126, 24, Qt::green},      {140, 10, Qt::green},      {110, 40, Qt::blue},
-      {140, 40, Qt::white},      {175, 10, Qt::black},      {175, 20, Qt::transparent},
+      {25, 25, Qt::red},          {75, 75, Qt::blue},        {52, 52, Qt::transparent},
+      {90, 10, Qt::green},        {60, 40, Qt::transparent}, {5, 55, Qt::yellow},
+      {25, 75, Qt::transparent},                       // the hole of the polygon pair
+      {110, 10, Qt::red},         {124, 24, Qt::red},  // enlarged bitmap pixels keep their edges
+      {126, 24, Qt::green},       {140, 10, Qt::green},      {110, 40, Qt::blue},
+      {140, 40, Qt::white},       {155, 55, Qt::blue},       {175, 10, Qt::black},
+      {175, 20, Qt::transparent},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(at(image, c.x, c.y), c.colour) << c.x << "," << c.y;

@@ -340,7 +340,7 @@ class Player {
         if (n >= 11) {
           bitmap({p.i16(10), p.i16(9), p.i16(10) + p.i16(8), p.i16(9) + p.i16(7)},
                  {p.i16(6), p.i16(5), p.i16(6) + p.i16(4), p.i16(5) + p.i16(3)}, p, 11,
-                 p.u16(2) == 1);
+                 p.u16(2) == 1, true);
         }
         break;
       case 0x0B41:  // DIBStretchBlt (with a bitmap; without one it has 11 words)
@@ -482,13 +482,23 @@ class Player {
     dc_.brush = brush;
   }
 
+  // sourceFromBottom: the source's y counts from the bitmap's first row
+  // as stored, which is the bottom one unless the height is negative.
   void bitmap(const WmfRect& dest, const WmfRect& source, const Params& p, std::size_t dibAt,
-              bool paletteIndices) {
+              bool paletteIndices, bool sourceFromBottom = false) {
     WmfShape s = shapeOf(WmfShape::Bitmap);
     s.rect = dest;
     s.source = source;
     s.bitmap = decodable(p, dibAt, paletteIndices);
-    if (!s.bitmap.empty()) emit(std::move(s));
+    if (s.bitmap.empty()) return;
+    const bool core = le32(s.bitmap.data() + 14) == 12;
+    const std::int32_t height =
+        core ? le16(s.bitmap.data() + 20) : static_cast<std::int32_t>(le32(s.bitmap.data() + 22));
+    if (sourceFromBottom && height > 0) {
+      s.source.top = height - source.bottom;
+      s.source.bottom = height - source.top;
+    }
+    emit(std::move(s));
   }
 
   // The record's bitmap from word at as a BMP file, or empty when it is

@@ -102,10 +102,12 @@ WmfBuilder& WmfBuilder::textOut(QPoint at, const QByteArray& text) {
   return recordBytes(0x0521, p);
 }
 
-WmfBuilder& WmfBuilder::stretchDib(QRect r, const QImage& image) {
+WmfBuilder& WmfBuilder::stretchDib(QRect r, const QImage& image, std::optional<QRect> source) {
+  const QRect s = source.value_or(image.rect());
   QByteArray p;
   add32(p, 0x00CC0020);  // copy the source
-  for (int w : {0, image.height(), image.width(), 0, 0, r.height(), r.width(), r.top(), r.left()}) {
+  for (int w :
+       {0, s.height(), s.width(), s.top(), s.left(), r.height(), r.width(), r.top(), r.left()}) {
     add16(p, w);
   }
   p.append(dib(image));

@@ -35,8 +35,10 @@ class WmfBuilder {
   WmfBuilder& polyline(const QList<QPoint>& points);
   WmfBuilder& polyPolygon(const QList<QList<QPoint>>& polygons);
   WmfBuilder& textOut(QPoint at, const QByteArray& text);
-  // A StretchDIB record drawing image (as a 24-bit bitmap) into r.
-  WmfBuilder& stretchDib(QRect r, const QImage& image);
+  // A StretchDIB record drawing image (as a 24-bit bitmap, rows from the
+  // bottom) into r: all of it, or the source rectangle given in the
+  // record's terms (y counted from the bottom row).
+  WmfBuilder& stretchDib(QRect r, const QImage& image, std::optional<QRect> source = {});
 
   // The file, ending with the end record.
   QByteArray bytes() const;
