@@ -1,6 +1,8 @@
 // How a binary memo lies in its chunks on disk: the length word and up to
 // 256 bytes in the first chunk, 256 in each later one; and files written
 // with the length word and the bytes cut as one stream still read back.
+// Text memos read back whole whatever their length against the chunk size,
+// with the next record's chunks right behind them.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,37 @@ TEST_F(MemoLayoutTest, ChunkSizesOnDiskAndBothLayoutsReadBack) {
     Ok(reader, di::OpGet, {static_cast<std::intptr_t>(r)});
     EXPECT_EQ(static_cast<std::intptr_t>(c.size), Ok(reader, di::OpBlobSize, {kData}).value);
     EXPECT_EQ(bytes, Ok(reader, di::OpBlobGetSlice, {kData, 0, last}).text);
+  }
+}
+
+TEST_F(MemoLayoutTest, TextMemosReadBackWholeBesideTheirNeighbours) {
+  // Lengths about the chunk size: a last chunk short, full, or alone.
+  const std::vector<std::size_t> sizes = {0, 1, 255, 256, 257, 511, 512, 513, 700, 768, 1000};
+  di::FileDeclaration& decl = DeclareLocations();
+  di::FileInstance& file = Instance(decl, "text_memo.lgr");
+  Create(file);
+  Open(file);
+  std::vector<std::intptr_t> records;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SetString(file, 0, 255, "http://r" + std::to_string(10 + i));
+    SetMemo(file, 0, Bytes(sizes[i]));
+    Ok(file, di::OpAdd);
+    records.push_back(Ok(file, di::OpPointer).value);
+  }
+  di::FileInstance& reader = Instance(decl, "text_memo.lgr");
+  Open(reader);
+  // By number, each record alone; then in key order, each after its
+  // neighbour.
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(sizes[i]);
+    Ok(reader, di::OpGet, {records[i]});
+    EXPECT_EQ(Bytes(sizes[i]), Memo(reader, 0));
+  }
+  DoKey(reader, 0, di::OpSetKey);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(sizes[i]);
+    Ok(reader, di::OpNext);
+    EXPECT_EQ(Bytes(sizes[i]), Memo(reader, 0));
   }
 }
 

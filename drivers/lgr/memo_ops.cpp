@@ -146,6 +146,13 @@ int LgrLoadMemos(LgrTableDesc& table, std::uint32_t record, std::uint64_t* hash)
         std::memcpy(memo.buffer + filled[m], data.data(), n);
         filled[m] += n;
       }
+      // A text memo's chunks are full but its last: a short chunk of the
+      // last memo ends the record's chunks, and the step past it (often a
+      // descent from the root at a leaf's end) is not needed. WATCH's hash
+      // still walks on, so that it sees whatever follows.
+      if (hash == nullptr && m + 1 == count && !memo.binary() && data.size() < kMemoChunkBytes) {
+        break;
+      }
     }
     if (const int err = LgrNextItemAfter(file, chunk, &chunk); err != 0) return err;
   }
