@@ -28,22 +28,36 @@ QString historyCaption(const QString& text) {
 
 LaunchEntry runEntryOf(const RunValues& v, const std::function<bool(const QString&)>& isFile) {
   LaunchEntry e;
+  // The whole line is the command; the runner splits it. Parameters hold
+  // only what the parameters box says, so nothing of an earlier line rides
+  // along with a new one.
+  e.command = v.commandLine;
   e.parameters = v.parameters;
   e.size = static_cast<std::int16_t>(v.size >= 1 && v.size <= 4 ? v.size : 1);
   std::int16_t* numbers[] = {&e.x, &e.y, &e.width, &e.height};
   for (int i = 0; i < 4; ++i) *numbers[i] = roundedInt16(v.rect[i].trimmed()).value_or(0);
   e.launchType = static_cast<std::int16_t>(v.launchType);
-  const QStringList words =
-      namesBuiltinCommand(v.commandLine) ? QStringList() : splitProgramText(v.commandLine, isFile);
-  if (words.isEmpty()) {
-    e.command = v.commandLine;  // a built-in command, or nothing the runner can start
-    return e;
-  }
+  if (namesBuiltinCommand(v.commandLine)) return e;
+  const QStringList words = splitProgramText(v.commandLine, isFile);
+  if (!words.isEmpty()) e.startDir = directoryOf(words.front());
+  return e;
+}
+
+LaunchEntry historyEntryOf(const LaunchEntry& ran,
+                           const std::function<bool(const QString&)>& isFile) {
+  LaunchEntry e = ran;
+  e.startDir.clear();
+  e.name.clear();
+  if (fitsTextForm(e) || namesBuiltinCommand(e.command)) return e;
+  // A comma in the line would end the command field of the text form: the
+  // program goes in Command, its arguments in front of Parameters, which
+  // the text form carries whole, so the entry runs the same words later.
+  const QStringList words = splitProgramText(e.command, isFile);
+  if (words.isEmpty()) return e;
   e.command = quoteArgument(words.front());
-  e.startDir = directoryOf(words.front());
   const QString arguments = joinCommandText(words.mid(1));
   if (!arguments.isEmpty()) {
-    e.parameters = v.parameters.isEmpty() ? arguments : arguments + u' ' + v.parameters;
+    e.parameters = e.parameters.isEmpty() ? arguments : arguments + u' ' + e.parameters;
   }
   return e;
 }
@@ -59,9 +73,7 @@ QStringList CommandLineModel::history() const {
 }
 
 bool CommandLineModel::recordRun(const LaunchEntry& ran) {
-  LaunchEntry e = ran;
-  e.startDir.clear();
-  e.name.clear();
+  const LaunchEntry e = historyEntryOf(ran, [](const QString& p) { return fileExists(p); });
   History& h = state_.commandHistory;
   // A program whose own name holds a comma ran, but its text would come
   // back as another command.

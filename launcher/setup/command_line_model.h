@@ -3,11 +3,11 @@
 // entry that OK runs, the history that a run that went well is recorded
 // in, and the "Keep Window Open" option.
 //
-// The typed line is split as the runner splits it: the program goes in
-// Command and its arguments in front of Parameters. A comma in the line
-// then lands in Parameters, which the history reads back as the rest of
-// the line, so an entry chosen from the history runs the same argument
-// list as the run that recorded it.
+// The typed line is the entry's command as a whole, split by the runner as
+// it runs; the parameters box adds its own words after it. Only a line that
+// holds a comma is stored in the history split, the program in Command and
+// its arguments in front of Parameters, because the text form of an entry
+// ends its command at a comma.
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +36,16 @@ RunValues valuesOfHistoryEntry(const QString& text);
 // The entry's caption in the list: its command line and parameters.
 QString historyCaption(const QString& text);
 
-// The entry that runs the values. isFile decides the program's words, as
-// in the runner. StartDir is the folder of the program's own word (the
-// current folder for a bare name); built-in commands keep the whole line.
-// Numbers that do not convert give 0.
+// The entry that runs the values: the whole line as its command, the
+// parameters box as its parameters. isFile decides the program's words, as
+// in the runner; StartDir is the folder of the program's own word (the
+// current folder for a bare name). Numbers that do not convert give 0.
 LaunchEntry runEntryOf(const RunValues& values, const std::function<bool(const QString&)>& isFile);
+
+// The entry as the history keeps it: without name and folder, and split
+// into program and arguments when its command cannot stand in the text form.
+LaunchEntry historyEntryOf(const LaunchEntry& ran,
+                           const std::function<bool(const QString&)>& isFile);
 
 class CommandLineModel {
  public:

@@ -127,16 +127,42 @@ TEST_F(RunDialogTest, AFailedStartChangesNothingAndAGoodOneGoesOnTop) {
   EXPECT_EQ(dialog(), nullptr) << "OK closes the window";
   ASSERT_EQ(rig_.starter.calls().size(), 2u);
   EXPECT_EQ(rig_.starter.calls()[1].arguments, (QStringList{"prog", "arg"}));
-  EXPECT_EQ(rig_.state.commandHistory.list(0), ",prog,,NORMAL,0,0,0,0,NONE,,arg");
+  EXPECT_EQ(rig_.state.commandHistory.list(0), ",prog arg,,NORMAL,0,0,0,0,NONE,,");
   EXPECT_TRUE(
       configBytes().contains("[CommandHistory]\n01=,old,,NORMAL,0,0,0,0,NONE,,\n"
-                             "00=,prog,,NORMAL,0,0,0,0,NONE,,arg\n"));
+                             "00=,prog arg,,NORMAL,0,0,0,0,NONE,,\n"));
 
   runLine(QStringLiteral("PROG ARG"));
   EXPECT_EQ(rig_.state.commandHistory.listCount(), 2);
-  EXPECT_EQ(rig_.state.commandHistory.list(0), ",PROG,,NORMAL,0,0,0,0,NONE,,ARG");
+  EXPECT_EQ(rig_.state.commandHistory.list(0), ",PROG ARG,,NORMAL,0,0,0,0,NONE,,");
   EXPECT_EQ(historySection(),
-            (QStringList{",old,,NORMAL,0,0,0,0,NONE,,", ",PROG,,NORMAL,0,0,0,0,NONE,,ARG"}));
+            (QStringList{",old,,NORMAL,0,0,0,0,NONE,,", ",PROG ARG,,NORMAL,0,0,0,0,NONE,,"}));
+}
+
+// A new line runs its own words only: the line before it, shown again when
+// the window opens, gives it nothing. A line with a comma is kept split, so
+// that it runs the same words from the history.
+TEST_F(RunDialogTest, ANewLineRunsItsOwnWordsOnly) {
+  // Only the line is typed, as a user does; the other boxes stay as shown.
+  for (const char* line : {"prog first", "prog second", "prog a,b"}) {
+    open();
+    combo()->setEditText(QString::fromLatin1(line));
+    dialog()->clickButton(RunDialog::Ok);
+  }
+  ASSERT_EQ(rig_.starter.calls().size(), 3u);
+  EXPECT_EQ(rig_.starter.calls()[0].arguments, (QStringList{"prog", "first"}));
+  EXPECT_EQ(rig_.starter.calls()[1].arguments, (QStringList{"prog", "second"}));
+  EXPECT_EQ(rig_.starter.calls()[2].arguments, (QStringList{"prog", "a,b"}));
+  EXPECT_EQ(historySection(), (QStringList{",prog first,,NORMAL,0,0,0,0,NONE,,",
+                                           ",prog second,,NORMAL,0,0,0,0,NONE,,",
+                                           ",prog,,NORMAL,0,0,0,0,NONE,,a,b"}));
+
+  open();
+  combo()->setCurrentIndex(0);
+  dialog()->chooseHistoryItem(0);
+  dialog()->clickButton(RunDialog::Ok);
+  ASSERT_EQ(rig_.starter.calls().size(), 4u);
+  EXPECT_EQ(rig_.starter.calls()[3].arguments, (QStringList{"prog", "a,b"}));
 }
 
 TEST_F(RunDialogTest, WithCapacityZeroNothingIsAddedAndTheSectionIsWrittenEmpty) {
@@ -247,7 +273,7 @@ TEST_F(RunDialogTest, WhatRunsIsWhatTheHistoryRunsLater) {
   runLine(QStringLiteral("/usr/bin/env x"));
   EXPECT_EQ(rig_.starter.calls().back().arguments, (QStringList{"/usr/bin/env", "x"}));
   EXPECT_EQ(QDir(rig_.starter.calls().back().folder), QDir(QStringLiteral("/usr/bin/")));
-  EXPECT_EQ(rig_.state.commandHistory.list(0), ",/usr/bin/env,,NORMAL,0,0,0,0,NONE,,x");
+  EXPECT_EQ(rig_.state.commandHistory.list(0), ",/usr/bin/env x,,NORMAL,0,0,0,0,NONE,,");
 
   // A program whose own name holds a comma runs but is not recorded.
   runLine(QStringLiteral("\"my,prog\" x"));
