@@ -57,6 +57,7 @@ Bar::Bar(const BarPorts& ports, QWidget* parent)
     repaintBar();
   };
   drawing_.initialize(ports_.state.barLayout, palette());
+  watchScreens();
 }
 
 Bar::~Bar() {

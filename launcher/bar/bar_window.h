@@ -184,6 +184,9 @@ class Bar : public QWidget, public BarHost {
  private:
   friend class MoveStrip;
 
+  // Leaves a configuration file that is not text alone for this run, after
+  // telling the user.
+  void refuseIfNotText(const QString& file);
   void readLayout();
   void readButtonIcons();
   void readButtonCommands();
@@ -196,6 +199,10 @@ class Bar : public QWidget, public BarHost {
   bool barKey(QKeyEvent* event);
   bool scrollKey(QKeyEvent* event);
   void cycleLocation(int step);
+  // Places the bar again when a screen, its work area or the set of
+  // screens changes (display true for all but a work-area change).
+  void watchScreens();
+  void screenChanged(bool display);
   int dropTarget(QPoint widgetPos, const QStringList& files) const;
   static QStringList localFiles(const QMimeData* data);
   void handleDrop(int button, const QStringList& files, bool ctrl);
@@ -247,6 +254,8 @@ class Bar : public QWidget, public BarHost {
   int lastCaptionHeight_ = 0;
   bool unloaded_ = false;
   bool unloading_ = false;
+  bool displayChangePending_ = false;
+  bool workAreaChangePending_ = false;
 
   bool alwaysOnTop_ = false;
   bool rightClickMenus_ = false;

@@ -1,6 +1,7 @@
 #include "launcher/bar/bar_window.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "launcher/bar/spin_arrows.h"
 
@@ -21,6 +22,46 @@ void Bar::changeEvent(QEvent* event) {
   } else if (event->type() == QEvent::ActivationChange) {
     changeActiveIndicators(isActiveWindow(), false);
   }
+}
+
+void Bar::watchScreens() {
+  auto follow = [this](QScreen* s) {
+    connect(s, &QScreen::geometryChanged, this, [this] { screenChanged(true); });
+    connect(s, &QScreen::availableGeometryChanged, this, [this] { screenChanged(false); });
+  };
+  for (QScreen* s : QGuiApplication::screens()) follow(s);
+  auto* app = qGuiApp;
+  if (app == nullptr) return;
+  connect(app, &QGuiApplication::screenAdded, this, [this, follow](QScreen* s) {
+    follow(s);
+    screenChanged(true);
+  });
+  connect(app, &QGuiApplication::screenRemoved, this, [this] { screenChanged(true); });
+  connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { screenChanged(true); });
+}
+
+void Bar::screenChanged(bool display) {
+  // A change comes in several signals (a new mode changes both rectangles,
+  // a removed monitor moves the window first): the bar is placed once,
+  // after the toolkit has taken them all.
+  const bool queued = displayChangePending_ || workAreaChangePending_;
+  (display ? displayChangePending_ : workAreaChangePending_) = true;
+  if (queued) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const bool newDisplay = displayChangePending_;
+        displayChangePending_ = workAreaChangePending_ = false;
+        if (!placed_ || unloaded_) return;
+        // A new display: metrics and pictures as at start; a panel that came
+        // or went: the place only. A floating bar keeps where it stands.
+        if (newDisplay) {
+          forceTotalRedraw();
+        } else {
+          placeBar(ports_.state.barLayout.location);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void Bar::minimize() { showMinimized(); }
