@@ -13,7 +13,9 @@ constexpr std::uint16_t kHigh[32] = {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text) { return ValidUtf8Prefix(text) == text.size(); }
+
+std::size_t ValidUtf8Prefix(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -37,16 +39,16 @@ bool IsValidUtf8(std::string_view text) {
       if (c == 0xF0) low = 0x90;   // overlong
       if (c == 0xF4) high = 0x8F;  // beyond U+10FFFF
     } else {
-      return false;
+      return i;
     }
-    if (i + length > n) return false;
-    if (p[i + 1] < low || p[i + 1] > high) return false;
+    if (i + length > n) return i;
+    if (p[i + 1] < low || p[i + 1] > high) return i;
     for (std::size_t k = 2; k < length; ++k) {
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
     }
     i += length;
   }
-  return true;
+  return n;
 }
 
 void AppendUtf8(std::string* out, std::uint32_t cp) {

@@ -12,6 +12,9 @@ namespace os {
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF, no cut sequence).
 bool IsValidUtf8(std::string_view text);
+// The length of the longest prefix of `text` that is well-formed UTF-8:
+// text.size() when all of it is, else where the first bad sequence starts.
+std::size_t ValidUtf8Prefix(std::string_view text);
 
 // The UTF-8 encoding of a code point. REQUIRES: code_point <= 0x10FFFF.
 void AppendUtf8(std::string* out, std::uint32_t code_point);

@@ -7,6 +7,7 @@
 #include "launcher/bar/bar_window.h"
 #include "launcher/bar/config_location.h"
 #include "launcher/bar/spin_arrows.h"
+#include "launcher/config/config_text_check.h"
 #include "launcher/config/options.h"
 #include "launcher/config/paths.h"
 #include "launcher/config/text_fold.h"
@@ -91,6 +92,26 @@ void Bar::readButtonCommands() {
   }
 }
 
+void Bar::refuseIfNotText(const QString& file) {
+  const std::optional<QString> problem = configTextProblem(file);
+  ports_.config.refuse(problem ? file : QString());
+  if (!problem) return;
+  // Its first writes would append keys to a file that is not the bar's:
+  // the user hears which file and why, and the file stays as it is.
+  ports_.busy.setBusy(false);
+  MessageRequest box;
+  box.text = QStringLiteral("Could not read the configuration file ") + file +
+             QStringLiteral(": ") + *problem +
+             QStringLiteral(
+                 ".\n\nPegrail starts on its default settings and leaves the file "
+                 "as it is; nothing is written to it.");
+  box.title = QString::fromUtf16(kApplicationTitle);
+  box.icon = MessageIcon::Exclamation;
+  box.buttons = MessageButtons::Ok;
+  ports_.prompts.messageBox(box);
+  ports_.busy.setBusy(true);
+}
+
 void Bar::initializeBar(const QString& file, bool fromStartup) {
   LauncherState& state = ports_.state;
   ConfigFile& config = ports_.config;
@@ -102,6 +123,7 @@ void Bar::initializeBar(const QString& file, bool fromStartup) {
   ports_.busy.setBusy(true);
   if (!programDir_.isEmpty()) QDir::setCurrent(programDir_);
   state.settings.configFile = file;
+  refuseIfNotText(file);
   tips_->showSplash(screen());
 
   if (readBoolOption(config, u"RunTutorial")) {

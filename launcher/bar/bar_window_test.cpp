@@ -140,6 +140,39 @@ TEST_F(BarStartup, OneTimeOptionsAreWrittenBack) {
   EXPECT_EQ(started().size(), 4);
 }
 
+// A file that is not text is read as no file and never written: the user
+// is told which file and why, and every byte of it stays. Once it is text
+// again, a restart reads and writes it as usual.
+TEST_F(BarStartup, AConfigurationFileThatIsNotTextIsToldOfAndLeftAlone) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* why;
+  } cases[] = {
+      {"NUL bytes", QByteArray("[Options]\nNum_Buttons=7\n\0\x01\x02", 27), "NUL byte (byte 25)"},
+      {"Latin-1", QByteArray("[Options]\nNum_Buttons=7\nViewer=caf\xe9\n"), "byte 35 is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig_.prompts.expectMessage(QString::fromLatin1(c.why), Answer::Ok);
+    ASSERT_TRUE(start(c.bytes));
+    EXPECT_EQ(rig_.prompts.pending(), 0u);
+    ASSERT_FALSE(rig_.prompts.prompts().empty());
+    EXPECT_TRUE(rig_.prompts.prompts().back().text.contains(rig_.configPath()));
+    EXPECT_EQ(rig_.state.barLayout.numButtons, 1) << "the defaults";
+    key(Qt::Key_T, Qt::ControlModifier);  // Always_On_Top would be written
+    rig_.state.commandHistory.add(QStringLiteral(",prog,,NORMAL,0,0,0,0,NONE,,"));
+    EXPECT_FALSE(rig_.state.commandHistory.save(rig_.config));
+    EXPECT_EQ(rig_.configBytes(), c.bytes);
+  }
+  rig_.writeConfig("[Options]\nNum_Buttons=7\n");
+  rig_.bar.initializeBar(rig_.configPath(), true);
+  EXPECT_EQ(rig_.state.barLayout.numButtons, 7);
+  rig_.state.commandHistory.add(QStringLiteral(",prog,,NORMAL,0,0,0,0,NONE,,"));
+  EXPECT_TRUE(rig_.state.commandHistory.save(rig_.config));
+  EXPECT_TRUE(rig_.configBytes().contains("[CommandHistory]"));
+}
+
 TEST_F(BarStartup, ScrollerDelayIsAMultipleOfTwentyFiveInRange) {
   for (auto [stored, delay] :
        {std::pair{"262", 250}, std::pair{"10", 50}, std::pair{"5000", 1000}}) {

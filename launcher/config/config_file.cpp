@@ -90,12 +90,19 @@ bool ConfigFile::landed(int error) {
   return false;
 }
 
+void ConfigFile::refuse(const QString& file) { refusedPath_ = file; }
+
+bool ConfigFile::refused() const {
+  return !refusedPath_.isEmpty() && settings_.configFile == refusedPath_;
+}
+
 QString ConfigFile::readIniString(QStringView section, QStringView key) const {
+  if (refused()) return {};
   return fromUtf8(os::ReadProfileString(utf8(path()), utf8(section), utf8(key), ""));
 }
 
 bool ConfigFile::writeIniString(QStringView section, QStringView key, QStringView value) {
-  if (!isValidSectionName(section) || !isValidKeyName(key)) return false;
+  if (refused() || !isValidSectionName(section) || !isValidKeyName(key)) return false;
   return landed(os::WriteProfileString(utf8(path()), utf8(section), utf8(key), oneLine(value)));
 }
 
@@ -124,6 +131,7 @@ bool ConfigFile::writeOptionBool(QStringView key, bool value) {
 
 QStringList ConfigFile::readSection(QStringView section) const {
   QStringList values;
+  if (refused()) return values;
   for (const std::string& line : os::ReadProfileSection(utf8(path()), utf8(section))) {
     const QString text = fromUtf8(line);
     const qsizetype eq = text.indexOf(u'=');
@@ -134,6 +142,7 @@ QStringList ConfigFile::readSection(QStringView section) const {
 
 QStringList ConfigFile::listUserSections() const {
   QStringList names;
+  if (refused()) return names;
   for (const std::string& name : os::ProfileSectionNames(utf8(path()))) {
     const QString text = fromUtf8(name);
     if (!text.isEmpty() && !isReservedSection(text)) names.append(text);
@@ -142,12 +151,12 @@ QStringList ConfigFile::listUserSections() const {
 }
 
 bool ConfigFile::deleteSection(QStringView section) {
-  if (!isValidSectionName(section)) return false;
+  if (refused() || !isValidSectionName(section)) return false;
   return landed(os::DeleteProfileSection(utf8(path()), utf8(section)));
 }
 
 bool ConfigFile::deleteKey(QStringView section, QStringView key) {
-  if (!isValidSectionName(section) || !isValidKeyName(key)) return false;
+  if (refused() || !isValidSectionName(section) || !isValidKeyName(key)) return false;
   return landed(os::DeleteProfileKey(utf8(path()), utf8(section), utf8(key)));
 }
 
@@ -192,19 +201,20 @@ class OneLineSink final : public ConfigEditSink {
 }  // namespace
 
 bool ConfigFile::applyEdits(const ConfigEditSource& source) {
-  bool refused = false;
+  if (refused()) return false;
+  bool badName = false;
   const int error = os::ApplyProfileEdits(utf8(path()), [&](ConfigEditSink& sink) {
     OneLineSink checked(sink);
-    refused = !source(checked) || checked.refused();
-    return !refused;
+    badName = !source(checked) || checked.refused();
+    return !badName;
   });
   // A name the file cannot hold is the caller's fault, not the file's.
-  if (refused) return false;
+  if (badName) return false;
   return landed(error);
 }
 
 bool ConfigFile::writeSectionLines(QStringView section, const QStringList& lines) {
-  if (!isValidSectionName(section)) return false;
+  if (refused() || !isValidSectionName(section)) return false;
   std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(lines.size()));
   for (const QString& line : lines) out.push_back(oneLine(line));

@@ -64,6 +64,13 @@ class ConfigFile {
   void setWriteFailureHandler(WriteFailureHandler handler);
   const QString& path() const;
 
+  // While `Settings.ConfigFile` is file, the file is left alone: reads give
+  // the defaults of a missing file and writes touch nothing (false, not
+  // reported to the handler). For a file that is not text, which the user
+  // has been told of. An empty name (or another file) ends it.
+  void refuse(const QString& file);
+  bool refused() const;
+
   // The value of key in section, "" when missing; no length limit.
   QString readIniString(QStringView section, QStringView key) const;
   bool writeIniString(QStringView section, QStringView key, QStringView value);
@@ -116,6 +123,7 @@ class ConfigFile {
   const Settings& settings_;
   WriteFailureHandler handler_;
   QString armedPath_;  // the file the handler is armed for
+  QString refusedPath_;
   bool reported_ = false;
 };
 
