@@ -64,8 +64,13 @@ run: deps configure-debug
 	@mkdir -p "$(SITLOG_DATA)"
 	cd "$(SITLOG_DATA)" && exec "$(CURDIR)/$(DEBUG_DIR)/app/sitlog"
 
+# The bar keeps its configuration in the user's configuration folder, made
+# from the starter file when missing; never in the checkout or build tree.
+BAR_CONFIG := $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/pegrl32
+
 run-bar: deps configure-debug
 	cmake --build $(DEBUG_DIR) -j $(JOBS) --target pegrl32
+	@sh launcher/place_bar_config.sh "$(BAR_CONFIG)" "$(DEBUG_DIR)/launcher" launcher/pegrl32.ini
 	exec "$(CURDIR)/$(DEBUG_DIR)/launcher/pegrl32"
 
 # Every C++ source of the checkout in the repository's one format. Files are
