@@ -237,6 +237,7 @@ void ButtonSetupWindow::menuItem(int menu, int index) {
           browseIcon();
           break;
         case 4: {
+          moveAside();
           OpenRequest request;
           request.callingForm = 0;
           bar_.registry().open(WindowRole::Import, request);
@@ -357,17 +358,22 @@ void ButtonSetupWindow::browseIcon() {
       configIconChange(file, 0);
       return;
     }
-    // Aside, so that the chooser and this window are both in sight.
-    if (const QScreen* s = screen()) {
-      const QRect area = s->geometry();
-      QWidget::move(area.width() - frameGeometry().width() - bar_.drawing().buttonWidth(),
-                    (area.height() - frameGeometry().height()) / 3);
-    }
+    moveAside();
     OpenRequest request;
     request.iconFile = file;
     bar_.registry().open(WindowRole::IconChooser, request);
     return;
   }
+}
+
+void ButtonSetupWindow::moveAside() {
+  // Towards the right edge, a third down: the window opened beside it and
+  // this one are both in sight.
+  const QScreen* s = screen();
+  if (s == nullptr) return;
+  const QRect area = s->geometry();
+  QWidget::move(area.left() + area.width() - frameGeometry().width() - bar_.drawing().buttonWidth(),
+                area.top() + (area.height() - frameGeometry().height()) / 3);
 }
 
 void ButtonSetupWindow::specialIcon(int item) {

@@ -92,6 +92,8 @@ class ButtonSetupWindow : public QWidget,
   void entryEdited();
   void refreshMenus();
   void specialIcon(int item);
+  // Moves the window aside for a window opened from it (chooser, import).
+  void moveAside();
   void appendToSection(const QString& section);
   void browseProgram();
   bool saveAndUnload();
