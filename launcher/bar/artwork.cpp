@@ -126,4 +126,53 @@ QCursor dragCursor() {
   return QCursor(QPixmap::fromImage(image), 1, 1);
 }
 
+QImage mouseKeyImage(int which) {
+  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor outline(0x30, 0x30, 0x30);
+  const QColor body(0xe8, 0xe6, 0xe0);
+  const QColor key(0x2f, 0x6f, 0xb5);
+  p.setPen(QPen(outline, 1.2));
+  if (which == 0) {
+    // The cable, then the body with its left button lit.
+    p.setBrush(Qt::NoBrush);
+    QPainterPath cable;
+    cable.moveTo(16, 5);
+    cable.cubicTo(16, 2, 22, 3, 24, 1);
+    p.drawPath(cable);
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(7.5, 5.5, 17, 25), 8, 8);
+    QPainterPath left;
+    left.moveTo(16, 5.5);
+    left.lineTo(16, 15);
+    left.lineTo(7.5, 15);
+    left.lineTo(7.5, 13.5);
+    left.arcTo(QRectF(7.5, 5.5, 17, 16), 180, -90);
+    left.closeSubpath();
+    p.setBrush(key);
+    p.drawPath(left);
+    p.drawLine(QPointF(16, 15), QPointF(24.5, 15));
+  } else {
+    // A key cap seen from above, the Shift arrow on its face.
+    p.setBrush(QColor(0xb8, 0xb4, 0xac));
+    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 24), 4, 4);
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(5.5, 6.5, 21, 17), 3, 3);
+    QPainterPath arrow;
+    arrow.moveTo(16, 8.5);
+    arrow.lineTo(23, 15.5);
+    arrow.lineTo(19, 15.5);
+    arrow.lineTo(19, 21);
+    arrow.lineTo(13, 21);
+    arrow.lineTo(13, 15.5);
+    arrow.lineTo(9, 15.5);
+    arrow.closeSubpath();
+    p.setBrush(key);
+    p.drawPath(arrow);
+  }
+  return image;
+}
+
 }  // namespace pegrl32

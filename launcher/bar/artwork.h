@@ -1,7 +1,7 @@
 #pragma once
 // The program's own artwork, drawn in code: the program icon (a rook over a
-// step), its inactive form, and the cursor shown while a button is dragged
-// in button setup.
+// step), its inactive form, the cursor shown while a button is dragged in
+// button setup, and the pictures of button setup's mouse-key lists.
 
 #include <QCursor>
 #include <QIcon>
@@ -15,5 +15,8 @@ QImage programIconImage(int size, bool active = true);
 QIcon programIcon();
 // The drag cursor: an arrow carrying a small button.
 QCursor dragCursor();
+// The 32 × 32 pictures beside button setup's two mouse-key lists: 0 a
+// mouse (which button), 1 a Shift key (which shift state).
+QImage mouseKeyImage(int which);
 
 }  // namespace pegrl32

@@ -14,10 +14,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "launcher/bar/artwork.h"
 #include "launcher/bar/bar_window.h"
 #include "launcher/bar/icon_library.h"
 #include "launcher/commands/warn_user.h"
@@ -145,7 +147,15 @@ QWidget* ButtonSetupWindow::buildBands() {
     QLabel* l =
         caption(QStringLiteral("lblAll_%1").arg(7 + k), QString::fromLatin1(keyCaptions[k]), frame);
     l->setBuddy(mouseLists_[k]);
-    grid->addWidget(l, row, k * 3, Qt::AlignTop);
+    // The list's caption with its picture below it.
+    auto* picture = new QLabel(frame);
+    picture->setObjectName(QStringLiteral("imgMouseKey_%1").arg(k));
+    picture->setPixmap(QPixmap::fromImage(mouseKeyImage(k)));
+    auto* cell = new QVBoxLayout;
+    cell->addWidget(l);
+    cell->addWidget(picture, 0, Qt::AlignHCenter);
+    cell->addStretch();
+    grid->addLayout(cell, row, k * 3);
     grid->addWidget(mouseLists_[k], row, k * 3 + 1, 1, 2);
     connect(mouseLists_[k], &QListWidget::currentRowChanged, this, [this](int) {
       model_.setEditKey(mouseLists_[0]->currentRow() + 1, mouseLists_[1]->currentRow());
