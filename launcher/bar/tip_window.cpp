@@ -111,6 +111,8 @@ void TipSplashWindow::showTip(const TipSubject& subject, QRect button, int locat
   pal.setColor(QPalette::WindowText, colourFromStored(kTipText, QGuiApplication::palette()));
   setPalette(pal);
   tip_->setText(text);
+  // The window's title names the tip too, for tools that read the screen.
+  setWindowTitle(text.trimmed());
   tip_->adjustSize();
   tip_->show();
   resize(tip_->width() + 4, tip_->height() + 2);
