@@ -4,92 +4,28 @@
 // iconified bar back; the move strip drags a floating bar, whose place is
 // kept at exit; the splash is on the screen while the bar starts.
 
-#include <xcb/xtest.h>
-
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
 
 #include "launcher/bar/bar_geometry.h"
 #include "launcher/bar/tip_window.h"
-#include "launcher/platform/xcb_connection.h"
-#include "launcher/platform/xcb_key_state.h"
-#include "launcher/platform/xcb_window_port.h"
 #include "launcher/testkit/printers.h"
 #include "launcher/testkit/x11_session.h"
+#include "programs/pegrl32/real_bar_session.h"
 
 namespace pegrl32 {
 namespace {
 
-using testkit::haveDisplay;
 using testkit::waitFor;
-using testkit::WindowManager;
 
-constexpr std::uint32_t kKeysymControlL = 0xffe3;
 constexpr std::uint32_t kKeysymT = 0x0074;
-constexpr std::uint8_t kLeftButton = 1;
 
-class BarWindowX11 : public ::testing::Test {
+class BarWindowX11 : public RealBarSession {
  protected:
-  static void SetUpTestSuite() {
-    if (haveDisplay()) WindowManager::start();
-  }
-  static void TearDownTestSuite() { WindowManager::stop(); }
-  void SetUp() override {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
-  }
-  void TearDown() override { stop(); }
-
-  // Starts pegrl32 on text; its window, or 0.
-  WindowId start(const QByteArray& text) {
-    const QString ini = dir_.filePath("bar.ini");
-    QFile f(ini);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-    f.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", dir_.path());
-    env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-    env.remove("QT_QPA_PLATFORM");
-    bar_.setProcessEnvironment(env);
-    bar_.setProcessChannelMode(QProcess::ForwardedChannels);
-    bar_.start(QStringLiteral(PEGRL32_PROGRAM), {"/I", ini});
-    EXPECT_TRUE(bar_.waitForStarted(10000));
-    const pid_t pid = static_cast<pid_t>(bar_.processId());
-    std::optional<WindowId> w;
-    waitFor([&] { return (w = port_.findByPid(pid)).has_value() && viewable(*w); }, 20000);
-    return w.value_or(0);
-  }
-  void stop() {
-    if (bar_.state() == QProcess::NotRunning) return;
-    bar_.terminate();
-    if (!bar_.waitForFinished(10000)) bar_.kill();
-    bar_.waitForFinished(5000);
-  }
-  bool viewable(WindowId w) {
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(x_.get(), xcb_get_window_attributes(x_.get(), w), nullptr);
-    const bool v = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(a);
-    return v;
-  }
-  QRect geometry(WindowId w) {
-    xcb_get_geometry_reply_t* g =
-        xcb_get_geometry_reply(x_.get(), xcb_get_geometry(x_.get(), w), nullptr);
-    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-        x_.get(), xcb_translate_coordinates(x_.get(), w, x_.root(), 0, 0), nullptr);
-    QRect r;
-    if (g != nullptr && t != nullptr) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
-    std::free(g);
-    std::free(t);
-    return r;
-  }
   bool above(WindowId w) {
     const auto state = x_.cardinals(w, x_.atom("_NET_WM_STATE"));
     if (!state) return false;
@@ -97,23 +33,6 @@ class BarWindowX11 : public ::testing::Test {
       if (a == x_.atom("_NET_WM_STATE_ABOVE")) return true;
     }
     return false;
-  }
-  // Pointer motion to (x, y) on the screen, and button presses there.
-  void pointer(std::uint8_t type, int x, int y, std::uint8_t detail = 0) {
-    if (type == XCB_MOTION_NOTIFY) {
-      x_.check(xcb_test_fake_input_checked(x_.get(), type, 0, XCB_CURRENT_TIME, x_.root(),
-                                           static_cast<std::int16_t>(x),
-                                           static_cast<std::int16_t>(y), 0));
-    } else {
-      x_.check(xcb_test_fake_input_checked(x_.get(), type, detail, XCB_CURRENT_TIME, x_.root(), 0,
-                                           0, 0));
-    }
-  }
-  void key(std::uint8_t type, std::uint32_t keysym) {
-    const auto codes = keys_.keycodesOf(keysym);
-    ASSERT_FALSE(codes.empty());
-    x_.check(xcb_test_fake_input_checked(x_.get(), type, codes.front(), XCB_CURRENT_TIME, x_.root(),
-                                         0, 0, 0));
   }
 
   // A keycode that carries no keysym, 0 when there is none.
@@ -145,10 +64,6 @@ class BarWindowX11 : public ::testing::Test {
     x_.check(
         xcb_test_fake_input_checked(x_.get(), type, code, XCB_CURRENT_TIME, x_.root(), 0, 0, 0));
   }
-  void iconify(WindowId w) {
-    ASSERT_EQ(port_.iconify(w), WindowResult::Done);
-    ASSERT_TRUE(waitFor([&] { return !viewable(w); }, 5000)) << "openbox did not iconify the bar";
-  }
   // Holds Shift_L and the key of code past a few of the bar's 100 ms polls,
   // until w shows (5 s at most), then lets go; whether w showed.
   bool holdShiftAnd(xcb_keycode_t code, WindowId w) {
@@ -159,17 +74,6 @@ class BarWindowX11 : public ::testing::Test {
     key(XCB_KEY_RELEASE, kKeysymShiftL);
     return shown;
   }
-
-  QByteArray dump() {
-    QFile ini(dir_.filePath("bar.ini"));
-    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
-  }
-
-  QTemporaryDir dir_;
-  QProcess bar_;
-  XcbConnection x_;
-  XcbWindowPort port_;
-  XcbKeyState keys_;
 };
 
 TEST_F(BarWindowX11, EachLocationHasThePlacedGeometryUndecorated) {
