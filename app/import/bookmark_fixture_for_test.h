@@ -21,7 +21,7 @@
 // with "&amp;"; UTF-8 titles (accents, Greek, CJK, right-to-left, four-byte
 // characters, a 100-byte cut inside a character, a folder name over 30
 // bytes); http, https, ftp, file, mailto, place:, about:, javascript:
-// locations, one over 255 bytes; one URL in two folders and once more in
+// locations, one over 255 bytes (passed over); one URL in two folders and once more in
 // other case.
 
 #include <cstdint>
@@ -47,6 +47,7 @@ struct BookmarkFile {
   std::string text;
   std::vector<BookmarkItem> stored;  // in file order, first of duplicates only
   int items = 0;                     // anchors written, duplicates included
+  int too_long = 0;                  // locations passed over as longer than their field
 };
 
 enum class BookmarkLineEnd { kLayout, kCrLf, kLf };
@@ -279,6 +280,11 @@ class Generator {
         out_ += "line two" + eol_;
         note = "Line one of " + std::to_string(n) + "\r\nline two";
       }
+    }
+    // A location longer than its field is passed over, never stored cut.
+    if (Cut(s.url.decoded, s.url.decoded.size()).size() > 255) {
+      ++file_.too_long;
+      return;
     }
     const std::string location = Cut(s.url.decoded, 255);
     if (!seen_.insert(os::Upper(location)).second) return;

@@ -108,6 +108,39 @@ bool IsHeadingTag(std::string_view line, std::size_t at) {
   return at + 3 == line.size() || line[at + 3] == '>' || IsSpace(line[at + 3]);
 }
 
+OpenText TextOpenAtEnd(std::string_view line) {
+  std::size_t at = 0;
+  while ((at = line.find('<', at)) != std::string_view::npos) {
+    const Tag tag = ReadTag(line, at);
+    if (!tag.closing && IsHeadingTag(line, at)) {
+      at = line.find('<', tag.end);
+      if (at == std::string_view::npos) return OpenText::kHeading;
+      continue;
+    }
+    if (!tag.closing && tag.has_href) {
+      const std::size_t close = FindNoCase(line, "</a>", tag.end);
+      if (close == std::string_view::npos) return OpenText::kAnchor;
+      at = close + 4;
+      continue;
+    }
+    at = tag.end > at ? tag.end : at + 1;
+  }
+  return OpenText::kNone;
+}
+
+bool CarriesOnText(OpenText open, std::string_view next) {
+  const std::string_view text = LeftJustified(next);
+  if (text.empty() || text[0] != '<') return true;
+  const std::string_view end_tag = open == OpenText::kAnchor ? "</a" : "</h";
+  return FindNoCase(text.substr(0, end_tag.size()), end_tag) == 0;
+}
+
+void JoinTextLine(std::string* line, std::string_view next) {
+  while (!line->empty() && IsSpace(line->back())) line->pop_back();
+  line->push_back(' ');
+  line->append(LeftJustified(next));
+}
+
 HtmlItem NextHtmlItem(std::string_view line, std::size_t from) {
   HtmlItem item;
   std::size_t at = from;

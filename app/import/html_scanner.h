@@ -36,6 +36,18 @@ struct HtmlItem {
   std::size_t next = 0;
 };
 
+// What a line leaves open at its end: an anchor whose "</a>" has not come
+// yet, or a heading whose text runs to the end (browsers write a title
+// that holds line breaks as it stands).
+enum class OpenText { kNone, kAnchor, kHeading };
+OpenText TextOpenAtEnd(std::string_view line);
+// Whether `next` carries on the text left open: it does unless it begins
+// (after blanks) with a tag other than the open one's end tag.
+bool CarriesOnText(OpenText open, std::string_view next);
+// Appends `next` to `line` as a browser shows a line break: the break and
+// the blanks around it become one blank.
+void JoinTextLine(std::string* line, std::string_view next);
+
 // The next item of `line` from byte `from` on.
 HtmlItem NextHtmlItem(std::string_view line, std::size_t from);
 

@@ -8,8 +8,10 @@
 
 #include "app/export/export_file.h"
 #include "app/import/bookmark_fixture_for_test.h"
+#include "app/import/import_file.h"
 #include "app/import/import_run_for_test.h"
 #include "os/chartable.h"
+#include "platform/windows/events.h"
 
 namespace sitlog {
 namespace {
@@ -31,14 +33,20 @@ TEST_P(ImportCorpus, EveryItemStoredOnceUnderItsFolder) {
   ImportRun run;
   const std::string path = run.env / "bookmarks.html";
   testing::WriteInput(path, file.text);
+  // The location over 255 bytes is passed over, and the end of each run
+  // says so.
+  ASSERT_EQ(file.too_long, 1);
+  const std::vector<std::string> told = {TooLongLocationsText(1)};
+  run.AnswerEveryRun("passed over", windows::button::Ok);
 
   run.Start(path);
   run.RunToEnd();
   EXPECT_EQ(run.response, 1);
-  EXPECT_TRUE(run.MessageTexts().empty());
+  EXPECT_EQ(run.MessageTexts(), told);
   const std::vector<testing::BookmarkItem> stored = run.Stored();
   EXPECT_EQ(testing::Rows(stored), testing::Rows(file.stored));
-  EXPECT_EQ(file.items - static_cast<int>(file.stored.size()), 2);  // the two duplicates
+  // The two duplicates and the long one.
+  EXPECT_EQ(file.items - static_cast<int>(file.stored.size()), 3);
 
   const std::vector<std::string> categories = run.Categories();
   for (const std::string& c : categories) EXPECT_FALSE(c.empty());
@@ -53,7 +61,7 @@ TEST_P(ImportCorpus, EveryItemStoredOnceUnderItsFolder) {
   run.Start(path);
   run.RunToEnd();
   EXPECT_EQ(run.response, 1);
-  EXPECT_TRUE(run.MessageTexts().empty());
+  EXPECT_EQ(run.MessageTexts(), told);
   EXPECT_EQ(run.Stored().size(), stored.size());
   EXPECT_EQ(run.Categories(), categories);
 }
@@ -69,6 +77,7 @@ TEST(ImportCorpusExport, ATitlesAmpersandIsWrittenOnceEscaped) {
   ImportRun run;
   const std::string path = run.env / "bookmarks.html";
   testing::WriteInput(path, file.text);
+  run.d().AnswerMessage("passed over", windows::button::Ok);
   run.Start(path);
   run.RunToEnd();
   ASSERT_EQ(run.response, 1);

@@ -1,5 +1,7 @@
 #include "app/import/import_file.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/data/files.h"
@@ -14,6 +16,8 @@
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/modal.h"
 
 namespace sitlog {
@@ -22,8 +26,9 @@ namespace {
 // The extractor over the input's lines, as the progress window drives it.
 class ImportWork : public ProcessWork {
  public:
-  ImportWork(ImportSettings settings, RecordImportSink& sink)
+  ImportWork(ImportSettings settings, RecordImportSink& sink, std::chrono::milliseconds slice_time)
       : settings_(std::move(settings)),
+        slice_time_(slice_time),
         sink_(sink),
         extractor_(sink, settings_.kind, settings_.method, settings_.category,
                    [this](const std::string& text) {
@@ -53,19 +58,55 @@ class ImportWork : public ProcessWork {
     reader_.Close();
   }
 
+  std::int64_t too_long() const { return extractor_.too_long(); }
+
  private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Stopped() const { return extractor_.stopped() || sink_.stopped(); }
+
+  // The next transaction begins no sooner than the hundredth after the
+  // last one ended: a station waiting for the files tries again every
+  // hundredth, and without the pause it would find them taken every time
+  // until its wait runs out.
+  void LetOtherStationsIn() {
+    if (!files_free_from_) return;
+    const std::int64_t due = *files_free_from_ + 1;
+    while (runtime::CurrentClock().MonotonicHundredths() < due) {
+      if (runtime::Wait("between two transactions of the import", due) !=
+          runtime::WaitResult::kTimedOut) {
+        break;
+      }
+    }
+  }
+
+  // Whether the slice's lines and the commit they will need (taken to
+  // last as long as the one before) fill its time.
+  bool TimeIsUp(Clock::time_point start) const {
+    return Clock::now() - start + last_commit_ >= slice_time_;
+  }
+
+  // One transaction: lines until the budget or the time is spent, then
+  // the commit.
   StepResult Slice(std::int64_t budget) {
-    sink_.BeginBatch();
+    LetOtherStationsIn();
+    const Clock::time_point start = Clock::now();
+    if (!sink_.BeginBatch()) return StepResult::kFailed;
     std::int64_t this_cycle = 0;
     StepResult r = StepResult::kMore;
-    while (r == StepResult::kMore && this_cycle < budget) {
+    do {
       extractor_.HandleLine(line_);
+      if (Stopped()) break;
       const std::int64_t before = done_;
       r = ReadNext();
       this_cycle += done_ - before;
-    }
-    if (r != StepResult::kMore) extractor_.Finish();
-    sink_.EndBatch();
+    } while (r == StepResult::kMore && this_cycle < budget && !TimeIsUp(start));
+    if (r != StepResult::kMore && !Stopped()) extractor_.Finish();
+    const Clock::time_point commit_start = Clock::now();
+    const bool committed = sink_.EndBatch();
+    last_commit_ = Clock::now() - commit_start;
+    files_free_from_ = runtime::CurrentClock().MonotonicHundredths();
+    if (!committed || Stopped()) return StepResult::kFailed;
     return r;
   }
 
@@ -91,15 +132,28 @@ class ImportWork : public ProcessWork {
   }
 
   ImportSettings settings_;
+  std::chrono::milliseconds slice_time_;
   RecordImportSink& sink_;
   LocationExtractor extractor_;
   LineReader reader_;
   std::string line_;
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
+  Clock::duration last_commit_{};
+  std::optional<std::int64_t> files_free_from_;  // when the last transaction ended
 };
 
 }  // namespace
+
+std::string TooLongLocationsText(std::int64_t count) {
+  if (count == 1) {
+    return "1 location was passed over: it is longer than the 255 characters a location can "
+           "hold.";
+  }
+  return std::to_string(count) +
+         " locations were passed over: each is longer than the 255 characters a location can "
+         "hold.";
+}
 
 ImportSettings SnapshotImportSettings() {
   const SharedGlobals& g = Globals();
@@ -112,19 +166,23 @@ ImportSettings SnapshotImportSettings() {
   return s;
 }
 
-void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures) {
+void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures,
+                          std::chrono::milliseconds slice_time) {
   Procedure p("ImportFile", {&Categories(), &SITLOG()});
   // Taken once: another window's OK may change the globals while this run
   // waits between timer events.
   ImportSettings settings = SnapshotImportSettings();
   p.OpenFiles();
   RecordImportSink sink(Procedures().ask_category);
-  ImportWork work(std::move(settings), sink);
+  ImportWork work(std::move(settings), sink, slice_time);
   p.LocalResponse = RunProgressProcess(
       work,
       ProgressOptions{.upper_text = "Importing", .budget = bytes_per_cycle, .figures = figures});
+  if (work.too_long() > 0) {
+    windows::Message(TooLongLocationsText(work.too_long()), "Import", windows::Icon::kAsterisk);
+  }
 }
 
-void ImportFile() { ImportFileWithBudget(kImportBytesPerCycle); }
+void ImportFile() { ImportFileWithBudget(kImportWholeSlice); }
 
 }  // namespace sitlog

@@ -10,16 +10,26 @@
 //
 // REQUIRES: called on a procedure thread holding the run baton.
 
+#include <chrono>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "app/import/import_settings.h"
 #include "app/standard/progress_process.h"
 
 namespace sitlog {
 
-// The bytes of input each timer event reads (whole lines, so one event
-// may read more).
-inline constexpr std::int64_t kImportBytesPerCycle = 256 * 1024;
+// How long one timer slice may work, the commit of its transaction
+// included: the window answers the user between slices, and two stations
+// importing into one folder take turns that often.
+inline constexpr std::chrono::milliseconds kImportSliceTime{100};
+// A byte budget that leaves the end of every slice to its time.
+inline constexpr std::int64_t kImportWholeSlice = std::numeric_limits<std::int64_t>::max();
+
+// What the user is told at the end of a run that passed over `count`
+// locations longer than their field.
+std::string TooLongLocationsText(std::int64_t count);
 
 // ImportName, ImportType, ImportCategories and this thread's CAT:Category.
 ImportSettings SnapshotImportSettings();
@@ -28,8 +38,9 @@ ImportSettings SnapshotImportSettings();
 using ImportRunFigures = ProgressFigures;
 
 void ImportFile();
-// The same with another budget per timer event (tests and benchmarks),
-// telling `figures` when given.
-void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures = nullptr);
+// The same with a byte budget per timer slice besides its time, and
+// another time (tests and benchmarks), telling `figures` when given.
+void ImportFileWithBudget(std::int64_t bytes_per_cycle, ImportRunFigures* figures = nullptr,
+                          std::chrono::milliseconds slice_time = kImportSliceTime);
 
 }  // namespace sitlog

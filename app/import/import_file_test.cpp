@@ -24,6 +24,7 @@ namespace sitlog {
 namespace {
 
 using testing::ImportRun;
+using testing::LayerSwap;
 
 // `n` anchors, one per line, each line exactly 64 bytes with its LF.
 std::string Anchors(int n, const std::string& heading = "<h3>Guess</h3>") {
@@ -72,15 +73,6 @@ class InputLayer : public os::ForwardingFileLayer {
     std::uint64_t from_;
   };
   std::string path_;
-};
-
-class LayerSwap {
- public:
-  explicit LayerSwap(os::FileLayer* layer) : previous_(os::SetCurrentFileLayer(layer)) {}
-  ~LayerSwap() { os::SetCurrentFileLayer(previous_); }
-
- private:
-  os::FileLayer* previous_;
 };
 
 TEST(ImportFileTest, EmptyFileAnswersTwoAtOnce) {
@@ -132,7 +124,7 @@ TEST(ImportFileTest, FailedOpenShowsTheBoxAndCreatesNothing) {
     layer.refuse_open = c.refuse;
     LayerSwap swap(&layer);
     std::atomic<int> clicks{0};
-    run.Start(path, "HTML Document", "Make Best Guess", "", kImportBytesPerCycle,
+    run.Start(path, "HTML Document", "Make Best Guess", "", kImportWholeSlice,
               [&clicks] { testing::StartOtherWindow(clicks); });
     ASSERT_NE(run.d().Settle(), "");  // the box waits
     run.d().Window("Other").Click(1);
@@ -260,14 +252,14 @@ TEST(ImportFileTest, AskForEachUrlUsesTheAnswerAndFindsEarlierLinesCommitted) {
     std::string guess;
     std::int32_t request;
     std::intptr_t records;
-    int flushes;
+    int commits;
   };
   std::vector<Asked> asked;
   records::ScopedInterposer interposer;
   ProcedureTable table;
   table.ask_category = [&](std::string_view guess) {
     asked.push_back({std::string(guess), CallRequest(), records::FileCountRecords(SITLOG()),
-                     interposer->Count(di::OpFlush, &SITLOG())});
+                     interposer->Count(di::OpCommit, &SITLOG())});
     if (asked.size() == 1) {
       CAT().Category = "X";
       CallResponse() = kResponseCompleted;
@@ -290,7 +282,7 @@ TEST(ImportFileTest, AskForEachUrlUsesTheAnswerAndFindsEarlierLinesCommitted) {
   EXPECT_EQ(asked[1].guess, "X");
   EXPECT_EQ(asked[0].request, kRequestSelect);
   EXPECT_EQ(asked[1].records, 1);
-  EXPECT_GT(asked[1].flushes, asked[0].flushes);  // the first add was committed before asking
+  EXPECT_GT(asked[1].commits, asked[0].commits);  // the first add was committed before asking
   EXPECT_EQ(run.Categories(), (std::vector<std::string>{"X", "New"}));
 }
 

@@ -331,6 +331,9 @@ TEST_F(ImportMainTest, EndToEnd) {
   const std::string path = folder + "/bookmarks.html";
   testing::WriteInput(path, file.text);
   Start({.before_main = {}, .ask = false, .help = false, .real_run = true});
+  // The generated file's location too long to store is told at the end.
+  ASSERT_EQ(file.too_long, 1);
+  d_.AnswerMessage("passed over", windows::button::Ok);
   d_.AnswerFile(path);
   w_.Click(kImportBrowse);
   ASSERT_EQ(d_.Settle(), "");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data/files.h"
@@ -19,10 +20,23 @@
 #include "app/standard/procedure.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
+#include "os/file_layer.h"
 #include "platform/records/statements.h"
 #include "platform/windows/headless/test_driver.h"
 
 namespace sitlog::testing {
+
+// Makes `layer` the current file layer for a scope.
+class LayerSwap {
+ public:
+  explicit LayerSwap(os::FileLayer* layer) : previous_(os::SetCurrentFileLayer(layer)) {}
+  ~LayerSwap() { os::SetCurrentFileLayer(previous_); }
+  LayerSwap(const LayerSwap&) = delete;
+  LayerSwap& operator=(const LayerSwap&) = delete;
+
+ private:
+  os::FileLayer* previous_;
+};
 
 inline void WriteInput(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -74,7 +88,7 @@ class ImportRun {
  public:
   void Start(const std::string& name, const std::string& type = "HTML Document",
              const std::string& method = "Make Best Guess", const std::string& category = "",
-             std::int64_t budget = kImportBytesPerCycle, std::function<void()> before = {}) {
+             std::int64_t budget = kImportWholeSlice, std::function<void()> before = {}) {
     StartMain([=, this] {
       SharedGlobals& g = Globals();
       g.ImportName = name;
@@ -82,7 +96,10 @@ class ImportRun {
       g.ImportCategories = method;
       CAT().Category = category;
       if (before) before();
-      response = CallProcedure(0, [budget] { ImportFileWithBudget(budget); });
+      // A test that gives a byte budget counts on it alone ending slices.
+      const std::chrono::milliseconds time =
+          budget == kImportWholeSlice ? kImportSliceTime : std::chrono::hours(1);
+      response = CallProcedure(0, [budget, time] { ImportFileWithBudget(budget, nullptr, time); });
     });
   }
   // Starts `main` as Main; a driver runs Main once, so a second start
@@ -91,7 +108,13 @@ class ImportRun {
     response = -1;
     if (started_) driver_.reset();
     started_ = true;
+    for (const auto& [pattern, button] : every_run_answers_) d().AnswerMessage(pattern, button);
     d().StartMain("Main", std::move(main));
+  }
+  // Answers a message box matching `pattern` in this and every later run.
+  void AnswerEveryRun(const std::string& pattern, int button) {
+    every_run_answers_.emplace_back(pattern, button);
+    d().AnswerMessage(pattern, button);
   }
   windows::headless::HeadlessDriver& d() {
     if (!driver_) driver_.emplace();
@@ -129,6 +152,7 @@ class ImportRun {
  private:
   std::optional<windows::headless::HeadlessDriver> driver_;
   bool started_ = false;
+  std::vector<std::pair<std::string, int>> every_run_answers_;
 };
 
 }  // namespace sitlog::testing

@@ -23,7 +23,7 @@ struct ImportedLocation {
 
 class ImportSink {
  public:
-  enum class Added { kAdded, kAlreadyStored, kFailed };
+  enum class Added { kAdded, kAlreadyStored, kFailed, kStopped };
 
   ImportSink() = default;
   ImportSink(const ImportSink&) = delete;
@@ -31,13 +31,18 @@ class ImportSink {
   virtual ~ImportSink() = default;
   // Stores `l`. kAdded sets *pointer to the new record's pointer;
   // kAlreadyStored: a location equal to it (case aside) is stored;
-  // kFailed sets *error to the error's text.
+  // kFailed sets *error to the error's text (the run may go on);
+  // kStopped: the files cannot be written any more and the user has been
+  // told; the run ends.
   virtual Added Add(const ImportedLocation& l, std::int64_t* pointer, std::string* error) = 0;
-  // Replaces the site information of the location at `pointer`.
-  virtual void SetSiteInfo(std::int64_t pointer, std::string_view site_info) = 0;
+  // Replaces the site information of the location at `pointer`. False when
+  // the location could not be read or written: the user has been told and
+  // the run ends.
+  virtual bool SetSiteInfo(std::int64_t pointer, std::string_view site_info) = 0;
   // Adds category `name` with a blank description unless it is stored.
+  // False as SetSiteInfo.
   // REQUIRES: name is not blank.
-  virtual void EnsureCategory(std::string_view name) = 0;
+  virtual bool EnsureCategory(std::string_view name) = 0;
   // Asks the user for the category of `l` (its location and description
   // shown), offering `guess`. The name chosen, or nullopt when nothing was
   // chosen.

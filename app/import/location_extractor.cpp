@@ -15,6 +15,11 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
+// The most a line held back for a text that runs on may gather: a text
+// that never ends (a page that leaves an anchor open) does not hold the
+// whole file.
+constexpr std::size_t kHeldLineBytes = 64 * 1024;
+
 // `text` as a field of `bytes` keeps it: cut on a character boundary,
 // trailing blanks dropped.
 std::string Field(std::string_view text, std::size_t bytes) {
@@ -51,9 +56,10 @@ LocationExtractor::LocationExtractor(ImportSink& sink, ImportKind kind, Category
       report_(std::move(report)) {}
 
 void LocationExtractor::HandleLine(std::string_view line) {
+  if (stopped_) return;
   switch (kind_) {
     case ImportKind::kHtml:
-      HandleHtml(line);
+      HandleHtmlLine(line);
       break;
     case ImportKind::kCommaDelimited:
       HandleCommaDelimited(line);
@@ -67,7 +73,14 @@ void LocationExtractor::HandleLine(std::string_view line) {
 }
 
 void LocationExtractor::Finish() {
-  if (note_open_) EndNote();
+  if (held_) HandleHeldLine();
+  if (note_open_ && !stopped_) EndNote();
+}
+
+bool LocationExtractor::TooLong(std::string_view location) {
+  if (RightTrimmed(location).size() <= kLocationBytes) return false;
+  ++too_long_;
+  return true;
 }
 
 void LocationExtractor::SetGuess(std::string_view name) { guess_ = Field(name, kCategoryBytes); }
@@ -82,7 +95,9 @@ std::string LocationExtractor::AssignCategory(const ImportedLocation& l) {
     }
     case CategoryMethod::kBestGuess:
       // The first use of a name looks it up; a blank name is never stored.
-      if (!guess_.empty() && looked_up_.insert(guess_).second) sink_.EnsureCategory(guess_);
+      if (!guess_.empty() && looked_up_.insert(guess_).second && !sink_.EnsureCategory(guess_)) {
+        stopped_ = true;
+      }
       break;
     case CategoryMethod::kSelected:
       // Used as chosen, even when no category record holds it.
@@ -104,6 +119,9 @@ std::int64_t LocationExtractor::Store(ImportedLocation& l) {
     case ImportSink::Added::kFailed:
       report_(error + " adding location");
       return 0;
+    case ImportSink::Added::kStopped:
+      stopped_ = true;
+      return 0;
   }
   return 0;
 }
@@ -124,14 +142,45 @@ bool LocationExtractor::TakeNoteLine(std::string_view line) {
 void LocationExtractor::EndNote() {
   std::string_view text = note_;
   if (const std::size_t br = text.find("<BR>"); br != npos) text = text.substr(0, br);
-  sink_.SetSiteInfo(note_pointer_,
-                    Field(RightTrimmed(DecodeCharacterReferences(text)), kSiteInfoBytes));
+  if (!sink_.SetSiteInfo(note_pointer_,
+                         Field(RightTrimmed(DecodeCharacterReferences(text)), kSiteInfoBytes))) {
+    stopped_ = true;
+  }
   note_open_ = false;
   note_.clear();
 }
 
-void LocationExtractor::HandleHtml(std::string_view line) {
+void LocationExtractor::HandleHtmlLine(std::string_view line) {
+  if (held_) {
+    if (held_line_.size() < kHeldLineBytes && CarriesOnText(held_open_, line)) {
+      JoinTextLine(&held_line_, line);
+      held_open_ = TextOpenAtEnd(held_line_);
+      if (held_open_ == OpenText::kNone) HandleHeldLine();
+      return;
+    }
+    // The text ended with its line after all.
+    HandleHeldLine();
+    if (stopped_) return;
+  }
   if (note_open_ && TakeNoteLine(line)) return;
+  held_open_ = TextOpenAtEnd(line);
+  if (held_open_ != OpenText::kNone) {
+    held_ = true;
+    held_line_.assign(line);
+    return;
+  }
+  HandleHtml(line);
+}
+
+void LocationExtractor::HandleHeldLine() {
+  held_ = false;
+  held_open_ = OpenText::kNone;
+  const std::string line = std::move(held_line_);
+  held_line_.clear();
+  HandleHtml(line);
+}
+
+void LocationExtractor::HandleHtml(std::string_view line) {
   if (!bookmark_file_ && FindNoCase(line, "<!doctype") != npos &&
       FindNoCase(line, "-bookmark") != npos) {
     bookmark_file_ = true;
@@ -143,7 +192,7 @@ void LocationExtractor::HandleHtml(std::string_view line) {
     note_.assign(justified.substr(4));
   }
   std::size_t at = 0;
-  while (at < line.size()) {
+  while (at < line.size() && !stopped_) {
     HtmlItem item = NextHtmlItem(line, at);
     at = item.next;
     switch (item.kind) {
@@ -168,7 +217,8 @@ void LocationExtractor::HandleHtml(std::string_view line) {
       case HtmlItem::Kind::kListEnd:
         if (!bookmark_file_) break;
         if (!lists_.empty()) lists_.pop_back();
-        if (!lists_.empty()) SetGuess(lists_.back());
+        // Behind the outermost list's end a location is in no folder.
+        SetGuess(lists_.empty() ? std::string() : lists_.back());
         break;
       case HtmlItem::Kind::kAnchor: {
         // Until this anchor adds a location, a note has no location.
@@ -176,9 +226,11 @@ void LocationExtractor::HandleHtml(std::string_view line) {
         ImportedLocation l;
         l.location = Field(item.location, kLocationBytes);
         if (l.location.empty() || l.location.find(':') == std::string::npos) break;
+        if (l.location[0] != '#' && TooLong(item.location)) break;
         l.description = Field(item.description, kDescriptionBytes);
         l.site_info = Field(item.after, kSiteInfoBytes);
         l.category = AssignCategory(l);
+        if (stopped_) break;
         if (l.location[0] == '#') break;
         last_pointer_ = Store(l);
         break;
@@ -199,7 +251,8 @@ void LocationExtractor::HandleCommaDelimited(std::string_view line) {
     const std::size_t p = line.find("\",\"", at);
     if (p == npos) continue;
     ImportedLocation l;
-    l.location = Field(LeftJustified(line.substr(at, p - at)), kLocationBytes);
+    const std::string_view location = LeftJustified(line.substr(at, p - at));
+    l.location = Field(location, kLocationBytes);
     at = p + 3;
     q = line.find('"', at);
     const std::size_t description_end = q == npos ? line.size() : q;
@@ -207,7 +260,9 @@ void LocationExtractor::HandleCommaDelimited(std::string_view line) {
     at = q == npos ? line.size() : q + 1;
     // A blank first field stores nothing (the key holds no blank location).
     if (l.location.empty()) return;
+    if (l.location[0] != '#' && TooLong(location)) return;
     l.category = AssignCategory(l);
+    if (stopped_) return;
     q = line.find('"', at);
     if (q != npos) {
       at = q + 1;
@@ -264,11 +319,14 @@ void LocationExtractor::HandleAnyText(std::string_view line) {
     l.location = Field(line.substr(begin, end - begin), kLocationBytes);
     at = end < line.size() ? end + 1 : line.size();
     if (l.location.empty()) continue;
+    if (TooLong(line.substr(begin, end - begin))) continue;
     const std::string_view rest = LeftJustified(line.substr(at));
     l.description = Field(rest, kDescriptionBytes);
     l.site_info = Field(rest, kSiteInfoBytes);
     l.category = AssignCategory(l);
+    if (stopped_) return;
     Store(l);
+    if (stopped_) return;
   }
 }
 

@@ -145,13 +145,92 @@ TEST(LocationExtractorTest, Anchors) {
                {"a 150 KB icon holding href= and <h3 gives one location",
                 {icon},
                 {"http://big/|Big|||http"}},
-               {"location cut to 255 bytes",
-                {"<a href=\"http://x/" + std::string(300, 'y') + "\">L</a>"},
+               {"a location of 255 bytes fits",
+                {"<a href=\"http://x/" + std::string(246, 'y') + "\">L</a>"},
                 {"http://x/" + std::string(246, 'y') + "|L|||http"}},
+               {"a longer location is passed over, never stored cut",
+                {"<a href=\"http://x/" + std::string(300, 'y') + "\">L</a>"},
+                {}},
                {"schemes",
                 {"<a href=\"place:folder=1\">P</a><a href=\"javascript:void(0)\">J</a>"},
                 {"place:folder=1|P|||?", "javascript:void(0)|J|||?"}},
            });
+}
+
+TEST(LocationExtractorTest, TextsOverSeveralLinesAreReadWhole) {
+  RunCases(
+      ImportKind::kHtml,
+      {
+          {"a title over two lines",
+           {kDoctype, "<DT><A HREF=\"http://a/\" ADD_DATE=\"1\">Offensive", "Security Forums</A>"},
+           {"http://a/|Offensive Security Forums|||http"}},
+          {"blanks around each break, a blank line, text after the end",
+           {"<a href=\"http://a/\">One   ", "   two", "", "  three  </a> after"},
+           {"http://a/|One two three||after|http"}},
+          {"the end tag on a line of its own",
+           {"<a href=\"http://a/\">Title", "  </A>"},
+           {"http://a/|Title|||http"}},
+          {"a line that begins with another tag ends the text",
+           {"<a href=\"http://a/\">Rest", "<a href=\"http://b/\">B</a>"},
+           {"http://a/|Rest|||http", "http://b/|B|||http"}},
+          {"a note after a title over two lines",
+           {kDoctype, "<DT><A HREF=\"http://a/\">T1", "T2</A>", "<DD>note"},
+           {"http://a/|T1 T2||note|http"}},
+          {"a folder name that starts on the next line",
+           {kDoctype, "<DL><p>", "<DT><H3 ADD_DATE=\"1\">", "  Folder Name</H3>", "<DL><p>",
+            Anchor("http://a/", "A"), "</DL><p>", "</DL>"},
+           {"http://a/|A|Folder Name||http"}},
+          {"a folder name over two lines",
+           {kDoctype, "<DL><p>", "<DT><H3>Web", "Tools</H3>", "<DL><p>", Anchor("http://a/", "A"),
+            "</DL><p>", "</DL>"},
+           {"http://a/|A|Web Tools||http"}},
+          {"a heading of a page over two lines",
+           {"<h3>Many", "tools</h3>", "<a href=\"http://a/\">A</a>"},
+           {"http://a/|A|Many tools||http"}},
+      });
+}
+
+TEST(LocationExtractorTest, ALocationBehindTheLastFolderBelongsToNoFolder) {
+  RunCases(ImportKind::kHtml,
+           {
+               {"folders without an enclosing list",
+                {kDoctype, "<H1>Bookmarks</H1>", "<DT><H3>Favorites</H3>", "<DL><p>",
+                 Anchor("http://a/", "A"), "</DL><p>", Anchor("http://b/", "B")},
+                {"http://a/|A|Favorites||http", "http://b/|B|||http"}},
+               {"behind the enclosing list's end",
+                {kDoctype, "<H1>Bookmarks</H1>", "<DL><p>", "<DT><H3>F</H3>", "<DL><p>",
+                 Anchor("http://a/", "A"), "</DL><p>", Anchor("http://b/", "B"), "</DL><p>",
+                 Anchor("http://c/", "C")},
+                {"http://a/|A|F||http", "http://b/|B|Bookmarks||http", "http://c/|C|||http"}},
+           });
+}
+
+// Locations longer than their field, in every kind of input: passed over
+// and counted; 255 bytes (trailing blanks aside) still fit.
+TEST(LocationExtractorTest, LocationsTooLongForTheFieldAreCounted) {
+  const std::string fits = "http://x/" + std::string(246, 'y');
+  const std::string too_long = fits + "z";
+  struct KindCase {
+    ImportKind kind;
+    std::vector<std::string> lines;
+  };
+  const std::vector<KindCase> cases = {
+      {ImportKind::kHtml,
+       {"<a href=\"" + too_long + "\">L</a><a href=\"" + fits + "  \">F</a>",
+        "<a href=\"#" + too_long + "\">H</a>"}},
+      {ImportKind::kCommaDelimited, {"\"" + too_long + "\",\"L\"", "\"" + fits + "\",\"F\""}},
+      {ImportKind::kAnyText, {"see " + too_long + " and " + fits + " too"}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    MemoryImportSink sink;
+    LocationExtractor x(sink, c.kind, CategoryMethod::kBestGuess, "", [](const std::string&) {});
+    for (const std::string& line : c.lines) x.HandleLine(line);
+    x.Finish();
+    ASSERT_EQ(sink.stored.size(), 1u);
+    EXPECT_EQ(sink.stored[0].location, fits);
+    EXPECT_EQ(x.too_long(), 1);
+  }
 }
 
 TEST(LocationExtractorTest, CharacterReferences) {

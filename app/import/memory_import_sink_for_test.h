@@ -30,16 +30,18 @@ class MemoryImportSink : public ImportSink {
     *pointer = static_cast<std::int64_t>(stored.size());
     return Added::kAdded;
   }
-  void SetSiteInfo(std::int64_t pointer, std::string_view site_info) override {
+  bool SetSiteInfo(std::int64_t pointer, std::string_view site_info) override {
     log.push_back("put " + std::to_string(pointer));
     stored.at(static_cast<std::size_t>(pointer - 1)).site_info = site_info;
+    return true;
   }
-  void EnsureCategory(std::string_view name) override {
+  bool EnsureCategory(std::string_view name) override {
     log.push_back("category " + std::string(name));
     for (const std::string& c : categories) {
-      if (os::CompareBlankPaddedNoCase(c, name) == 0) return;
+      if (os::CompareBlankPaddedNoCase(c, name) == 0) return true;
     }
     categories.emplace_back(name);
+    return true;
   }
   std::optional<std::string> AskCategory(const ImportedLocation&, std::string_view guess) override {
     asked.emplace_back(guess);

@@ -1,21 +1,48 @@
 #include "app/import/record_import_sink.h"
 
+#include <chrono>
+
 #include "app/data/files.h"
 #include "app/data/globals.h"
+#include "app/standard/kept_error.h"
 #include "app/standard/procedure.h"
+#include "app/standard/referential_integrity.h"
+#include "app/standard/standard_warning.h"
+#include "drivers/driver_interface/clock.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
-#include "platform/windows/modal.h"
+#include "platform/records/transaction_frame.h"
+#include "platform/windows/events.h"
 
 namespace sitlog {
+namespace {
+
+// How long a batch waits for the files, as every frame of the program does.
+constexpr std::intptr_t kLockSeconds = 2;
+
+// LOGOUT over both files in the program's fixed order. A frame of another
+// thread of this process is waited out for the same two seconds.
+std::int32_t BeginFrame() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLockSeconds);
+  for (;;) {
+    const std::int32_t code = records::Logout(kLockSeconds, Categories(), SITLOG());
+    if (code != di::ErrLogoutAlreadyActive || std::chrono::steady_clock::now() >= deadline) {
+      return code;
+    }
+    di::WaitBetweenAttempts();
+  }
+}
+
+}  // namespace
 
 RecordImportSink::~RecordImportSink() {
-  if (streaming_) EndBatch();
+  if (in_batch_) EndBatch();
 }
 
 ImportSink::Added RecordImportSink::Add(const ImportedLocation& l, std::int64_t* pointer,
                                         std::string* error) {
+  if (stopped_) return Added::kStopped;
   records::ClearRecord(SITLOG());
   LocationRecord& r = URL();
   r.Location = l.location;
@@ -34,29 +61,40 @@ ImportSink::Added RecordImportSink::Add(const ImportedLocation& l, std::int64_t*
   return Added::kAdded;
 }
 
-void RecordImportSink::SetSiteInfo(std::int64_t pointer, std::string_view site_info) {
+bool RecordImportSink::SetSiteInfo(std::int64_t pointer, std::string_view site_info) {
+  if (stopped_) return false;
   // Read by its pointer first: the buffer may hold another location.
   records::FileGet(SITLOG(), static_cast<std::intptr_t>(pointer));
-  if (di::ErrorCode() != 0) return;
+  if (di::ErrorCode() != 0) return Fail(35, SITLOG().label());
   SetMemoText(SITLOG(), site_info);
   records::FilePut(SITLOG());
+  if (di::ErrorCode() != 0) return Fail(15, SITLOG().label());
+  return true;
 }
 
-void RecordImportSink::EnsureCategory(std::string_view name) {
+bool RecordImportSink::EnsureCategory(std::string_view name) {
+  if (stopped_) return false;
   records::ClearRecord(Categories());
   CAT().Category = name;
   records::FileGetByKey(CAT_K_Category());
   const std::int32_t code = di::ErrorCode();
-  if (code != di::ErrRecordNotFound && code != di::ErrRecordNotAvailable) return;
+  if (code == 0) return true;
+  if (code != di::ErrRecordNotFound && code != di::ErrRecordNotAvailable) {
+    return Fail(35, Categories().label());
+  }
   records::ClearRecord(Categories());
   CAT().Category = name;
   SetMemoText(Categories(), "");
   records::FileAdd(Categories());
+  // Another station may have added it since the lookup.
+  const std::int32_t added = di::ErrorCode();
+  if (added != 0 && added != di::ErrCreatesDuplicateKey) return Fail(15, Categories().label());
+  return true;
 }
 
 std::optional<std::string> RecordImportSink::AskCategory(const ImportedLocation& l,
                                                          std::string_view guess) {
-  if (!ask_) return std::nullopt;
+  if (!ask_ || stopped_) return std::nullopt;
   // The dialog shows the location through the location record.
   records::ClearRecord(SITLOG());
   URL().Location = l.location;
@@ -67,29 +105,53 @@ std::optional<std::string> RecordImportSink::AskCategory(const ImportedLocation&
   return CAT().Category.str();
 }
 
-void RecordImportSink::BeginBatch() {
-  if (streaming_) return;
-  records::FileStream(SITLOG());
-  records::FileStream(Categories());
-  streaming_ = true;
-}
-
-void RecordImportSink::EndBatch() {
-  if (!streaming_) return;
-  streaming_ = false;
-  std::string failed;
-  for (const GlobalFile* file : {&SITLOG(), &Categories()}) {
-    records::FileFlush(*file);
-    if (di::ErrorCode() != 0 && failed.empty()) failed = di::ErrorMessage();
+bool RecordImportSink::BeginBatch() {
+  if (stopped_) return false;
+  if (in_batch_) return true;
+  for (;;) {
+    if (BeginFrame() == 0) break;
+    // The files are busy: the frame's warning, then the question whether
+    // to try again, as the forms ask it.
+    KeepCurrentError();
+    StandardWarning(34, "Update", SITLOG().label());
+    if (StandardWarning(16) != windows::button::Yes) {
+      stopped_ = true;
+      return false;
+    }
   }
-  if (!failed.empty()) windows::Stop(failed + " adding location");
+  in_batch_ = true;
+  // Both files' write access now, in the frame's order, so that no write
+  // of the batch waits for one file while it holds the other.
+  records::FileCountRecords(Categories());
+  records::FileCountRecords(SITLOG());
+  return true;
 }
 
-void RecordImportSink::WithBatchCommitted(const std::function<void()>& show) {
-  const bool was_streaming = streaming_;
-  EndBatch();
+bool RecordImportSink::EndBatch() {
+  if (!in_batch_) return true;
+  in_batch_ = false;
+  if (records::Commit() == 0) return true;
+  // Both files are as they were before the batch.
+  SaveErrorState();
+  stopped_ = true;
+  StandardWarning(15, SITLOG().label());
+  return false;
+}
+
+bool RecordImportSink::WithBatchCommitted(const std::function<void()>& show) {
+  const bool was_in_batch = in_batch_;
+  if (!EndBatch()) return false;
   show();
-  if (was_streaming) BeginBatch();
+  return !was_in_batch || BeginBatch();
+}
+
+bool RecordImportSink::Fail(int number, std::string_view label) {
+  // The error is kept before the rollback, which would post its own.
+  in_batch_ = false;
+  SaveErrorState();
+  stopped_ = true;
+  StandardWarning(number, label);
+  return false;
 }
 
 }  // namespace sitlog

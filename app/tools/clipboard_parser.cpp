@@ -152,7 +152,8 @@ class Parser {
   void Store(ImportedLocation& l) {
     if (l.location.empty() || l.location.find(':') == std::string::npos) return;
     // Every location's category is looked up; a blank name never is.
-    if (!l.category.empty()) sink_.EnsureCategory(l.category);
+    // No location is stored without its category's record.
+    if (!l.category.empty() && !sink_.EnsureCategory(l.category)) return;
     l.keyword = KeywordFor(l.location);
     if (l.location[0] == '#') return;
     if (l.description.empty()) {
@@ -170,6 +171,8 @@ class Parser {
         break;
       case ImportSink::Added::kFailed:
         report_(error + " adding location");
+        break;
+      case ImportSink::Added::kStopped:
         break;
     }
   }
