@@ -9,6 +9,7 @@
 #include "app/standard/procedure.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
+#include "platform/records/transaction_frame.h"
 
 namespace bench {
 
@@ -17,8 +18,12 @@ std::int64_t StoreLocations(const std::vector<LocationRecord>& rows) {
   records::FileCreate(SITLOG());
   records::FileOpen(SITLOG(), 0x22);
   if (di::ErrorCode() != 0) return -1;
-  records::FileStream(SITLOG());
-  for (const LocationRecord& r : rows) {
+  // In transactions of a few thousand ADDs: a stream of ADDs still
+  // committed each one.
+  constexpr std::size_t kBatch = 4000;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LocationRecord& r = rows[i];
+    if (i % kBatch == 0 && records::Logout(1, SITLOG()) != 0) return -1;
     records::ClearRecord(SITLOG());
     URL().Location = r.location;
     URL().Description = r.description;
@@ -27,8 +32,8 @@ std::int64_t StoreLocations(const std::vector<LocationRecord>& rows) {
     URL().Keyword = r.keyword;
     SetMemoText(SITLOG(), r.site_info);
     records::FileAdd(SITLOG());
+    if (((i + 1) % kBatch == 0 || i + 1 == rows.size()) && records::Commit() != 0) return -1;
   }
-  records::FileFlush(SITLOG());
   const auto stored = static_cast<std::int64_t>(records::FileCountRecords(SITLOG()));
   records::FileClose(SITLOG());
   return stored;

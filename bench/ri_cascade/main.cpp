@@ -31,6 +31,7 @@
 #include "app/data/globals.h"
 #include "app/standard/file_open_check.h"
 #include "app/standard/referential_integrity.h"
+#include "bench/common/kept_input.h"
 #include "bench/lgr_sqlite/counting_file_layer.h"
 #include "bench/lgr_sqlite/location_records.h"
 #include "bench/lgr_sqlite/sqlite_side.h"
@@ -39,6 +40,7 @@
 #include "os/file_layer.h"
 #include "platform/records/bind.h"
 #include "platform/records/statements.h"
+#include "platform/records/transaction_frame.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ struct Run {
   std::uint64_t delete_flushes = 0;
   std::int64_t renamed = 0;  // locations
   std::int64_t deleted = 0;
+  double seed_seconds = 0;  // the untimed filling beforehand
   bool ok = false;
 };
 
@@ -96,9 +99,13 @@ Run RunLgr(const std::string& folder, const std::vector<bench::LocationRecord>& 
     for (const GlobalFile* f : {&Categories(), &CatHTML(), &SITLOG()}) {
       OpenFileForProcedure(*f, scope);
     }
-    // Seeding is untimed: one stream of ADDs, flushed once.
-    records::FileStream(SITLOG());
-    for (const bench::LocationRecord& r : rows) {
+    // Seeding is untimed: the ADDs in transactions of a few thousand (a
+    // stream of ADDs still committed each one).
+    const Clock::time_point seeding = Clock::now();
+    constexpr std::size_t kSeedBatch = 4000;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const bench::LocationRecord& r = rows[i];
+      if (i % kSeedBatch == 0 && records::Logout(1, SITLOG()) != 0) return run;
       records::ClearRecord(SITLOG());
       URL().Location = bench::Trimmed(r.location);
       URL().Description = bench::Trimmed(r.description);
@@ -108,8 +115,10 @@ Run RunLgr(const std::string& folder, const std::vector<bench::LocationRecord>& 
       SetMemoText(SITLOG(), r.site_info);
       records::FileAdd(SITLOG());
       if (!Check("ADD")) return run;
+      if ((i + 1) % kSeedBatch == 0 || i + 1 == rows.size()) {
+        if (records::Commit() != 0) return run;
+      }
     }
-    records::FileFlush(SITLOG());
     records::ClearRecord(Categories());
     CAT().Category = "Big";
     records::FileAdd(Categories());
@@ -121,6 +130,7 @@ Run RunLgr(const std::string& folder, const std::vector<bench::LocationRecord>& 
       records::FileAdd(CatHTML());
     }
     if (!Check("seeding")) return run;
+    run.seed_seconds = Ms(seeding, Clock::now()) / 1000;
     const std::int64_t before = Count(SITLOG());
 
     CAT().Category = "Big";
@@ -170,11 +180,29 @@ Run RunSqlite(const std::string& folder, const std::vector<bench::LocationRecord
     std::fprintf(stderr, "%s\n", side.error().c_str());
     return run;
   };
-  if (!side.CreateFresh() || !side.BeginBatch()) return fail();  // CreateFresh opens it
-  for (const bench::LocationRecord& r : rows) {
-    if (!side.Add(r)) return fail();
+  // The filled database is made once and kept; each run changes a copy.
+  const Clock::time_point seeding = Clock::now();
+  std::string error;
+  const auto fill = [&](const std::string& kept) {
+    bench::SqliteSide source(kept);
+    bool ok = source.CreateFresh() && source.BeginBatch();
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = source.Add(rows[i]);
+    ok = ok && source.CommitBatch() && source.Close();
+    if (!ok) error = source.error();
+    return ok;
+  };
+  const std::string kept =
+      bench::KeptInput(BENCH_DEFAULT_PARENT, "ri_cascade_sqlite_" + std::to_string(rows.size()),
+                       bench::Fingerprint(rows), fill);
+  std::error_code copied;
+  if (kept.empty() ||
+      !std::filesystem::copy_file(kept + "/URL_L.sqlite", folder + "/URL_L.sqlite", copied)) {
+    std::fprintf(stderr, "the kept SQLite database: %s\n",
+                 error.empty() ? copied.message().c_str() : error.c_str());
+    return run;
   }
-  if (!side.CommitBatch()) return fail();
+  if (!side.Open()) return fail();
+  run.seed_seconds = Ms(seeding, Clock::now()) / 1000;
   std::uint64_t syncs = side.Syncs();
   Clock::time_point t0 = Clock::now();
   run.renamed =
@@ -229,7 +257,11 @@ int main(int argc, char** argv) {
       "SQLite %s: one UPDATE or DELETE ... WHERE category = ? in BEGIN ... COMMIT, folding "
       "collation; %s\n",
       sqlite3_libversion(), bench::SqliteSide::Settings().c_str());
-  std::printf("flushes: of the one commit (LGR through its file layer, SQLite through xSync)\n\n");
+  std::printf("flushes: of the one commit (LGR through its file layer, SQLite through xSync)\n");
+  std::printf(
+      "untimed filling: LGR %.1f s; SQLite %.1f s (its database made once and kept in the "
+      "build folder, copied for each run)\n\n",
+      lgr.seed_seconds, sql.seed_seconds);
   std::printf("%-7s %13s %5s   %13s %5s   %7s   goal <= 3x\n", "", "LGR", "flush", "SQLite", "sync",
               "ratio");
   Row("rename", lgr.rename_ms, lgr.rename_flushes, sql.rename_ms, sql.rename_flushes);
