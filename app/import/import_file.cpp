@@ -80,10 +80,15 @@ class ImportWork : public ProcessWork {
     }
   }
 
-  // Whether the slice's lines and the commit they will need (taken to
-  // last as long as the one before) fill its time.
+  // Whether the slice's lines and the commit they will need fill its
+  // time. A commit writes what the lines changed, so it is guessed to take
+  // what the last one took for as much work; before any was measured, as
+  // long as the lines themselves.
   bool TimeIsUp(Clock::time_point start) const {
-    return Clock::now() - start + last_commit_ >= slice_time_;
+    const Clock::duration work = Clock::now() - start;
+    Clock::duration commit = work;
+    if (last_work_.count() > 0) commit = last_commit_ * work.count() / last_work_.count();
+    return work + commit >= slice_time_;
   }
 
   // One transaction: lines until the budget or the time is spent, then
@@ -105,6 +110,7 @@ class ImportWork : public ProcessWork {
     const Clock::time_point commit_start = Clock::now();
     const bool committed = sink_.EndBatch();
     last_commit_ = Clock::now() - commit_start;
+    last_work_ = commit_start - start;
     files_free_from_ = runtime::CurrentClock().MonotonicHundredths();
     if (!committed || Stopped()) return StepResult::kFailed;
     return r;
@@ -140,6 +146,7 @@ class ImportWork : public ProcessWork {
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
   Clock::duration last_commit_{};
+  Clock::duration last_work_{};                  // the lines of the slice that made it
   std::optional<std::int64_t> files_free_from_;  // when the last transaction ended
 };
 
