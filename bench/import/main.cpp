@@ -1,9 +1,12 @@
 // bench_import: a browser's bookmark export imported into a fresh database
 // through ImportFile ("HTML Document", "Make Best Guess") on the headless
 // backend and the system clock, so that every timer event waits its real
-// hundredth, against buku 4.7 importing the same file. Each side runs in a
-// child process of its own: wall time, and peak memory from wait4's
-// ru_maxrss. Prints both sides, the ratios and the longest timer event.
+// hundredth, against buku 4.7 importing the same file two ways: answering
+// "n" to its questions (no folder tags), and with --tacit (folder names as
+// tags, the same work as Make Best Guess). Each side runs in a child
+// process of its own: wall time, and peak memory from wait4's ru_maxrss.
+// Prints the sides, the ratios, the flushes our side made through its file
+// layer (in all, per 1,000 locations and per slice) and the longest slice.
 //
 //   bench_import                  40,000 generated items (layouts 1 and 2)
 //   bench_import --quick          2,000 items; checks that every item is
@@ -37,8 +40,10 @@
 #include "bench/common/fresh_folder.h"
 #include "drivers/driver_interface/error_state.h"
 #include "os/chartable.h"
+#include "os/failing_file_layer.h"
 #include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"
+#include "platform/windows/events.h"
 #include "platform/windows/headless/headless_backend.h"
 #include "platform/windows/window_system.h"
 
@@ -97,6 +102,14 @@ int SiteloftSide(const Options& o) {
   if (::chdir(o.dir.c_str()) != 0) return 2;
   ::setenv("SITLOG_INI_DIR", o.dir.c_str(), 1);
   windows::headless::HeadlessBackend backend;
+  // The generated files hold a location too long to store, which the end
+  // of each run tells.
+  for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+    backend.ScriptMessage("passed over", windows::button::Ok);
+  }
+  // Counts the flushes; fails nothing.
+  os::FailingFileLayer counting(os::CurrentFileLayer());
+  os::SetCurrentFileLayer(&counting);
   sitlog::ImportRunFigures figures;
   std::int64_t stored = -1;
   int responses_ok = 0;
@@ -110,7 +123,7 @@ int SiteloftSide(const Options& o) {
         g.ImportType = "HTML Document";
         g.ImportCategories = "Make Best Guess";
         const std::int32_t r = sitlog::CallProcedure(
-            0, [&] { sitlog::ImportFileWithBudget(sitlog::kImportBytesPerCycle, &figures); });
+            0, [&] { sitlog::ImportFileWithBudget(sitlog::kImportWholeSlice, &figures); });
         responses_ok += r == 1 ? 1 : 0;
       }
       sitlog::CheckFileOpen(sitlog::SITLOG());
@@ -120,8 +133,10 @@ int SiteloftSide(const Options& o) {
     rt.WaitUntilAllEnded();
     windows::InstallBackend(nullptr);
   }
-  std::printf("stored %lld events %d longest_ns %lld ok %d\n", static_cast<long long>(stored),
-              figures.timer_events, static_cast<long long>(figures.longest_event_ns), responses_ok);
+  std::printf("stored %lld events %d longest_ns %lld flushes %ld ok %d\n",
+              static_cast<long long>(stored), figures.timer_events,
+              static_cast<long long>(figures.longest_event_ns),
+              counting.CallCount(os::FailingFileLayer::Call::kFlush), responses_ok);
   return responses_ok == static_cast<int>(o.inputs.size()) ? 0 : 1;
 }
 
@@ -178,27 +193,37 @@ int main(int argc, char** argv) {
     args.push_back(in);
   }
   const Measured ours = bench::RunProgram(args, {}, "");
-  long long stored = -1, events = 0, longest_ns = 0;
-  std::sscanf(ours.out.c_str(), "stored %lld events %lld longest_ns %lld", &stored, &events,
-              &longest_ns);
+  long long stored = -1, events = 0, longest_ns = 0, flushes = 0;
+  std::sscanf(ours.out.c_str(), "stored %lld events %lld longest_ns %lld flushes %lld", &stored,
+              &events, &longest_ns, &flushes);
 
-  Measured buku;
-  if (bench::OnPath("buku")) {
+  // buku one way, into a database of its own.
+  auto run_buku = [&](const std::string& name, bool tacit) {
+    Measured m;
     const std::string answers = work + "/answers.txt";
     {
       std::ofstream a(answers);
       for (int i = 0; i < 1000; ++i) a << "n\n";
     }
-    const std::string data_home = "XDG_DATA_HOME=" + work + "/buku";
-    buku.ran = true;
-    buku.ok = true;
+    const std::string data_home = "XDG_DATA_HOME=" + work + "/" + name;
+    m.ran = true;
+    m.ok = true;
     for (const std::string& in : inputs) {
-      const Measured one =
-          bench::RunProgram({"buku", "--nostdin", "--nc", "-i", in}, {data_home}, answers, true);
-      buku.ok = buku.ok && one.ran && one.ok;
-      buku.seconds += one.seconds;
-      buku.peak_kb = std::max(buku.peak_kb, one.peak_kb);
+      std::vector<std::string> buku_args = {"buku", "--nostdin", "--nc"};
+      if (tacit) buku_args.push_back("--tacit");
+      buku_args.push_back("-i");
+      buku_args.push_back(in);
+      const Measured one = bench::RunProgram(buku_args, {data_home}, answers, true);
+      m.ok = m.ok && one.ran && one.ok;
+      m.seconds += one.seconds;
+      m.peak_kb = std::max(m.peak_kb, one.peak_kb);
     }
+    return m;
+  };
+  Measured buku, buku_tacit;
+  if (bench::OnPath("buku")) {
+    buku = run_buku("buku_n", false);
+    buku_tacit = run_buku("buku_tacit", true);
   }
 
   std::printf("Import of a bookmark export: %zu file%s, %.1f MB%s\n", inputs.size(),
@@ -211,21 +236,32 @@ int main(int argc, char** argv) {
                 expected);
   }
   std::printf("work folder: %s\n", work.c_str());
-  std::printf("%-10s %10s %12s  %s\n", "side", "wall s", "peak MB", "notes");
-  std::printf("%-10s %10.2f %12.1f  %lld stored, %lld timer events of %lld KiB, longest %.1f ms\n",
+  std::printf("%-12s %10s %12s  %s\n", "side", "wall s", "peak MB", "notes");
+  std::printf("%-12s %10.2f %12.1f  %lld stored in %lld slices, longest slice %.1f ms\n",
               "Siteloft", ours.seconds, static_cast<double>(ours.peak_kb) / 1024.0, stored, events,
-              static_cast<long long>(sitlog::kImportBytesPerCycle / 1024),
               static_cast<double>(longest_ns) / 1e6);
-  if (buku.ran) {
-    std::printf("%-10s %10.2f %12.1f  %s\n", "buku", buku.seconds,
-                static_cast<double>(buku.peak_kb) / 1024.0, buku.ok ? "" : "FAILED");
-    if (buku.seconds > 0 && buku.peak_kb > 0) {
+  if (stored > 0 && events > 0) {
+    std::printf(
+        "flushes: %lld in all, %.1f per 1,000 locations, %.1f per slice (goal at most 4); "
+        "longest slice %.1f ms (goal at most 200)\n",
+        flushes, static_cast<double>(flushes) * 1000.0 / static_cast<double>(stored),
+        static_cast<double>(flushes) / static_cast<double>(events),
+        static_cast<double>(longest_ns) / 1e6);
+  }
+  auto show_buku = [&](const char* name, const Measured& m, double time_goal) {
+    std::printf("%-12s %10.2f %12.1f  %s\n", name, m.seconds,
+                static_cast<double>(m.peak_kb) / 1024.0, m.ok ? "" : "FAILED");
+    if (m.seconds > 0 && m.peak_kb > 0) {
       std::printf(
-          "ratios: time %.2fx buku (goal at most 0.2x), peak memory %.2fx buku (goal at most "
+          "ratios against %s: time %.3fx (goal at most %.2fx), peak memory %.3fx (goal at most "
           "0.1x)\n",
-          ours.seconds / buku.seconds,
-          static_cast<double>(ours.peak_kb) / static_cast<double>(buku.peak_kb));
+          name, ours.seconds / m.seconds, time_goal,
+          static_cast<double>(ours.peak_kb) / static_cast<double>(m.peak_kb));
     }
+  };
+  if (buku.ran) {
+    show_buku("buku \"n\"", buku, 0.2);
+    show_buku("buku --tacit", buku_tacit, 0.05);
   } else {
     std::printf("buku: not installed (make bench installs it); no ratios\n");
   }
