@@ -169,6 +169,35 @@ TEST(ImportCheckedWritesTest, EachFailedStatementStopsTheRunNamingTheFile) {
   }
 }
 
+// Files another station holds beyond the wait: the frame's warning, then
+// the question whether to try again. Yes tries again and the run goes on;
+// No stops it with what earlier slices stored.
+TEST(ImportCheckedWritesTest, BusyFilesAskWhetherToTryAgain) {
+  const Outcome whole = WholeImport();
+  for (const bool again : {true, false}) {
+    SCOPED_TRACE(again ? "Yes" : "No");
+    ImportRun run;
+    records::ScopedInterposer interposer;
+    interposer->FailNth(di::OpLockTimed, &SITLOG(), 3, di::ErrFileIsAlreadyLocked);
+    run.AnswerEveryRun("try to save again", again ? windows::button::Yes : windows::button::No);
+    const Outcome o = Import(run);
+    EXPECT_EQ(o.response, again ? 1 : 2);
+    EXPECT_EQ(o.boxes,
+              (std::vector<std::string>{
+                  "Transaction Framing Error: Error: (File Is Already Locked (32)) attempting to "
+                  "frame the update transaction on SITLOG.  Update transaction cancelled.",
+                  "Record Update Error: An error was experienced changing this record.  Do you "
+                  "want to try to save again?"}));
+    if (again) {
+      EXPECT_EQ(o.stored.size(), whole.stored.size());
+    } else {
+      EXPECT_LT(o.stored.size(), whole.stored.size());
+      EXPECT_GT(o.stored.size(), 0u);
+    }
+    ExpectSound(run, o, whole);
+  }
+}
+
 // The file layer fails each write and each flush of the run in turn:
 // whatever the run reports, the files stay sound.
 TEST(ImportCheckedWritesTest, AFailingFileLayerLeavesSoundFiles) {
