@@ -33,10 +33,12 @@
 #include "app/import/import_file.h"
 #include "app/import/import_run_for_test.h"
 #include "app/standard/procedure.h"
+#include "drivers/driver_interface/error_state.h"
 #include "drivers/lgr/checker.h"
 #include "os/chartable.h"
 #include "os/file_layer.h"
 #include "os/test_temp_folder.h"
+#include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
 #include "platform/windows/headless/headless_backend.h"
@@ -143,6 +145,14 @@ Folder ReadFolder(const std::string& dir) {
   {
     windows::headless::HeadlessDriver d;
     d.StartMain("Main", [&] {
+      // Opened for writing, as the program opens them, so that a journal
+      // the kill left pending is played back or discarded.
+      for (const GlobalFile* file : {&SITLOG(), &Categories()}) {
+        records::FileOpen(*file, 0x42);
+        if (di::ErrorCode() != 0) continue;
+        records::FileCountRecords(*file);
+        records::FileClose(*file);
+      }
       f.stored = testing::StoredLocations();
       f.categories = testing::StoredCategories();
     });
