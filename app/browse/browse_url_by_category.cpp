@@ -8,8 +8,8 @@
 #include "app/browse/list_settings.h"
 #include "app/data/files.h"
 #include "app/data/settings.h"
-#include "app/frame/procedure_table.h"
 #include "app/standard/procedure.h"
+#include "app/standard/procedure_table.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
 

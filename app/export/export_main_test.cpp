@@ -21,7 +21,7 @@
 #include "app/export/export_fixture_for_test.h"
 #include "app/frame/frame_fixture_for_test.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "app/standard/progress_process.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/headless/test_driver.h"

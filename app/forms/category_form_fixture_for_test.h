@@ -17,7 +17,7 @@
 #include "app/forms/update_cat_html.h"
 #include "app/forms/update_categories.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "platform/records/dispatch.h"
 #include "platform/windows/headless/test_driver.h"
 

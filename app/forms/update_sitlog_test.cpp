@@ -17,7 +17,7 @@
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/data/files.h"
-#include "app/frame/procedure_table.h"
 #include "app/standard/procedure.h"
+#include "app/standard/procedure_table.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"

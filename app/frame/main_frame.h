@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "platform/windows/decl.h"
 
 namespace sitlog {

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 
 namespace sitlog {
 

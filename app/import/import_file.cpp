@@ -6,12 +6,12 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
-#include "app/frame/procedure_table.h"
 #include "app/import/line_reader.h"
 #include "app/import/location_extractor.h"
 #include "app/import/record_import_sink.h"
 #include "app/standard/checked_open.h"
 #include "app/standard/procedure.h"
+#include "app/standard/procedure_table.h"
 #include "app/standard/progress_process.h"
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/error_codes.h"

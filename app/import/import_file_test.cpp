@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/procedure_table.h"
 #include "app/import/import_run_for_test.h"
 #include "app/standard/other_window_for_test.h"
+#include "app/standard/procedure_table.h"
 #include "app/standard/progress_process.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "os/file_layer.h"

@@ -18,10 +18,10 @@
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
 #include "app/import/bookmark_fixture_for_test.h"
 #include "app/import/import_file.h"
 #include "app/import/import_run_for_test.h"
+#include "app/standard/procedure_table.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/headless/test_driver.h"
 

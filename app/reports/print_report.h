@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "app/frame/procedure_table.h"
 #include "app/reports/report_rows.h"
+#include "app/standard/procedure_table.h"
 #include "app/standard/progress_process.h"
 
 namespace sitlog {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/data/files.h"
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "platform/records/view.h"
 #include "platform/report/layout.h"
 #include "platform/report/report.h"

@@ -12,8 +12,8 @@
 
 #include "app/data/settings.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
 #include "app/import/import_run_for_test.h"
+#include "app/standard/procedure_table.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"
 #include "platform/runtime/runtime.h"

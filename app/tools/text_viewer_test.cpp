@@ -17,7 +17,7 @@
 #include "app/data/test_environment_for_test.h"
 #include "app/export/export_main.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 #include "app/standard/progress_process.h"
 #include "app/tools/find_text.h"
 #include "app/tools/viewer_print.h"

@@ -11,8 +11,8 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
-#include "app/frame/procedure_table.h"
 #include "app/standard/procedure.h"
+#include "app/standard/procedure_table.h"
 #include "bench/browse/quiet_processor.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"

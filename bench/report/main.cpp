@@ -30,9 +30,9 @@
 
 #include "app/export/export_file.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/procedure_table.h"
 #include "app/frame/splash_about.h"
 #include "app/reports/print_report.h"
+#include "app/standard/procedure_table.h"
 #include "bench/common/fresh_folder.h"
 #include "bench/export/sitlog_locations.h"
 #include "bench/lgr_sqlite/location_records.h"

@@ -1,4 +1,4 @@
-#include "app/frame/procedure_table.h"
+#include "app/standard/procedure_table.h"
 
 #include <array>
 
