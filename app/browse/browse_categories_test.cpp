@@ -19,6 +19,7 @@
 #include "app/data/sample_data_for_test.h"
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/main_frame.h"
 #include "app/standard/procedure_table.h"
 #include "drivers/driver_interface/op_codes.h"

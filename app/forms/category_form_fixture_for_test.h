@@ -16,6 +16,7 @@
 #include "app/data/test_environment_for_test.h"
 #include "app/forms/update_cat_html.h"
 #include "app/forms/update_categories.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/main_frame.h"
 #include "app/standard/procedure_table.h"
 #include "platform/records/dispatch.h"

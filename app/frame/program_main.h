@@ -10,6 +10,7 @@
 // modules shut down in reverse order and the exit code is 0. A halt on any
 // thread ends the program with a non-zero code.
 
+#include "app/frame/built_procedures.h"
 #include "app/standard/procedure_table.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/program_frame.h"

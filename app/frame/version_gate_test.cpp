@@ -13,6 +13,7 @@
 #include "app/data/globals.h"
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/frame_fixture_for_test.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"

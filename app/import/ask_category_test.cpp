@@ -17,6 +17,7 @@
 #include "app/data/settings.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/forms/update_categories_no_mdi.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/frame_fixture_for_test.h"
 #include "app/frame/main_frame.h"
 #include "app/import/import_main.h"

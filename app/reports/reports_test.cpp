@@ -12,6 +12,7 @@
 
 #include "app/data/globals.h"
 #include "app/data/test_environment_for_test.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/main_frame.h"
 #include "app/reports/print_report.h"
 #include "app/reports/record_report_rows.h"

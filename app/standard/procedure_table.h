@@ -67,9 +67,6 @@ struct ProcedureTable {
   bool Has(ProcedureId id) const { return static_cast<bool>((*this)[id]); }
 };
 
-// The procedures this build has.
-ProcedureTable BuiltProcedures();
-
 // The table Main uses. Installed by the program's start-up (or a test)
 // before Main runs; read only under the run baton.
 const ProcedureTable& Procedures();

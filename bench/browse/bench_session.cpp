@@ -11,6 +11,7 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
+#include "app/frame/built_procedures.h"
 #include "app/standard/procedure.h"
 #include "app/standard/procedure_table.h"
 #include "bench/browse/quiet_processor.h"

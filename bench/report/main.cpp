@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/export/export_file.h"
+#include "app/frame/built_procedures.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/splash_about.h"
 #include "app/reports/print_report.h"
