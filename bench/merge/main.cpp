@@ -27,8 +27,8 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
-#include "app/frame/upgrades.h"
-#include "app/import/import_sitlog.h"
+#include "app/merge/import_sitlog.h"
+#include "app/merge/upgrades.h"
 #include "app/standard/procedure.h"
 #include "bench/common/fresh_folder.h"
 #include "bench/common/kept_input.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "app/frame/main_frame.h"
-#include "app/import/import_sitlog.h"
+#include "app/merge/import_sitlog.h"
 #include "platform/windows/qt/gui_window.h"
 #include "programs/sitlog/screens/routes.h"
 

@@ -2,7 +2,7 @@
 // run in the progress window on the headless driver: what each copies,
 // when the old file goes, and what a failure or a cancel leaves.
 
-#include "app/frame/upgrades.h"
+#include "app/merge/upgrades.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "app/data/sample_data_for_test.h"
 #include "app/data/test_environment_for_test.h"
 #include "app/frame/frame_fixture_for_test.h"
-#include "app/frame/upgrade_mapping.h"
+#include "app/merge/upgrade_mapping.h"
 #include "app/standard/procedure.h"
 #include "drivers/driver_interface/op_codes.h"
 #include "platform/records/dispatch.h"

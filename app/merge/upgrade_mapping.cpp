@@ -1,4 +1,4 @@
-#include "app/frame/upgrade_mapping.h"
+#include "app/merge/upgrade_mapping.h"
 
 #include "os/chartable.h"
 #include "os/windows_1252.h"

@@ -1,14 +1,14 @@
-#include "app/import/import_sitlog.h"
+#include "app/merge/import_sitlog.h"
 
 #include <string>
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
 #include "app/data/views.h"
+#include "app/merge/record_copy_io.h"
 #include "app/standard/checked_open.h"
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
-#include "app/standard/record_copy_io.h"
 #include "os/chartable.h"
 #include "platform/records/statements.h"
 #include "platform/runtime/runtime.h"

@@ -3,7 +3,7 @@
 // read, a source left by a crash, a merge of the database with itself, and
 // failures during the run. The source is never written to.
 
-#include "app/import/import_sitlog.h"
+#include "app/merge/import_sitlog.h"
 
 #include <gtest/gtest.h>
 

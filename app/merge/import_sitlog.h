@@ -29,7 +29,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/standard/record_copy.h"
+#include "app/merge/record_copy.h"
 #include "platform/windows/decl.h"
 
 namespace sitlog {
@@ -59,7 +59,7 @@ void ImportSITLOG();
 // The bytes each record of the source counts for.
 inline constexpr std::int64_t kMergeRecordBytes = 397;
 
-// Each timer event takes about kCopyEventTime (app/standard/record_copy.h).
+// Each timer event takes about kCopyEventTime (app/merge/record_copy.h).
 void ImportURLProcess();
 // The same with a byte budget per timer event as well (tests and
 // benchmarks; kCopyWholeSlice: time alone);

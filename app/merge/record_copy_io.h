@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "app/data/files.h"
+#include "app/merge/record_copy.h"
 #include "app/standard/kept_error.h"
-#include "app/standard/record_copy.h"
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"

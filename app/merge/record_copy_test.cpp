@@ -2,7 +2,7 @@
 // time on a clock of the test's own, what counts as copied, failures
 // reported with the batch committed first, and a failed read.
 
-#include "app/standard/record_copy.h"
+#include "app/merge/record_copy.h"
 
 #include <gtest/gtest.h>
 

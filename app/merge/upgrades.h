@@ -23,11 +23,11 @@
 
 #include <cstdint>
 
-#include "app/standard/record_copy.h"
+#include "app/merge/record_copy.h"
 
 namespace sitlog {
 
-// Each timer event takes about kCopyEventTime (app/standard/record_copy.h).
+// Each timer event takes about kCopyEventTime (app/merge/record_copy.h).
 void UpgradeSITLOG();
 void UpgradeCategories();
 void UpgradeCatHTML();

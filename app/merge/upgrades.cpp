@@ -1,13 +1,13 @@
-#include "app/frame/upgrades.h"
+#include "app/merge/upgrades.h"
 
 #include <string>
 
 #include "app/data/files.h"
 #include "app/data/views.h"
-#include "app/frame/upgrade_mapping.h"
+#include "app/merge/record_copy_io.h"
+#include "app/merge/upgrade_mapping.h"
 #include "app/standard/procedure.h"
 #include "app/standard/progress_process.h"
-#include "app/standard/record_copy_io.h"
 #include "drivers/driver_interface/error_state.h"
 #include "platform/records/statements.h"
 #include "platform/windows/modal.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "app/data/records.h"
-#include "app/standard/record_copy_io.h"
+#include "app/merge/record_copy_io.h"
 
 namespace sitlog {
 
