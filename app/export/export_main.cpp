@@ -11,7 +11,7 @@
 #include "app/export/export_file.h"
 #include "app/export/export_settings.h"
 #include "app/export/page_names.h"
-#include "app/standard/history.h"
+#include "app/rules/history.h"
 #include "app/standard/procedure.h"
 #include "app/standard/procedure_table.h"
 #include "platform/runtime/runtime.h"

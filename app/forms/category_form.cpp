@@ -1,8 +1,8 @@
 #include "app/forms/category_form.h"
 
 #include "app/data/globals.h"
+#include "app/rules/referential_integrity.h"
 #include "app/standard/kept_error.h"
-#include "app/standard/referential_integrity.h"
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/error_codes.h"
 #include "drivers/driver_interface/error_state.h"

@@ -5,8 +5,8 @@
 #include "app/data/files.h"
 #include "app/data/settings.h"
 #include "app/forms/category_form.h"
+#include "app/rules/referential_integrity.h"
 #include "app/standard/procedure.h"
-#include "app/standard/referential_integrity.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
 

@@ -14,9 +14,9 @@
 #include "app/data/views.h"
 #include "app/forms/category_form.h"
 #include "app/forms/update_cat_html.h"
+#include "app/rules/referential_integrity.h"
 #include "app/standard/procedure.h"
 #include "app/standard/procedure_table.h"
-#include "app/standard/referential_integrity.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/events.h"
 

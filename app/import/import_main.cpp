@@ -7,7 +7,7 @@
 #include "app/data/globals.h"
 #include "app/data/settings.h"
 #include "app/data/views.h"
-#include "app/standard/history.h"
+#include "app/rules/history.h"
 #include "app/standard/procedure.h"
 #include "app/standard/procedure_table.h"
 #include "platform/runtime/runtime.h"

@@ -4,9 +4,9 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
+#include "app/rules/referential_integrity.h"
 #include "app/standard/kept_error.h"
 #include "app/standard/procedure.h"
-#include "app/standard/referential_integrity.h"
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/clock.h"
 #include "drivers/driver_interface/error_codes.h"

@@ -29,8 +29,8 @@
 
 #include "app/data/files.h"
 #include "app/data/globals.h"
+#include "app/rules/referential_integrity.h"
 #include "app/standard/file_open_check.h"
-#include "app/standard/referential_integrity.h"
 #include "bench/common/kept_input.h"
 #include "bench/lgr_sqlite/counting_file_layer.h"
 #include "bench/lgr_sqlite/location_records.h"

@@ -2,7 +2,7 @@
 // short, what it passes over, and the drop lists filled from it and from
 // the categories.
 
-#include "app/standard/history.h"
+#include "app/rules/history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/standard/referential_integrity.h"
+#include "app/rules/referential_integrity.h"
 
 #include <algorithm>
 #include <string_view>

@@ -2,7 +2,7 @@
 // headless procedure that reads its record as a list does; outcomes are
 // read back through a second LGR engine, as another station sees them.
 
-#include "app/standard/referential_integrity.h"
+#include "app/rules/referential_integrity.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "app/data/files.h"
 #include "app/data/sample_data_for_test.h"
 #include "app/data/test_environment_for_test.h"
-#include "app/standard/ri_fixture_for_test.h"
+#include "app/rules/ri_fixture_for_test.h"
 #include "app/standard/standard_warning.h"
 #include "drivers/driver_interface/clock.h"
 #include "drivers/driver_interface/error_codes.h"

@@ -1,4 +1,4 @@
-#include "app/standard/history.h"
+#include "app/rules/history.h"
 
 #include <algorithm>
 #include <span>
