@@ -7,7 +7,7 @@ TEST_DIR   := $(BUILD)/test
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make clang-format libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
+PACKAGES := cmake g++ make clang-format python3 libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
 # Programs the benchmarks measure against: installed by `make bench` only,
 # never by `make run` or `make test`; they are not part of the product.
 BENCH_PACKAGES := buku plank libglib2.0-dev
