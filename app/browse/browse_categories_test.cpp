@@ -471,7 +471,7 @@ TEST_F(BrowseCategoriesTest, AMovedLocationLeavesTheListOfItsOldCategory) {
   EXPECT_EQ(categories_.calls[0].memo, "Newspapers and agencies.");
 }
 
-// A failing read shows warning 35 naming the list's file and closes that
+// A failing read shows warning `kRecordRetrievalError` (35) naming the list's file and closes that
 // window; every file it opened is closed again.
 TEST_F(BrowseCategoriesTest, AReadErrorClosesTheWindowAndReleasesItsFiles) {
   testing::SampleData d = testing::SampleDatabase();

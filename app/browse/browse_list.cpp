@@ -146,7 +146,7 @@ SelectedRecord BrowseList::GetSelected() {
   // last. The row's own copy is what the user sees.
   RowToRecord(selected_);
   if (error == di::ErrRecordNotFound) return SelectedRecord::kGone;
-  StandardWarning(35, s_.label);
+  StandardWarning(Warning::kRecordRetrievalError, s_.label);
   return SelectedRecord::kFailed;
 }
 
@@ -155,7 +155,7 @@ SelectedRecord BrowseList::GetSelected() {
 
 bool BrowseList::ReadFailed() {
   add_rows_ = true;
-  StandardWarning(35, s_.label);
+  StandardWarning(Warning::kRecordRetrievalError, s_.label);
   closing_ = true;
   runtime::Post(event::CloseWindow, 0, 0);
   return false;
@@ -413,7 +413,7 @@ void BrowseList::SetKeyAtRangeEdge(bool forward) {
 void BrowseList::ViewOpenWarning() {
   if (warned_sort_ == current_sort_) return;
   warned_sort_ = current_sort_;
-  StandardWarning(36);
+  StandardWarning(Warning::kViewOpenError);
 }
 
 void BrowseList::OpenViewForSort() {

@@ -93,7 +93,7 @@ struct BrowseListSettings {
   // only for request 4; with an update procedure its popup offers
   // "&Insert" before "&Select".
   bool picker = false;
-  std::string label{};  // the file's name in warning 35
+  std::string label{};  // the file's name in warning `kRecordRetrievalError` (35)
 };
 
 // What GetSelected found. In each case but kRead the record buffer holds
@@ -101,7 +101,7 @@ struct BrowseListSettings {
 enum class SelectedRecord {
   kRead,    // the selected row's record was read again (or there are no rows)
   kGone,    // the record was deleted or its key changed since the page was read
-  kFailed,  // another error; warning 35 was shown
+  kFailed,  // another error; warning `kRecordRetrievalError` (35) was shown
 };
 
 class BrowseList {
@@ -208,10 +208,10 @@ class BrowseList {
   // need not copy it again when it reads nothing.
   bool record_holds_selected_ = false;
   int last_scroll_event_ = 0;
-  // A read failed: warning 35 was shown and CloseWindow posted; the list
+  // A read failed: warning `kRecordRetrievalError` (35) was shown and CloseWindow posted; the list
   // does nothing more.
   bool closing_ = false;
-  // The sort whose view-open error was shown: warning 36 once per sort.
+  // The sort whose view-open error was shown: warning `kViewOpenError` (36) once per sort.
   int warned_sort_ = 0;
   PageStamp stamp_;
 };

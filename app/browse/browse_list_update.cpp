@@ -12,7 +12,8 @@ namespace sitlog {
 
 void BrowseList::ButtonAccepted(int button) {
   const SelectedRecord found = GetSelected();
-  if (found == SelectedRecord::kFailed) return;  // warning 35 shown; the action is not run
+  if (found == SelectedRecord::kFailed)
+    return;  // warning `kRecordRetrievalError` (35) shown; the action is not run
   if (button == s_.insert_button) {
     // A row gone elsewhere does not matter to an insert.
     BrowseInsert();
@@ -35,7 +36,7 @@ void BrowseList::ChangedElsewhere() {
   // Code 0 picks the warning's form "This record was changed by another
   // station."
   di::ClearError();
-  StandardWarning(15);
+  StandardWarning(Warning::kUpdateOperationError);
   p_.ForceRefresh = true;
   p_.RedisplayWindow();
 }

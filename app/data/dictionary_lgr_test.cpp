@@ -237,7 +237,7 @@ TEST(DictionaryLgrTest, AFileOfTheSameNameWithAnotherLayoutGives47) {
   records::FileOpen(SITLOG(), kDataFileOpenMode);
   EXPECT_EQ(di::ErrorCode(), di::ErrInvalidRecordDeclaration);
 
-  // Through the file-open check: warning 1 names the file, then the halt.
+  // Through the file-open check: warning `kInvalidFile` (1) names the file, then the halt.
   windows::headless::HeadlessDriver d;
   d.AnswerMessage("Invalid File", windows::button::Ok);
   d.StartMain("Main", [] {

@@ -28,7 +28,7 @@ std::int64_t RecordLocationSource::Open() {
     view_.SetFilter("");
     if (di::ErrorCode() == 0) view_.Open(kExportOpenMode);
   }
-  if (di::ErrorCode() != 0) StandardWarning(36);
+  if (di::ErrorCode() != 0) StandardWarning(Warning::kViewOpenError);
   return static_cast<std::int64_t>(records::FileGetBytes(SITLOG()));
 }
 
@@ -37,7 +37,7 @@ LocationSource::Read RecordLocationSource::Next(ExportLocation* out, std::int64_
   const std::int32_t code = di::ErrorCode();
   if (code == di::ErrRecordNotAvailable) return Read::kEnd;
   if (code != 0) {
-    StandardWarning(35, "SITLOG");
+    StandardWarning(Warning::kRecordRetrievalError, "SITLOG");
     return Read::kError;
   }
   const LocationRecord& r = URL();

@@ -31,7 +31,7 @@ class RecordLocationSource : public LocationSource {
 
   // Record order, empty filter, QUICKSCAN on; the total is BYTES(SITLOG).
   std::int64_t Open() override;
-  // A read error other than the end shows standard warning 35.
+  // A read error other than the end shows standard warning `kRecordRetrievalError` (35).
   Read Next(ExportLocation* out, std::int64_t* bytes) override;
   // QUICKSCAN off, the view closed.
   void Close() override;

@@ -22,16 +22,16 @@ void SetCursor(windows::WindowModel* w, windows::Cursor cursor) {
 }
 
 // Fails as a write under WATCH fails when another station changed the
-// record: warning 15 in its "changed by another station" form.
+// record: warning `kUpdateOperationError` (15) in its "changed by another station" form.
 int ChangedElsewhere() {
   di::SetErrorCode(di::ErrRecordChangedByAnotherStation);
-  StandardWarning(15);
+  StandardWarning(Warning::kUpdateOperationError);
   return 1;
 }
 
 }  // namespace
 
-WriteAnswer WriteWithRetry(const std::function<int()>& write, int retry_warning,
+WriteAnswer WriteWithRetry(const std::function<int()>& write, Warning retry_warning,
                            windows::WindowModel* w) {
   for (;;) {
     SetCursor(w, windows::Cursor::kWait);
@@ -59,9 +59,10 @@ void EndWrite(Procedure& p, WriteAnswer answer) {
 }
 
 std::int32_t DeleteAsked(const std::function<int()>& remove) {
-  if (StandardWarning(32) != button::Ok) return kResponseCancelled;
-  return WriteWithRetry(remove, 18, nullptr) == WriteAnswer::kDone ? kResponseCompleted
-                                                                   : kResponseCancelled;
+  if (StandardWarning(Warning::kConfirmDelete) != button::Ok) return kResponseCancelled;
+  return WriteWithRetry(remove, Warning::kRetryDelete, nullptr) == WriteAnswer::kDone
+             ? kResponseCompleted
+             : kResponseCancelled;
 }
 
 bool AddFormRecord(const GlobalFile& file, records::KeyRef key, std::string_view key_name) {
@@ -71,10 +72,10 @@ bool AddFormRecord(const GlobalFile& file, records::KeyRef key, std::string_view
   KeepCurrentError();  // DUPLICATE below sets its own error
   if (error == di::ErrCreatesDuplicateKey && records::FileCheckDuplicate(key)) {
     ClearKeptError();
-    StandardWarning(24, key_name);
+    StandardWarning(Warning::kDuplicateKeyError, key_name);
     return false;
   }
-  StandardWarning(14);
+  StandardWarning(Warning::kRecordInsertError);
   return false;
 }
 
@@ -92,8 +93,9 @@ WriteAnswer WriteCategory(std::int32_t request, windows::WindowModel& w, int nam
     w.Select(name_prompt);
     return WriteAnswer::kStay;
   }
-  const WriteAnswer answer = WriteWithRetry(
-      [&] { return changed_elsewhere ? ChangedElsewhere() : RIUpdateCategory(); }, 16, &w);
+  const WriteAnswer answer =
+      WriteWithRetry([&] { return changed_elsewhere ? ChangedElsewhere() : RIUpdateCategory(); },
+                     Warning::kRetryChange, &w);
   if (answer == WriteAnswer::kStay) {
     w.Display();
     w.Select(name_prompt);

@@ -15,6 +15,7 @@
 
 #include "app/data/files.h"
 #include "app/standard/procedure.h"
+#include "app/standard/standard_warning.h"
 #include "platform/windows/window_model.h"
 
 namespace sitlog {
@@ -28,8 +29,8 @@ enum class WriteAnswer {
 
 // Runs `write` (0 done, else failed after its own warning) with the wait
 // cursor on `w` (null: none), and on failure asks warning `retry_warning`
-// (16 for a change, 18 for a delete): Yes tries again.
-WriteAnswer WriteWithRetry(const std::function<int()>& write, int retry_warning,
+// (kRetryChange for a change, kRetryDelete for a delete): Yes tries again.
+WriteAnswer WriteWithRetry(const std::function<int()>& write, Warning retry_warning,
                            windows::WindowModel* w);
 
 // OK of a form: for an insert or a change the window's accept-all pass,
@@ -41,23 +42,23 @@ void StartWrite(Procedure& p);
 // keeps it open.
 void EndWrite(Procedure& p, WriteAnswer answer);
 
-// The delete path of a form that opens no window for a delete: warning 32,
-// then `remove` with warning 18's retry. Answers the form's response: 1
+// The delete path of a form that opens no window for a delete: warning `kConfirmDelete` (32),
+// then `remove`, retried through warning `kRetryDelete` (18). Answers the form's response: 1
 // deleted, 2 not.
 std::int32_t DeleteAsked(const std::function<int()>& remove);
 
-// ADD of a form's record. Answers true when it was added. On error 40
-// with another record of that key (DUPLICATE): warning 24 naming
+// ADD of a form's record. Answers true when it was added. On `ErrCreatesDuplicateKey` (40)
+// with another record of that key (DUPLICATE): warning `kDuplicateKeyError` (24) naming
 // `key_name`; on any other failure, also 40 without such a record
-// (another thread removed it in between): warning 14 with the error text.
+// (another thread removed it in between): warning `kRecordInsertError` (14) with the error text.
 bool AddFormRecord(const GlobalFile& file, records::KeyRef key, std::string_view key_name);
 
 // The category forms' write on EVENT:Completed for request 1 (ADD) or 2
-// (the referential-integrity update, retried through warning 16). A blank
+// (the referential-integrity update, retried through warning `kRetryChange` (16)). A blank
 // name is refused with a message before anything is written. A change made
 // elsewhere to the category since its caller read it (`changed_elsewhere`)
-// fails as the update's own check would: warning 15, then warning 16.
-// After a refusal or a failed ADD the focus goes to `name_prompt`.
+// fails as the update's own check would: warning `kUpdateOperationError` (15), then warning
+// `kRetryChange` (16). After a refusal or a failed ADD the focus goes to `name_prompt`.
 WriteAnswer WriteCategory(std::int32_t request, windows::WindowModel& w, int name_prompt,
                           bool changed_elsewhere);
 

@@ -28,7 +28,7 @@ windows::ControlDecl Radio(int n, const char* text) {
 }
 
 // The write on EVENT:Completed: ADD for an insert, the
-// referential-integrity update retried through warning 16 for a change.
+// referential-integrity update retried through warning `kRetryChange` (16) for a change.
 WriteAnswer WriteSnippet(std::int32_t request, windows::WindowModel& w) {
   if (request == kRequestInsert) {
     if (AddFormRecord(CatHTML(), HTM_KeyCategoryHTML(), "Category - Add HTML")) {
@@ -37,7 +37,7 @@ WriteAnswer WriteSnippet(std::int32_t request, windows::WindowModel& w) {
     w.Select(field::kFirstRadio);
     return WriteAnswer::kStay;
   }
-  const WriteAnswer answer = WriteWithRetry(RIUpdateCatHTML, 16, &w);
+  const WriteAnswer answer = WriteWithRetry(RIUpdateCatHTML, Warning::kRetryChange, &w);
   if (answer == WriteAnswer::kStay) {
     w.Display();
     w.Select(field::kFirstRadio);

@@ -60,7 +60,7 @@ class UpdateCatHTMLTest : public testing::CategoryFormTest {
 
 // The HTML tab lists the category's snippets whatever the case of their
 // category; Insert opens the form on "Before Category" for the name being
-// edited; a second snippet of a kind gives warning 24 and the focus goes
+// edited; a second snippet of a kind gives warning `kDuplicateKeyError` (24) and the focus goes
 // to the first radio.
 TEST_F(UpdateCatHTMLTest, InsertPrimesTheKindAndTheEditedName) {
   StartOnNews();
@@ -102,7 +102,8 @@ TEST_F(UpdateCatHTMLTest, InsertPrimesTheKindAndTheEditedName) {
 
 // A snippet added under an edited name is stored at once; when the old
 // name has a snippet of that kind too, the rename at OK fails on the
-// snippet key: warning 15 naming CatHTML, then warning 16.
+// snippet key: warning `kUpdateOperationError` (15) naming CatHTML, then warning `kRetryChange`
+// (16).
 TEST_F(UpdateCatHTMLTest, ASnippetAddedUnderTheEditedNameBlocksTheRename) {
   StartOnNews();
   form_.Type(f::kName, "World");
@@ -123,7 +124,8 @@ TEST_F(UpdateCatHTMLTest, ASnippetAddedUnderTheEditedNameBlocksTheRename) {
 }
 
 // Changing a snippet to a kind its category has fails on the unique key:
-// warning 15, then warning 16; the disk is unchanged after each answer.
+// warning `kUpdateOperationError` (15), then warning `kRetryChange` (16); the disk is unchanged
+// after each answer.
 TEST_F(UpdateCatHTMLTest, AChangeToAKindThatExistsIsRefused) {
   StartOnNews();
   form_.ClickRow(f::kHtmlList, 2);  // Before Category

@@ -34,7 +34,7 @@ testing::SampleData NewsAndMail() {
 }
 
 // Request 1: the new category is stored before the window closes; a name
-// that exists in any case mix gives warning 24 and keeps the form open on
+// that exists in any case mix gives warning `kDuplicateKeyError` (24) and keeps the form open on
 // the name; Cancel answers 2.
 TEST_F(UpdateCategoriesTest, ANewCategoryIsAddedOnceWhateverItsCase) {
   Start(NewsAndMail());
@@ -220,8 +220,8 @@ TEST_F(UpdateCategoriesTest, AChangeWritesTheCategoryAndCarriesARename) {
   }
 }
 
-// A rename onto another category fails on the unique key: warning 15,
-// then warning 16, where Yes meets the same failure, Cancel keeps the form
+// A rename onto another category fails on the unique key: warning `kUpdateOperationError` (15),
+// then warning `kRetryChange` (16), where Yes meets the same failure, Cancel keeps the form
 // and No closes it with answer 2; the disk never changes.
 TEST_F(UpdateCategoriesTest, ARenameOntoAnotherCategoryIsRefused) {
   Start(NewsAndMail());
@@ -257,7 +257,7 @@ TEST_F(UpdateCategoriesTest, ARenameOntoAnotherCategoryIsRefused) {
 }
 
 // Request 3: OK deletes the category with its snippets and locations; a
-// DELETE that fails gives the integrity warning, then warning 18, where
+// DELETE that fails gives the integrity warning, then warning `kRetryDelete` (18), where
 // Yes tries again.
 TEST_F(UpdateCategoriesTest, ADeleteTakesTheChildrenAndCanBeRetried) {
   Start(NewsAndMail());
@@ -278,7 +278,8 @@ TEST_F(UpdateCategoriesTest, ADeleteTakesTheChildrenAndCanBeRetried) {
 }
 
 // A change another thread makes to the category while the form is open
-// is not overwritten: OK fails with warning 15, then asks warning 16.
+// is not overwritten: OK fails with warning `kUpdateOperationError` (15), then asks warning
+// `kRetryChange` (16).
 TEST_F(UpdateCategoriesTest, AChangeMadeElsewhereDuringAChildCallIsNotOverwritten) {
   Start(NewsAndMail());
   SelectCategory("N");

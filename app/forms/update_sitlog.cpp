@@ -65,7 +65,7 @@ void SetCursor(windows::WindowModel& w, windows::Cursor cursor) {
 // often as the user asks to try again. The form never opens.
 // The wait cursor shows on the caller's window, the one the user sees.
 void DeleteLocation(Procedure& p) {
-  if (StandardWarning(32) != button::Ok) return;
+  if (StandardWarning(Warning::kConfirmDelete) != button::Ok) return;
   windows::WindowModel* caller = windows::TopWindow();
   for (;;) {
     if (caller != nullptr) SetCursor(*caller, windows::Cursor::kWait);
@@ -75,7 +75,7 @@ void DeleteLocation(Procedure& p) {
       p.LocalResponse = kResponseCompleted;
       return;
     }
-    if (StandardWarning(18) != button::Yes) return;
+    if (StandardWarning(Warning::kRetryDelete) != button::Yes) return;
   }
 }
 
@@ -190,7 +190,7 @@ class LocationForm {
     CAT().Category = URL().Category;
     records::FileGetByKey(CAT_K_Category());
     if (di::ErrorCode() == 0) return;
-    StandardWarning(11, "URL:Category", "Categories");
+    StandardWarning(Warning::kFieldContentsError, "URL:Category", "Categories");
     w_.Select(f::kCategory);  // also ends the OK pass
     w_.Cycle();
   }
@@ -214,11 +214,11 @@ class LocationForm {
     // Kept, so that the box shows the ADD's error and not DUPLICATE's.
     KeepCurrentError();
     if (code == di::ErrCreatesDuplicateKey && records::FileCheckDuplicate(URL_K_Location())) {
-      StandardWarning(24, "Site Location");
+      StandardWarning(Warning::kDuplicateKeyError, "Site Location");
     } else {
       // Also a clash that is gone by now: the record was not stored, and
       // the user must be told so.
-      StandardWarning(14);
+      StandardWarning(Warning::kRecordInsertError);
     }
     w_.Select(f::kLocationPrompt);
     w_.Cycle();
@@ -235,7 +235,7 @@ class LocationForm {
         runtime::Post(event::CloseWindow, 0, 0);
         return;
       }
-      const int answer = StandardWarning(16);
+      const int answer = StandardWarning(Warning::kRetryChange);
       if (answer == button::Yes) continue;
       if (answer == button::No) {
         runtime::Post(event::CloseWindow, 0, 0);

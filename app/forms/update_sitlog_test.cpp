@@ -414,7 +414,7 @@ TEST(UpdateSitlogTest, ChangingStoresEveryFieldAndTheMemo) {
             "  memo = An agency.\n");
   EXPECT_EQ(r.SelectedCell(r.browse()), "Reuters Agency");
 
-  // Another location's text: warning 15, then 16; Cancel keeps the form.
+  // Another location's text: warning `kUpdateOperationError` (15), then 16; Cancel keeps the form.
   r.Select(r.browse(), "LWN.net");
   form = r.Open(r.browse(), b::kChange, kChanging);
   form.Type(f::kLocation, "HTTPS://APNEWS.COM/");
@@ -451,7 +451,7 @@ TEST(UpdateSitlogTest, AFailedCommitOffersToSaveAgain) {
 }
 
 // Two browses on two threads change one location; the first saves. The
-// second is told and answers warning 16.
+// second is told and answers warning `kRetryChange` (16).
 TEST(UpdateSitlogTest, TwoBrowsesChangingOneLocation) {
   const struct {
     int answer;

@@ -111,7 +111,7 @@ void AskCategory(std::string_view best_guess) {
           records::ClearRecord(Categories());
           SetMemoText(Categories(), "");
         } else if (list.GetSelected() == SelectedRecord::kFailed) {
-          break;  // warning 35 shown; the dialog closes with 2
+          break;  // warning `kRecordRetrievalError` (35) shown; the dialog closes with 2
         }
         p.LocalResponse = kResponseCompleted;
         runtime::Post(event::CloseWindow, 0, 0);

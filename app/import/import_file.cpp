@@ -132,7 +132,7 @@ class ImportWork : public ProcessWork {
     sink_.WithBatchCommitted([&] {
       di::NoteSystemError(reader_.error());
       di::SetErrorCode(0);
-      StandardWarning(35, settings_.name);
+      StandardWarning(Warning::kRecordRetrievalError, settings_.name);
     });
     return StepResult::kFailed;
   }

@@ -186,7 +186,7 @@ TEST(ImportFileTest, ProgressRisesToProcessCompleted) {
   EXPECT_EQ(run.Stored().size(), 9u);
 }
 
-// The first 64 KiB read, the next read fails: warning 35 names the input,
+// The first 64 KiB read, the next read fails: warning `kRecordRetrievalError` (35) names the input,
 // the lines before stay.
 TEST(ImportFileTest, ReadErrorShowsWarningAndKeepsEarlierLocations) {
   ImportRun run;

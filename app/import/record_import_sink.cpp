@@ -113,8 +113,8 @@ bool RecordImportSink::BeginBatch() {
     // The files are busy: the frame's warning, then the question whether
     // to try again, as the forms ask it.
     KeepCurrentError();
-    StandardWarning(34, "Update", SITLOG().label());
-    if (StandardWarning(16) != windows::button::Yes) {
+    StandardWarning(Warning::kTransactionFramingError, "Update", SITLOG().label());
+    if (StandardWarning(Warning::kRetryChange) != windows::button::Yes) {
       stopped_ = true;
       return false;
     }
@@ -134,7 +134,7 @@ bool RecordImportSink::EndBatch() {
   // Both files are as they were before the batch.
   SaveErrorState();
   stopped_ = true;
-  StandardWarning(15, SITLOG().label());
+  StandardWarning(Warning::kUpdateOperationError, SITLOG().label());
   return false;
 }
 

@@ -20,7 +20,7 @@
 //  - A location already stored (in any case) is passed over silently; any
 //    other failed ADD shows "<error text> adding location" and the run goes
 //    on when the user does.
-//  - A failed read is warning 35 naming the source and answers 2.
+//  - A failed read is warning `kRecordRetrievalError` (35) naming the source and answers 2.
 // CallResponse: 1 when every record was read, 2 otherwise.
 //
 // REQUIRES: ImportSITLOG runs on a procedure thread of its own (the menu's

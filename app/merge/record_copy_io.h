@@ -37,8 +37,8 @@ struct RecordWithMemo {
 };
 
 // Walks `file` in record order through `view`; each record counts for its
-// size in bytes. A failed read is standard warning 35 naming
-// `read_error_name`; a view that does not open is warning 36.
+// size in bytes. A failed read is standard warning `kRecordRetrievalError` (35) naming
+// `read_error_name`; a view that does not open is warning `kViewOpenError` (36).
 template <class R>
 class FileCopySource : public CopySource<RecordWithMemo<R>> {
  public:
@@ -60,7 +60,7 @@ class FileCopySource : public CopySource<RecordWithMemo<R>> {
       if (di::ErrorCode() == 0) view_.Open(0x40);
     }
     if (di::ErrorCode() != 0) {
-      StandardWarning(36);
+      StandardWarning(Warning::kViewOpenError);
       return false;
     }
     *total = static_cast<std::int64_t>(records::FileCountRecords(file_)) *
@@ -83,7 +83,9 @@ class FileCopySource : public CopySource<RecordWithMemo<R>> {
     return Read::kItem;
   }
 
-  void ReportReadError() override { StandardWarning(35, read_error_name_); }
+  void ReportReadError() override {
+    StandardWarning(Warning::kRecordRetrievalError, read_error_name_);
+  }
 
   void Close() override {
     if (view_.is_open()) view_.Close();

@@ -11,7 +11,7 @@
 //  - An ADD that fails otherwise shows STOP with "Error upgrading - can't
 //    add record to " followed by the file's name and the error's text;
 //    Ignore goes on with the next record.
-//  - A failed read is warning 35 and ends the run.
+//  - A failed read is warning `kRecordRetrievalError` (35) and ends the run.
 //  - The upgrade completes when every old record was copied or found
 //    already present. The old file is then removed (an empty one stays on
 //    disk); a removal that fails is reported, and the upgrade still

@@ -30,11 +30,11 @@ void RecordReportRows::OpenPass(bool blank_pass) {
   } else {
     records::FileSetKey(spec_.key());
   }
-  if (di::ErrorCode() != 0) StandardWarning(36);
+  if (di::ErrorCode() != 0) StandardWarning(Warning::kViewOpenError);
   view_.SetFilter("");
-  if (di::ErrorCode() != 0) StandardWarning(36);
+  if (di::ErrorCode() != 0) StandardWarning(Warning::kViewOpenError);
   view_.Open(kReportOpenMode);
-  if (di::ErrorCode() != 0) StandardWarning(36);
+  if (di::ErrorCode() != 0) StandardWarning(Warning::kViewOpenError);
 }
 
 ReportRows::Read RecordReportRows::Next(report::Values* out) {
@@ -47,7 +47,7 @@ ReportRows::Read RecordReportRows::Next(report::Values* out) {
     }
     if (code == di::ErrRecordNotAvailable) return Read::kEnd;
     if (code != 0) {
-      StandardWarning(35, spec_.file().label());
+      StandardWarning(Warning::kRecordRetrievalError, spec_.file().label());
       return Read::kError;
     }
     if (blank_pass_ && !spec_.left_out()) return Read::kSkipped;

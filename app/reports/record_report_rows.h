@@ -21,9 +21,9 @@ class RecordReportRows : public ReportRows {
   explicit RecordReportRows(const ReportSpec& spec);
 
   // RECORDS of the file; a failure to set the order or open the view
-  // shows standard warning 36 and the walk goes on as far as it can.
+  // shows standard warning `kViewOpenError` (36) and the walk goes on as far as it can.
   std::int64_t Open() override;
-  // A read error other than the end shows standard warning 35 naming the
+  // A read error other than the end shows standard warning `kRecordRetrievalError` (35) naming the
   // file.
   Read Next(report::Values* out) override;
   void Close() override;

@@ -320,7 +320,7 @@ class FailingRows : public ReportRows {
   std::int64_t Open() override { return rows_.Open(); }
   Read Next(report::Values* out) override {
     if (good_ == 0) {
-      StandardWarning(35, "SITLOG");
+      StandardWarning(Warning::kRecordRetrievalError, "SITLOG");
       return Read::kError;
     }
     const Read read = rows_.Next(out);

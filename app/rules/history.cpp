@@ -28,7 +28,7 @@ struct FillSpec {
   const GlobalFile* file;
   std::string filter;
   std::span<char> value;  // the record field the walk reads and the list shows
-  std::string label;      // of warning 35
+  std::string label;      // of warning `kRecordRetrievalError` (35)
   bool blank_selects_first;
 };
 
@@ -44,13 +44,13 @@ void Fill(records::View& view, const FillSpec& spec, windows::WindowModel& windo
   if (di::ErrorCode() == 0) view.SetFilter(spec.filter);
   if (di::ErrorCode() == 0) view.Open(kFillOpenMode);
   if (di::ErrorCode() != 0) {
-    StandardWarning(36);
+    StandardWarning(Warning::kViewOpenError);
   } else {
     for (;;) {
       view.Next();
       if (di::ErrorCode() == di::ErrRecordNotAvailable) break;
       if (di::ErrorCode() != 0) {
-        StandardWarning(35, spec.label);
+        StandardWarning(Warning::kRecordRetrievalError, spec.label);
         runtime::Post(windows::event::CloseWindow, 0, 0);
         break;
       }

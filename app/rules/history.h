@@ -31,8 +31,8 @@ void AddToHistory(std::string_view type, std::string_view name);
 // HistoryFile over HIS:FieldContents), sorted, reading through the record
 // buffer: HIS:FieldContents keeps the value it held and control `field`
 // selects the row equal to it, or with a blank value the first row, which
-// then becomes the value. A view that does not open shows warning 36 and
-// leaves the list empty; a read error shows warning 35 naming "History",
+// then becomes the value. A view that does not open shows warning `kViewOpenError` (36) and
+// leaves the list empty; a read error shows warning `kRecordRetrievalError` (35) naming "History",
 // posts CloseWindow and ends the fill.
 void FillHistoryList(records::View& view, std::string_view type, windows::WindowModel& window,
                      int field, windows::TableSource& rows);

@@ -35,23 +35,23 @@ bool Failed() { return di::ErrorCode() != 0; }
 // box.
 int DeleteFailed(std::string_view label) {
   SaveErrorState();
-  StandardWarning(17, label);
+  StandardWarning(Warning::kDeleteOperationError, label);
   return 1;
 }
 
 int UpdateFailed(std::string_view label) {
   SaveErrorState();
   if (ThisThreadKeptError().SaveErrorCode == di::ErrRecordChangedByAnotherStation) {
-    StandardWarning(15, kChangedElsewhere);
+    StandardWarning(Warning::kUpdateOperationError, kChangedElsewhere);
   } else {
-    StandardWarning(15, label);
+    StandardWarning(Warning::kUpdateOperationError, label);
   }
   return 1;
 }
 
 int FrameFailed(std::string_view action, std::string_view label) {
   SaveErrorState();
-  StandardWarning(34, action, label);
+  StandardWarning(Warning::kTransactionFramingError, action, label);
   return 1;
 }
 
@@ -94,7 +94,7 @@ int Cascade(const ChildFile& child, const CategoryName name, bool rename) {
     if (di::ErrorCode() == di::ErrRecordNotAvailable) return 0;
     if (Failed()) {
       SaveErrorState();
-      StandardWarning(35, label);
+      StandardWarning(Warning::kRecordRetrievalError, label);
       return 1;
     }
     if (!SameCategory(child.category(), name)) return 0;

@@ -701,7 +701,7 @@ TEST(ReferentialIntegrityTest, TheKeptErrorIsShownOnceThenTheCurrentOne) {
     FailNext(di::OpPut, SITLOG(), 1, di::ErrAccessDenied);
     answer = RIUpdateLocation();
     di::SetErrorCode(di::ErrCreatesDuplicateKey);
-    StandardWarning(17, "SITLOG");
+    StandardWarning(Warning::kDeleteOperationError, "SITLOG");
   });
   const std::vector<Box> boxes = r.Boxes();
   EXPECT_EQ(answer, 1);

@@ -39,24 +39,27 @@ void CheckFileOpen(const GlobalFile& file) {
   switch (code) {
     case di::ErrFileNotFound:
       records::FileCreate(file);
-      if (di::ErrorCode() != 0) StandardWarning(4, ReportedName(file));  // halts
+      if (di::ErrorCode() != 0)
+        StandardWarning(Warning::kFileCreationError, ReportedName(file));  // halts
       records::FileOpen(file, kDataFileOpenMode);
-      if (di::ErrorCode() != 0) StandardWarning(5, ReportedName(file));  // halts
+      if (di::ErrorCode() != 0)
+        StandardWarning(Warning::kCreatedFileOpenError, ReportedName(file));  // halts
       return;
     case di::ErrInvalidRecordDeclaration:
-      StandardWarning(1, ReportedName(file));  // halts
+      StandardWarning(Warning::kInvalidFile, ReportedName(file));  // halts
       break;
     case di::ErrKeyFileMustBeRebuilt:
-      StandardWarning(2, ReportedName(file));  // No halts
+      StandardWarning(Warning::kInvalidKey, ReportedName(file));  // No halts
       records::FileBuild(file);
-      if (di::ErrorCode() != 0) StandardWarning(3, ReportedName(file));  // halts
+      if (di::ErrorCode() != 0)
+        StandardWarning(Warning::kKeyRebuildError, ReportedName(file));  // halts
       records::FileOpen(file, kDataFileOpenMode);
       if (di::ErrorCode() == 0) return;
       break;
     default:
       break;
   }
-  StandardWarning(30, ReportedName(file));
+  StandardWarning(Warning::kFileAccessError, ReportedName(file));
   windows::Halt("Disk Error");
 }
 

@@ -13,7 +13,7 @@ namespace sitlog {
 struct KeptError {
   std::int32_t SaveErrorCode = 0;  // 0: nothing kept
   std::string SaveError;           // the error's message
-  // The driver's own error (code 90): its code text and message.
+  // The driver's own error (`kDriverOwnError`, 90): its code text and message.
   std::string SaveFileErrorCodeText;
   std::string SaveFileError;
   // The driver's own code as a number (0 when its text is not a number).

@@ -28,11 +28,35 @@ inline constexpr std::int32_t kDriverOwnError = 90;
 // The longest error text a warning shows, in bytes.
 inline constexpr std::size_t kMaxWarningErrorText = 150;
 
-// Shows warning `number` with its texts (trailing blanks removed) and
+// The warnings by name; each one's value is its number in the table.
+enum class Warning : int {
+  kInvalidFile = 1,
+  kInvalidKey = 2,
+  kKeyRebuildError = 3,
+  kFileCreationError = 4,
+  kCreatedFileOpenError = 5,
+  kFieldContentsError = 11,
+  kRecordInsertError = 14,
+  kUpdateOperationError = 15,
+  kRetryChange = 16,
+  kDeleteOperationError = 17,
+  kRetryDelete = 18,
+  kDuplicateKeyError = 24,
+  kFileLoadError = 26,
+  kCancelLoad = 27,
+  kEmptyFileLoad = 28,
+  kViewedFileWrap = 29,
+  kFileAccessError = 30,
+  kConfirmDelete = 32,
+  kTransactionFramingError = 34,
+  kRecordRetrievalError = 35,
+  kViewOpenError = 36,
+};
+
+// Shows `warning` with its texts (trailing blanks removed) and
 // returns the button that closed the box (windows::button bits); for the
-// numbers that halt, ends the program instead. REQUIRES: `number` is one
-// of the table's.
-int StandardWarning(int number, std::string_view text1 = {}, std::string_view text2 = {});
+// warnings that halt, ends the program instead.
+int StandardWarning(Warning warning, std::string_view text1 = {}, std::string_view text2 = {});
 
 // The error text of the next warning: "message (code)", or for the
 // driver's own error "driver message (driver code)", cut to
@@ -57,7 +81,7 @@ struct WarningForm {
   std::vector<WarningTextPart> text;
 };
 struct WarningSpec {
-  int number;
+  Warning number;
   windows::Icon icon;
   int buttons;
   int default_button;

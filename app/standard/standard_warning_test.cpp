@@ -149,7 +149,7 @@ void RunOnProcedureThread(HeadlessDriver& d, std::function<void()> body) {
 
 TEST(StandardWarningTest, TheCatalogueHasExactlyTheNumbersTheProgramUses) {
   std::vector<int> numbers;
-  for (const WarningSpec& s : WarningTable()) numbers.push_back(s.number);
+  for (const WarningSpec& s : WarningTable()) numbers.push_back(static_cast<int>(s.number));
   EXPECT_EQ(numbers, (std::vector<int>{1,  2,  3,  4,  5,  11, 14, 15, 16, 17, 18,
                                        24, 26, 27, 28, 29, 30, 32, 34, 35, 36}));
 }
@@ -163,7 +163,7 @@ TEST(StandardWarningTest, EveryNumberThatReturnsShowsItsBoxAndReturnsTheButton) 
   RunOnProcedureThread(d, [&] {
     for (const WarningCase& c : cases) {
       di::SetErrorCode(di::ErrCreatesDuplicateKey);
-      answers.push_back(StandardWarning(c.number, c.text1, c.text2));
+      answers.push_back(StandardWarning(static_cast<Warning>(c.number), c.text1, c.text2));
     }
   });
   const std::vector<ModalLogEntry> log = d.Log();
@@ -185,7 +185,7 @@ TEST(StandardWarningTest, TheNumbersThatHaltEndTheProgramWithANonZeroCode) {
     bool went_on = false;
     RunOnProcedureThread(d, [&] {
       di::SetErrorCode(di::ErrCreatesDuplicateKey);
-      StandardWarning(c.number, c.text1, c.text2);
+      StandardWarning(static_cast<Warning>(c.number), c.text1, c.text2);
       went_on = true;
     });
     const std::vector<ModalLogEntry> log = d.Log();

@@ -37,7 +37,7 @@ class LoadWork : public ProcessWork {
       if (code != 0) {
         // Not the end: the user must learn that lines are missing.
         failed_ = true;
-        StandardWarning(26, load_.shown_name);
+        StandardWarning(Warning::kFileLoadError, load_.shown_name);
         return StepResult::kFailed;
       }
       const std::int64_t n = records::FileGetBytes(ref);
@@ -73,13 +73,13 @@ LoadOutcome LoadTextFile(records::FileInstance& file, const TextLoad& load,
   Globals().ViewerFileName = load.path;
   records::FileOpen(ref, kReadExclusive);
   if (di::ErrorCode() != 0) {
-    StandardWarning(26, load.shown_name);
+    StandardWarning(Warning::kFileLoadError, load.shown_name);
     return LoadOutcome::kNotOpened;
   }
   const std::int64_t size = records::FileGetBytes(ref);
   if (size == 0) {
     records::FileClose(ref);
-    StandardWarning(28, load.shown_name);
+    StandardWarning(Warning::kEmptyFileLoad, load.shown_name);
     return LoadOutcome::kEmpty;
   }
   LoadWork work(file, load, size, lines);
@@ -94,7 +94,9 @@ LoadOutcome LoadTextFile(records::FileInstance& file, const TextLoad& load,
             return text;
           },
       .confirm_cancel =
-          [&load] { return StandardWarning(27, load.shown_name) == windows::button::Ok; },
+          [&load] {
+            return StandardWarning(Warning::kCancelLoad, load.shown_name) == windows::button::Ok;
+          },
   };
   const std::int32_t response = RunProgressProcess(work, options);
   if (work.failed()) return LoadOutcome::kReadError;

@@ -3,11 +3,11 @@
 // progress window ("Reading File"): at least 20000 bytes each timer event,
 // the lower text redrawn only when the whole percentage changes.
 //
-//  - A file that cannot be opened gives warning 26, an empty one warning
+//  - A file that cannot be opened gives warning `kFileLoadError` (26), an empty one warning
 //    28; both leave no lines.
-//  - Cancel asks warning 27: OK keeps the lines read so far, Cancel goes
+//  - Cancel asks warning `kCancelLoad` (27): OK keeps the lines read so far, Cancel goes
 //    on reading.
-//  - A read error other than the end of the file gives warning 26 with
+//  - A read error other than the end of the file gives warning `kFileLoadError` (26) with
 //    that error and keeps the lines read so far (not taken for the end).
 // The file is opened read-only and exclusively while it is read, and
 // closed however the load ends.
@@ -36,8 +36,8 @@ enum class LoadOutcome {
   kLoaded,     // every line
   kCancelled,  // the lines before the user stopped
   kReadError,  // the lines before the failed read
-  kNotOpened,  // warning 26; no lines
-  kEmpty,      // warning 28; no lines
+  kNotOpened,  // warning `kFileLoadError` (26); no lines
+  kEmpty,      // warning `kEmptyFileLoad` (28); no lines
 };
 
 // Replaces `lines` with the file's lines, read through `file` (the

@@ -90,7 +90,8 @@ void RunFind(windows::WindowModel& w, const std::vector<std::string>& lines,
       w.Set(vf::kList, Prop::kSelected, r.line);
       break;
     }
-    if (StandardWarning(29, down ? "Down" : "Up") != windows::button::Yes) break;
+    if (StandardWarning(Warning::kViewedFileWrap, down ? "Down" : "Up") != windows::button::Yes)
+      break;
     start = down ? 0 : count + 1;
   }
   w.Set(0, Prop::kCursor, static_cast<int>(windows::Cursor::kNormal));

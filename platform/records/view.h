@@ -51,7 +51,7 @@ class View {
 
   // A key range: `inside` answers whether the record just read (in the
   // record buffer) lies inside the range. A NEXT or PREVIOUS that meets a
-  // record outside it ends there as the end of the file does: error 33,
+  // record outside it ends there as the end of the file does: `ErrRecordNotAvailable` (33),
   // the record buffer and memos put back as they were before the read. A
   // range only stops reads, so it suits an order in which the range's
   // records stand together; start the reads at the range's edge. An empty
