@@ -96,7 +96,9 @@ constexpr bool IsOpCodeInRange(std::int32_t code) {
 int TextArgumentCount(std::int32_t code);
 
 // True for the operations that leave exactly one text on the string stack,
-// also after a failure: 23, 60, 61, 62, 72, 79 and OpBlobGetSlice (75).
+// also after a failure: OpName (23), OpSend (60), OpPosition (61),
+// OpPositionKey (62), OpGetProperty (72), OpBlobGetProperty (79) and
+// OpBlobGetSlice (75).
 bool AnswersText(std::int32_t code);
 
 // True for the operations whose first argument word is a KeyBlock.

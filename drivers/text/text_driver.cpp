@@ -21,9 +21,40 @@ namespace text {
 
 namespace {
 
-constexpr std::uint8_t kOperations[] = {1,  51, 4,  59, 52, 14, 7,  9,  10, 13, 29,
-                                        53, 16, 20, 21, 23, 24, 25, 27, 61, 30, 54,
-                                        55, 66, 37, 38, 63, 60, 41, 43, 48, 50};
+constexpr std::uint8_t kOperations[] = {
+    // The operations the driver answers, in the order its registration lists them.
+    di::OpAdd,
+    di::OpAddLength,
+    di::OpAppend,
+    di::OpAppendLength,
+    di::OpBytes,
+    di::OpEof,
+    di::OpClose,
+    di::OpCopy,
+    di::OpCreate,
+    di::OpEmpty,
+    di::OpFlush,
+    di::OpGetPointerLength,
+    di::OpGet,
+    di::OpLock,
+    di::OpLockTimed,
+    di::OpName,
+    di::OpNext,
+    di::OpOpen,
+    di::OpPointer,
+    di::OpPosition,
+    di::OpPut,
+    di::OpPutPointer,
+    di::OpPutPointerLength,
+    di::OpReget,
+    di::OpRemove,
+    di::OpRename,
+    di::OpReset,
+    di::OpSend,
+    di::OpSet,
+    di::OpSetPointer,
+    di::OpShare,
+    di::OpUnlock};
 constexpr std::uint8_t kFieldTypes[] = {di::TypeString, di::TypeGroup};
 
 const di::OperationList kOperationList{"REGISTER", kOperations, kFieldTypes};
