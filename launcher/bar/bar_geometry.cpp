@@ -11,7 +11,7 @@ int BarPlacement::stripEnd() const {
 
 BarPlacement placeBar(const PlacementInput& in) {
   BarPlacement p;
-  p.location = in.location >= 1 && in.location <= 8 ? in.location : kLocationTop;
+  p.location = in.location >= 1 && in.location <= 8 ? in.location : LocationTop;
   p.justification = in.justification >= 1 && in.justification <= 3 ? in.justification : 1;
   const bool horizontal = isHorizontal(p.location);
   const int bw = in.metrics.width;
@@ -20,10 +20,10 @@ BarPlacement placeBar(const PlacementInput& in) {
 
   // The move strip covers the border line at the bar's start; parked just
   // outside the bar when hidden, so that its end is where the bar starts.
-  if (p.location == kLocationFloatVertical) {
+  if (p.location == LocationFloatVertical) {
     p.stripShown = true;
     p.strip = QRect(-1, -1, bw + 2, bh / 4);
-  } else if (p.location == kLocationFloatHorizontal) {
+  } else if (p.location == LocationFloatHorizontal) {
     p.stripShown = true;
     p.strip = QRect(-1, -1, bw / 4, bh + 2);
   } else {
@@ -53,7 +53,7 @@ BarPlacement placeBar(const PlacementInput& in) {
     if (x < wa.left() || x > wa.left() + wa.width()) x = wa.left() + bw;
     if (y < wa.top() || y > wa.top() + wa.height()) y = wa.top() + bh;
   } else if (!horizontal) {
-    x = p.location == kLocationRight ? wa.left() + wa.width() - width : wa.left();
+    x = p.location == LocationRight ? wa.left() + wa.width() - width : wa.left();
     switch (p.justification) {
       case 1:
         y = wa.top();
@@ -66,7 +66,7 @@ BarPlacement placeBar(const PlacementInput& in) {
         break;
     }
   } else {
-    y = p.location == kLocationBottom ? wa.top() + wa.height() - height : wa.top();
+    y = p.location == LocationBottom ? wa.top() + wa.height() - height : wa.top();
     switch (p.justification) {
       case 1:
         x = wa.left();

@@ -11,22 +11,22 @@ namespace pegrl32 {
 
 // Bar locations as the configuration file numbers them.
 enum BarLocation {
-  kLocationTop = 1,
-  kLocationRight,
-  kLocationBottom,
-  kLocationLeft,
-  kLocationFloatHorizontal,
-  kLocationFloatVertical,
-  kLocationFixedHorizontal,
-  kLocationFixedVertical,
+  LocationTop = 1,
+  LocationRight,
+  LocationBottom,
+  LocationLeft,
+  LocationFloatHorizontal,
+  LocationFloatVertical,
+  LocationFixedHorizontal,
+  LocationFixedVertical,
 };
 
 // Odd locations lie along the X axis.
 inline bool isHorizontal(int location) { return location % 2 == 1; }
 inline bool isFloating(int location) {
-  return location == kLocationFloatHorizontal || location == kLocationFloatVertical;
+  return location == LocationFloatHorizontal || location == LocationFloatVertical;
 }
-inline bool isDocked(int location) { return location >= kLocationTop && location <= kLocationLeft; }
+inline bool isDocked(int location) { return location >= LocationTop && location <= LocationLeft; }
 
 struct ButtonMetrics {
   int width = 34;  // button size + 2 borders
@@ -35,7 +35,7 @@ struct ButtonMetrics {
 };
 
 struct PlacementInput {
-  int location = kLocationTop;
+  int location = LocationTop;
   int justification = 1;
   int displayed = 1;   // NumberOfButtonsDisplayed
   int numButtons = 1;  // Num_Buttons
@@ -49,7 +49,7 @@ struct PlacementInput {
 // The bar's window and its two parts. The parts are in client coordinates:
 // the client area lies inside the bar's drawn one-pixel border.
 struct BarPlacement {
-  int location = kLocationTop;
+  int location = LocationTop;
   int justification = 1;
   QRect window;  // screen coordinates, border included
   bool stripShown = false;

@@ -129,12 +129,12 @@ void Bar::paintClient(QPainter& p) const {
     return i >= 1 && static_cast<std::size_t>(i) < table.size() ? table[i].picture : QImage();
   };
   const bool down = pressed_ >= 0 && pressedLook_;
-  const int command = down && pressed_ == 0 ? kCommandPressed
-                      : activeLook_         ? kCommandActive
-                                            : kCommandInactive;
+  const int command = down && pressed_ == 0 ? CommandPressed
+                      : activeLook_         ? CommandActive
+                                            : CommandInactive;
   drawing_.paintBar(p, QRect(QPoint(0, 0), size() - QSize(2, 2)), view_, command, picture,
                     hooks != nullptr ? hooks->selected() : 0);
-  if (down && pressed_ > 0) drawing_.drawButton(p, kButtonPressed, picture(pressed_), pressedAt_);
+  if (down && pressed_ > 0) drawing_.drawButton(p, ButtonPressed, picture(pressed_), pressedAt_);
 }
 
 QImage Bar::image() const {

@@ -27,13 +27,13 @@ void Drawing::drawTemplates() {
     QImage image(buttonWidth(), buttonHeight(), QImage::Format_RGB32);
     image.fill(face_);
     QPainter p(&image);
-    if (state == kButtonPressed) {
+    if (state == ButtonPressed) {
       p.setPen(dark_);
       p.drawLine(0, 0, w, 0);
       p.drawLine(0, 0, 0, h);
     } else {
-      const QColor lit = state == kButtonSelected ? selected_ : light_;
-      const QColor shade = state == kButtonSelected ? selected_ : dark_;
+      const QColor lit = state == ButtonSelected ? selected_ : light_;
+      const QColor shade = state == ButtonSelected ? selected_ : dark_;
       for (int d = 0; d < border_; ++d) {
         p.setPen(lit);
         p.drawLine(0, d, w - d - 1, d);
@@ -51,7 +51,7 @@ void Drawing::drawButton(QPainter& painter, int state, const QImage& picture,
                          QPoint topLeft) const {
   painter.drawImage(topLeft, templates_[state]);
   if (picture.isNull()) return;
-  const int offset = state == kButtonPressed ? 2 * border_ : border_;
+  const int offset = state == ButtonPressed ? 2 * border_ : border_;
   painter.drawImage(QRect(topLeft + QPoint(offset, offset), QSize(pictureSize_, pictureSize_)),
                     picture);
 }
@@ -59,8 +59,8 @@ void Drawing::drawButton(QPainter& painter, int state, const QImage& picture,
 void Drawing::drawCommandButton(QPainter& painter, const BarView& view, int state) const {
   const int start = view.placement.stripEnd();
   const QPoint at = isHorizontal(view.placement.location) ? QPoint(start, 0) : QPoint(0, start);
-  const QImage icon = programIconImage(pictureSize_, state != kCommandInactive);
-  drawButton(painter, state == kCommandPressed ? kButtonPressed : kButtonRaised, icon, at);
+  const QImage icon = programIconImage(pictureSize_, state != CommandInactive);
+  drawButton(painter, state == CommandPressed ? ButtonPressed : ButtonRaised, icon, at);
 }
 
 int Drawing::lastDrawn(const BarView& view) {
@@ -78,12 +78,11 @@ void Drawing::paintBar(QPainter& p, const QRect& area, const BarView& view, int 
   p.fillRect(area, face_);
   drawCommandButton(p, view, commandState);
   for (int i = view.firstShown; i <= lastDrawn(view); ++i) {
-    if (auto at = buttonCoordinatesFromIndex(view, i))
-      drawButton(p, kButtonRaised, picture(i), *at);
+    if (auto at = buttonCoordinatesFromIndex(view, i)) drawButton(p, ButtonRaised, picture(i), *at);
   }
   if (selected > 0) {
     if (auto at = buttonCoordinatesFromIndex(view, selected)) {
-      drawButton(p, kButtonSelected, picture(selected), *at);
+      drawButton(p, ButtonSelected, picture(selected), *at);
     }
   }
 }

@@ -21,9 +21,9 @@ class QPainter;
 namespace pegrl32 {
 
 // Template numbers: 0 raised, 1 pressed, 2 selected.
-enum ButtonState { kButtonRaised = 0, kButtonPressed = 1, kButtonSelected = 2 };
+enum ButtonState { ButtonRaised = 0, ButtonPressed = 1, ButtonSelected = 2 };
 // Command button states: 1 active, 2 pressed, 4 inactive.
-enum CommandButtonState { kCommandActive = 1, kCommandPressed = 2, kCommandInactive = 4 };
+enum CommandButtonState { CommandActive = 1, CommandPressed = 2, CommandInactive = 4 };
 
 // What of the bar is shown: its placement and the scroll position.
 struct BarView {

@@ -54,7 +54,7 @@ TEST(BarDrawing, NormalButtonsAreThirtyFourSquare) {
   EXPECT_EQ(d.buttonWidth(), 34);
   EXPECT_EQ(d.buttonHeight(), 34);
   EXPECT_EQ(d.spacing(), 1);
-  EXPECT_EQ(d.buttonTemplate(kButtonRaised).size(), QSize(34, 34));
+  EXPECT_EQ(d.buttonTemplate(ButtonRaised).size(), QSize(34, 34));
   BarLayout noGap = layout(64, 2);
   noGap.onePixelBorder = false;
   d.initialize(noGap, QPalette());
@@ -65,18 +65,18 @@ TEST(BarDrawing, NormalButtonsAreThirtyFourSquare) {
 TEST(BarDrawing, TemplatesAreLitTopLeftAndShadedBottomRight) {
   Drawing d;
   d.initialize(layout(32, 2), QPalette());
-  const QImage& raised = d.buttonTemplate(kButtonRaised);
+  const QImage& raised = d.buttonTemplate(ButtonRaised);
   struct Probe {
     int state, x, y;
     StoredColour colour;
   } probes[] = {
-      {kButtonRaised, 0, 0, kLight},        {kButtonRaised, 1, 10, kLight},
-      {kButtonRaised, 35, 35, kDark},       {kButtonRaised, 34, 10, kDark},
-      {kButtonRaised, 35, 0, kDark},        {kButtonRaised, 0, 35, kDark},
-      {kButtonRaised, 10, 10, kFace},       {kButtonPressed, 0, 0, kDark},
-      {kButtonPressed, 10, 0, kDark},       {kButtonPressed, 1, 1, kFace},
-      {kButtonPressed, 35, 35, kFace},      {kButtonSelected, 0, 0, kSelected},
-      {kButtonSelected, 35, 35, kSelected}, {kButtonSelected, 10, 10, kFace},
+      {ButtonRaised, 0, 0, kLight},        {ButtonRaised, 1, 10, kLight},
+      {ButtonRaised, 35, 35, kDark},       {ButtonRaised, 34, 10, kDark},
+      {ButtonRaised, 35, 0, kDark},        {ButtonRaised, 0, 35, kDark},
+      {ButtonRaised, 10, 10, kFace},       {ButtonPressed, 0, 0, kDark},
+      {ButtonPressed, 10, 0, kDark},       {ButtonPressed, 1, 1, kFace},
+      {ButtonPressed, 35, 35, kFace},      {ButtonSelected, 0, 0, kSelected},
+      {ButtonSelected, 35, 35, kSelected}, {ButtonSelected, 10, 10, kFace},
   };
   ASSERT_EQ(raised.size(), QSize(36, 36));
   for (const Probe& p : probes) {
@@ -88,13 +88,13 @@ TEST(BarDrawing, TemplatesAreLitTopLeftAndShadedBottomRight) {
 TEST(BarDrawing, PressedMovesThePictureByOneBorder) {
   Drawing d;
   d.initialize(layout(32, 2), QPalette());
-  for (int state : {kButtonRaised, kButtonPressed}) {
+  for (int state : {ButtonRaised, ButtonPressed}) {
     QImage target(40, 40, QImage::Format_RGB32);
     target.fill(Qt::black);
     QPainter p(&target);
     d.drawButton(p, state, solid(Qt::green), QPoint(0, 0));
     p.end();
-    const int offset = state == kButtonPressed ? 4 : 2;
+    const int offset = state == ButtonPressed ? 4 : 2;
     EXPECT_EQ(target.pixel(offset, offset), qRgb(0, 255, 0)) << state;
     EXPECT_NE(target.pixel(offset - 1, offset - 1), qRgb(0, 255, 0)) << state;
     EXPECT_EQ(target.pixel(offset + 31, offset + 31), qRgb(0, 255, 0)) << state;
@@ -138,7 +138,7 @@ TEST(BarDrawing, ButtonPositionsAndScrolledOutButtons) {
 
   // A scrolled-out button draws nothing.
   QImage bar(300, 34, QImage::Format_RGB32);
-  d.paintBar(bar, v, kCommandActive, [](int i) { return solid(i == 1 ? Qt::red : Qt::blue); });
+  d.paintBar(bar, v, CommandActive, [](int i) { return solid(i == 1 ? Qt::red : Qt::blue); });
   for (int x = 0; x < bar.width(); ++x) EXPECT_NE(bar.pixel(x, 17), qRgb(255, 0, 0)) << x;
   EXPECT_EQ(bar.pixel(71, 17), qRgb(0, 0, 255));
 }
@@ -148,7 +148,7 @@ TEST(BarDrawing, SelectedButtonIsFramedInTheSelectedColour) {
   d.initialize(layout(), QPalette());
   QImage bar(300, 34, QImage::Format_RGB32);
   d.paintBar(
-      bar, topView(), kCommandActive, [](int) { return solid(Qt::blue); }, 2);
+      bar, topView(), CommandActive, [](int) { return solid(Qt::blue); }, 2);
   EXPECT_EQ(bar.pixel(70, 0), rgb(kLight));      // button 1 raised
   EXPECT_EQ(bar.pixel(105, 0), rgb(kSelected));  // button 2 selected
   EXPECT_EQ(bar.pixel(138, 33), rgb(kSelected));
@@ -158,16 +158,16 @@ TEST(BarDrawing, NewColoursRebuildTheTemplates) {
   Drawing d;
   BarLayout l = layout();
   d.initialize(l, QPalette());
-  EXPECT_EQ(d.buttonTemplate(kButtonRaised).pixel(10, 10), rgb(kFace));
+  EXPECT_EQ(d.buttonTemplate(ButtonRaised).pixel(10, 10), rgb(kFace));
   l.buttonFaceColour = 0x00FF0000u;  // blue
   d.initialize(l, QPalette());
-  EXPECT_EQ(d.buttonTemplate(kButtonRaised).pixel(10, 10), qRgb(0, 0, 255));
+  EXPECT_EQ(d.buttonTemplate(ButtonRaised).pixel(10, 10), qRgb(0, 0, 255));
   // A system colour is taken from the palette.
   QPalette palette;
   palette.setColor(QPalette::Button, QColor(1, 2, 3));
   l.buttonFaceColour = 0x8000000Fu;
   d.initialize(l, palette);
-  EXPECT_EQ(d.buttonTemplate(kButtonPressed).pixel(10, 10), qRgb(1, 2, 3));
+  EXPECT_EQ(d.buttonTemplate(ButtonPressed).pixel(10, 10), qRgb(1, 2, 3));
 }
 
 }  // namespace

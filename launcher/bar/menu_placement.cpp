@@ -15,26 +15,26 @@ void placeMenu(MenuRequest& request, int location, QRect bar, QRect button, QRec
   const int below = bar.height() - 2;
   const int beside = bar.width() - 2;
   switch (location) {
-    case kLocationTop:
+    case LocationTop:
       x = button.left();
       y = below;
       break;
-    case kLocationBottom:
+    case LocationBottom:
       x = button.left();
       y = -1;
       request.above = true;
       break;
-    case kLocationLeft:
+    case LocationLeft:
       x = beside;
       y = button.top() + button.height() / 2;
       break;
-    case kLocationRight:
+    case LocationRight:
       x = -2;
       y = button.top() + button.height() / 2;
       request.rightAligned = true;
       break;
-    case kLocationFloatVertical:
-    case kLocationFixedVertical:
+    case LocationFloatVertical:
+    case LocationFixedVertical:
       y = button.top() + button.height() / 2;
       request.rightAligned = rightHalf;
       x = rightHalf ? -2 : beside;

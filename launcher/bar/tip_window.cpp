@@ -58,13 +58,13 @@ QPoint tipPosition(QRect button, QSize tip, int location, QRect bar, QRect scree
   const QPoint middle = bar.center();
   QPoint at;
   if (isHorizontal(location)) {
-    const bool above = location == kLocationBottom ||
+    const bool above = location == LocationBottom ||
                        (!isDocked(location) && middle.y() > screen.top() + screen.height() / 2);
     at.setY(above ? button.top() - tip.height() - 4 : button.top() + button.height() + 24);
     at.setX(std::clamp(button.left(), screen.left(),
                        std::max(screen.left(), screen.left() + screen.width() - tip.width())));
   } else {
-    const bool left = location == kLocationRight ||
+    const bool left = location == LocationRight ||
                       (!isDocked(location) && middle.x() > screen.left() + screen.width() / 2);
     at.setX(left ? button.left() - tip.width() : button.left() + button.width() + 2);
     const int y = button.top() + (button.height() - tip.height()) / 2;

@@ -52,15 +52,15 @@ TEST(TipPlacement, BesideTheButtonAndOnTheBarsScreen) {
     QRect bar, button;
     QPoint at;
   } cases[] = {
-      {kLocationTop, {0, 0, 500, 36}, {70, 1, 34, 34}, {70, 59}},
-      {kLocationTop, {0, 0, 1000, 36}, {950, 1, 34, 34}, {900, 59}},  // kept on screen
-      {kLocationBottom, {0, 764, 500, 36}, {70, 765, 34, 34}, {70, 741}},
-      {kLocationFloatHorizontal, {0, 600, 500, 36}, {70, 601, 34, 34}, {70, 577}},
-      {kLocationFixedHorizontal, {0, 100, 500, 36}, {70, 101, 34, 34}, {70, 159}},
-      {kLocationLeft, {0, 0, 36, 500}, {1, 70, 34, 34}, {37, 77}},
-      {kLocationRight, {964, 0, 36, 500}, {965, 70, 34, 34}, {865, 77}},
-      {kLocationLeft, {0, 0, 36, 800}, {1, 1, 34, 34}, {37, 8}},
-      {kLocationLeft, {0, 0, 36, 800}, {1, 790, 34, 10}, {37, 780}},  // kept on screen
+      {LocationTop, {0, 0, 500, 36}, {70, 1, 34, 34}, {70, 59}},
+      {LocationTop, {0, 0, 1000, 36}, {950, 1, 34, 34}, {900, 59}},  // kept on screen
+      {LocationBottom, {0, 764, 500, 36}, {70, 765, 34, 34}, {70, 741}},
+      {LocationFloatHorizontal, {0, 600, 500, 36}, {70, 601, 34, 34}, {70, 577}},
+      {LocationFixedHorizontal, {0, 100, 500, 36}, {70, 101, 34, 34}, {70, 159}},
+      {LocationLeft, {0, 0, 36, 500}, {1, 70, 34, 34}, {37, 77}},
+      {LocationRight, {964, 0, 36, 500}, {965, 70, 34, 34}, {865, 77}},
+      {LocationLeft, {0, 0, 36, 800}, {1, 1, 34, 34}, {37, 8}},
+      {LocationLeft, {0, 0, 36, 800}, {1, 790, 34, 10}, {37, 780}},  // kept on screen
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tipPosition(c.button, tip, c.location, c.bar, screen), c.at)
@@ -68,7 +68,7 @@ TEST(TipPlacement, BesideTheButtonAndOnTheBarsScreen) {
   }
   // A second screen to the right: the tip stays on it.
   const QRect second(1000, 0, 800, 600);
-  EXPECT_EQ(tipPosition({1750, 1, 34, 34}, tip, kLocationTop, {1000, 0, 800, 36}, second),
+  EXPECT_EQ(tipPosition({1750, 1, 34, 34}, tip, LocationTop, {1000, 0, 800, 36}, second),
             QPoint(1700, 59));
 }
 
@@ -99,7 +99,7 @@ TEST(TipWindow, ShownWithoutActivationSizedToItsLabel) {
   TipSubject s;
   s.index = 2;
   s.toolTip = "Editor";
-  window.showTip(s, QRect(70, 1, 34, 34), kLocationTop, QGuiApplication::primaryScreen());
+  window.showTip(s, QRect(70, 1, 34, 34), LocationTop, QGuiApplication::primaryScreen());
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::ToolTip));
   EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
@@ -109,7 +109,7 @@ TEST(TipWindow, ShownWithoutActivationSizedToItsLabel) {
   window.hideTip();
   EXPECT_FALSE(window.isVisible());
   s.toolTip.clear();
-  window.showTip(s, QRect(70, 1, 34, 34), kLocationTop, QGuiApplication::primaryScreen());
+  window.showTip(s, QRect(70, 1, 34, 34), LocationTop, QGuiApplication::primaryScreen());
   EXPECT_FALSE(window.isVisible()) << "an empty text shows no tip";
 }
 

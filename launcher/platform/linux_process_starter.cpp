@@ -51,7 +51,7 @@ StartResult fromErrno(int err) {
 // and either may come first, so every message says who wrote it; a message
 // is smaller than PIPE_BUF, so it arrives whole.
 struct Report {
-  enum Kind : int { kStarted, kForkFailed, kExecFailed };
+  enum Kind : int { Started, ForkFailed, ExecFailed };
   Kind kind;
   int value;  // the program's pid, or the errno of the failed fork or exec
 };
@@ -137,7 +137,7 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     const pid_t second = ::fork();
     if (second != 0) {
       const Report r =
-          second < 0 ? Report{Report::kForkFailed, errno} : Report{Report::kStarted, second};
+          second < 0 ? Report{Report::ForkFailed, errno} : Report{Report::Started, second};
       writeAll(fds[1], &r, sizeof r);
       ::_exit(0);
     }
@@ -146,7 +146,7 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) {
-      const Report r{Report::kExecFailed, errno};
+      const Report r{Report::ExecFailed, errno};
       writeAll(fds[1], &r, sizeof r);
       ::_exit(127);
     }
@@ -158,7 +158,7 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
       const struct timespec pause { 0, 20 * 1000 * 1000 };
       ::nanosleep(&pause, nullptr);
     }
-    const Report r{Report::kExecFailed, errno};
+    const Report r{Report::ExecFailed, errno};
     writeAll(fds[1], &r, sizeof r);
     ::_exit(127);
   }
@@ -172,13 +172,13 @@ StartResult LinuxProcessStarter::start(const QStringList& arguments, const QStri
   Report report{};
   while (readAll(fds[0], &report, sizeof report)) {
     switch (report.kind) {
-      case Report::kStarted:
+      case Report::Started:
         pid = report.value;
         break;
-      case Report::kForkFailed:
+      case Report::ForkFailed:
         forkError = report.value;
         break;
-      case Report::kExecFailed:
+      case Report::ExecFailed:
         execError = report.value;
         break;
     }

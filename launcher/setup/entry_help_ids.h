@@ -6,16 +6,16 @@
 namespace pegrl32 {
 
 enum EntryHelpId {
-  kEntryNameHelp = 19002,
-  kEntryParametersHelp = 19003,
-  kEntrySizeHelp = 19004,
-  kEntrySizeNormalHelp = 19005,  // .. 19008 Custom
-  kEntryXHelp = 19009,           // .. 19012 Height
-  kEntryCommandHelp = 19013,
-  kEntryStartDirHelp = 19014,
-  kEntryLaunchTypeHelp = 19015,
-  kEntryLaunchNormalHelp = 19016,  // .. 19018 On Top
-  kEntryTaskSwitchHelp = 19019,
+  EntryNameHelp = 19002,
+  EntryParametersHelp = 19003,
+  EntrySizeHelp = 19004,
+  EntrySizeNormalHelp = 19005,  // .. 19008 Custom
+  EntryXHelp = 19009,           // .. 19012 Height
+  EntryCommandHelp = 19013,
+  EntryStartDirHelp = 19014,
+  EntryLaunchTypeHelp = 19015,
+  EntryLaunchNormalHelp = 19016,  // .. 19018 On Top
+  EntryTaskSwitchHelp = 19019,
 };
 
 inline constexpr char16_t kEntryCommandText[] = u"The application to be launched.";

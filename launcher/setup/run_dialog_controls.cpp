@@ -18,10 +18,10 @@ constexpr ControlHelp kOwnControls[] = {
     {u"btnFinished_1", 18004, u"Close this window without running anything."},
     {u"btnFinished_2", 18005, u"Open the browse window to let you select a program."},
     {u"btnFinished_3", 18006, u"Show or hide the size and launch-type settings."},
-    {u"lblFileName_1", kEntryParametersHelp, kEntryParametersText},
-    {u"txtParameters", kEntryParametersHelp, kEntryParametersText},
-    {u"lblSizePosition_4", kEntrySizeHelp, kEntrySizeText},
-    {u"lblSizePosition_5", kEntryLaunchTypeHelp,
+    {u"lblFileName_1", EntryParametersHelp, kEntryParametersText},
+    {u"txtParameters", EntryParametersHelp, kEntryParametersText},
+    {u"lblSizePosition_4", EntrySizeHelp, kEntrySizeText},
+    {u"lblSizePosition_5", EntryLaunchTypeHelp,
      u"Selects the initial properties of the application's window."},
 };
 

@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
     const QByteArray text = setupScene                 ? setupScene->fixture
                             : pictureFilesScene        ? pictureFiles(rig.dir.path())
                             : found != barScenes.end() ? fixture(found->second)
-                            : mainMenuScene            ? fixture(kLocationBottom)
+                            : mainMenuScene            ? fixture(LocationBottom)
                             : tipScene || splashScene || iconChooserScene || aboutScene
-                                ? fixture(kLocationTop)
+                                ? fixture(LocationTop)
                                 : specialIcons;
     if (!rig.start(text)) {
       code = 1;
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         MenuRequest request;
         request.items = mainMenu();
         const QRect button(rig.bar.buttonCentre(0).value() - QPoint(18, 18), QSize(34, 34));
-        placeMenu(request, kLocationBottom, rig.bar.frameGeometry(), button, screen->geometry());
+        placeMenu(request, LocationBottom, rig.bar.frameGeometry(), button, screen->geometry());
         QTimer::singleShot(1000, [&] {
           if (!screen->grabWindow(0).save(out, "PNG")) code = 1;
           if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
