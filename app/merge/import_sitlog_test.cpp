@@ -474,8 +474,12 @@ TEST(ImportSITLOGTest, AnotherThreadsAddDuringTheMergeWaitsForTheBatchThenLands)
     ASSERT_EQ(run.d.Advance(1), "");  // two locations in the open batch
     run.d.Window("Holder").Click(1);
     // No timer event comes while the clock stands still, so the batch
-    // stays open and the other thread's ADD cannot land.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // stays open: the other thread's ADD meets its lock and waits between
+    // attempts, seen on the hook, and has not landed meanwhile.
+    for (int i = 0; i < 10000 && hook.waits() < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(hook.waits(), 3) << "the other thread's ADD never met the open batch";
     EXPECT_EQ(add_error, -1);
     for (int i = 0; i < 2000 && (add_error == -1 || run.d.Window("ProgressWindow").exists()); ++i) {
       run.d.clock().Advance(1);

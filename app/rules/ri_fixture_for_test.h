@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,7 +85,16 @@ inline void RiProcedure(const std::function<void()>& body) {
 // lets that thread go on.
 class BatonYieldingHook : public di::WaitHook {
  public:
-  void WaitBetweenAttempts() override { runtime::BatonYieldingWait(); }
+  void WaitBetweenAttempts() override {
+    ++waits_;
+    runtime::BatonYieldingWait();
+  }
+  // The waits between attempts begun so far: a lock that holds another
+  // thread back shows as a count that grows. REQUIRES: thread-safe.
+  int waits() const { return waits_.load(); }
+
+ private:
+  std::atomic<int> waits_{0};
 };
 
 // A box as the user saw it, and whether a transaction frame was open
