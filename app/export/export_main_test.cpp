@@ -97,7 +97,7 @@ class ExportMainTest : public ::testing::Test {
   DriverWindow w_{nullptr, 0};
 };
 
-TEST_F(ExportMainTest, NameRules) {
+TEST_F(ExportMainTest, ANameWithoutAnExtensionTakesTheTypesInLowerCase) {
   struct Case {
     std::string typed;
     int type_radio;  // 1-based among the five types
@@ -137,7 +137,7 @@ TEST_F(ExportMainTest, BlankNameAsksForOne) {
   EXPECT_FALSE(d_.Window("ProgressWindow").exists());
 }
 
-TEST_F(ExportMainTest, FreshSettings) {
+TEST_F(ExportMainTest, WithoutSettingsTheWindowOffersTheDefaultsAndExportsATable) {
   Open(testing::FixtureData(testing::FixtureLocations()));
   EXPECT_EQ(w_.Control(ew::kType).selected, 1);
   EXPECT_EQ(w_.Control(ew::kCategories).selected, 1);

@@ -62,7 +62,7 @@ class SplashAboutTest : public ::testing::Test {
   DriverWindow frame_{nullptr, 0};
 };
 
-TEST(SplashAboutTableTest, VersionLine) {
+TEST(SplashAboutTableTest, SplashAndAboutShowThisVersionWhateverIsStored) {
   struct Case {
     std::string name;
     std::optional<std::string> stored_version;
@@ -107,7 +107,7 @@ TEST(SplashAboutTableTest, VersionLine) {
   InstallProcedures({});
 }
 
-TEST(SplashAboutTableTest, SplashEnds) {
+TEST(SplashAboutTableTest, TheSplashEndsOnAClickAMenuChoiceOrItsTimeButNotOnAKey) {
   struct Case {
     std::string name;
     std::function<void(HeadlessDriver&, DriverWindow&, DriverWindow&)> act;

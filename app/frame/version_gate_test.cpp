@@ -237,7 +237,7 @@ TEST(VersionGate, VersionIsWrittenOnlyAfterEveryUpgradeCompleted) {
   EXPECT_EQ(locations, 2);
 }
 
-TEST(VersionGate, VersionTexts) {
+TEST(VersionGate, AnUnreadableOrEarlierVersionTextIsBelowTheCurrentOne) {
   struct Case {
     const char* text;
     bool below;

@@ -79,7 +79,7 @@ std::string Line(const std::string& type, const std::string& name, std::int32_t 
   return type + " " + name + " " + std::to_string(date) + " " + std::to_string(time);
 }
 
-TEST(HistoryTest, HistoryUpkeep) {
+TEST(HistoryTest, ANewNameGivesUpTheOldestOfItsTypeOnceTenAreHeld) {
   const std::string long_name = "/data/" + std::string(250, 'x') + ".htm";
   const UpkeepCase cases[] = {
       {"ten records without an export, then an export, gives eleven",

@@ -100,7 +100,7 @@ std::string Numbered(int n) {
   return out;
 }
 
-TEST(TextViewerTest, Loading) {
+TEST(TextViewerTest, LoadingExpandsTabsCutsLongLinesAndWarnsOfMissingOrEmptyFiles) {
   const std::string e_acute = "\xC3\xA9";
   std::string long_line;
   for (int i = 0; i < 150; ++i) long_line += e_acute;  // 300 bytes
@@ -155,7 +155,7 @@ TEST(TextViewerTest, Loading) {
 
 // 100,000 bytes load over several timer events with the percentage text
 // of the member; Cancel asks first.
-TEST(TextViewerTest, LargeFile) {
+TEST(TextViewerTest, ALargeFileLoadsOverTimerEventsAndCancelAsksFirst) {
   std::string big;
   for (int i = 0; i < 1000; ++i) big += std::string(99, 'a' + i % 26) + "\n";
   {
@@ -231,7 +231,7 @@ TEST(TextViewerTest, LargeFile) {
   }
 }
 
-TEST(FindTextTest, Table) {
+TEST(FindTextTest, FindsTheNextMatchingLineInEachDirectionAndCase) {
   const std::vector<std::string> lines = {"Alpha and beta", "the port is open", "export it",
                                           "port.",          "export port",      "ALPHA"};
   const struct {
@@ -299,7 +299,7 @@ class FindRun : public ViewerRun {
   std::string shown_text;
 };
 
-TEST(TextViewerTest, FindWindow) {
+TEST(TextViewerTest, FindNextGoesFromMatchToMatchOfTheFindWindowsText) {
   FindRun r;
   r.Open("zero\nthe port is\nexport\nthe port again\n");
   EXPECT_TRUE(r.w.Control(vf::kFindNext).disabled);
@@ -383,7 +383,7 @@ TEST(TextViewerTest, QuestionsAtTheEdges) {
   }
 }
 
-TEST(TextViewerTest, Print) {
+TEST(TextViewerTest, PrintSendsEveryLineInPagesOfThirtyFiveLines) {
   auto target = std::make_shared<report::RecordingPrintTarget>();
   report::SetPrintTarget(target);
   {
@@ -411,7 +411,7 @@ TEST(TextViewerTest, Print) {
 
 // Read Me and What's New each on a thread of their own, open at once,
 // their positions under their own sections.
-TEST(TextViewerTest, HelpMenu) {
+TEST(TextViewerTest, ReadMeAndWhatsNewOpenAtOnceEachOnItsOwnThread) {
   ViewerRun r;
   WriteFile(r.env / "readme.txt", "read me\n");
   WriteFile(r.env / "whatsnew.txt", "new\n");
@@ -449,7 +449,7 @@ TEST(TextViewerTest, HelpMenu) {
 
 // The export window's Help! opens ExportHelp on the export window's
 // thread, which takes no events until the viewer closes.
-TEST(TextViewerTest, ExportHelp) {
+TEST(TextViewerTest, ExportHelpHoldsTheExportWindowUntilTheViewerCloses) {
   ViewerRun r;
   WriteFile(r.env / "Export.Txt", "exporting\n");
   r.StartMain();

@@ -322,8 +322,8 @@ TEST_F(BarMouse, ThePressedButtonAndTheActiveLookAreDrawnFromTheState) {
   ASSERT_TRUE(start());
   const Drawing& d = rig_.bar.drawing();
   const QPoint one = d.buttonCoordinatesFromIndex(rig_.bar.view(), 1).value();
-  const QRgb raised = d.buttonTemplate(kButtonRaised).pixel(0, 0);
-  const QRgb down = d.buttonTemplate(kButtonPressed).pixel(0, 0);
+  const QRgb raised = d.buttonTemplate(ButtonRaised).pixel(0, 0);
+  const QRgb down = d.buttonTemplate(ButtonPressed).pixel(0, 0);
   ASSERT_NE(raised, down);
   auto corner = [&] { return rig_.bar.image().pixel(one); };
   auto moveTo = [&](QPoint at) {
@@ -378,7 +378,7 @@ constexpr char kTenButtons[] = "[Options]\nNum_Buttons=10\nNumberOfButtonsDispla
 
 using BarKeys = BarTest;
 
-TEST_F(BarKeys, ScrollKeys) {
+TEST_F(BarKeys, ArrowAndPageKeysScrollTheShownButtonsWithinTheBar) {
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -406,7 +406,7 @@ TEST_F(BarKeys, ScrollKeys) {
   }
 }
 
-TEST_F(BarKeys, CommandKeys) {
+TEST_F(BarKeys, ControlAndFunctionKeysOpenTheirWindowsAndAsk) {
   ASSERT_TRUE(start(kTenButtons));
   key(Qt::Key_B, Qt::ControlModifier);
   ASSERT_NE(open_[WindowRole::ButtonSetup], nullptr);

@@ -20,7 +20,7 @@ QStringList shown(const std::vector<MenuItem>& items) {
   return out;
 }
 
-TEST(MenuModels, ButtonMenu) {
+TEST(MenuModels, TheButtonMenuListsNamedEntriesWithTheirShiftAndMouseKey) {
   BarButton unnamed;
   for (int s = 0; s < kShiftStates; ++s) {
     for (int b = 1; b <= kMouseKeys; ++b) unnamed.entry(s, b).command = "prog";
@@ -73,14 +73,14 @@ TEST(MenuPositions, MenusOpenOnTheSideThatFacesTheScreen) {
     QPoint at;
     bool above, right;
   } cases[] = {
-      {kLocationTop, {0, 0, 300, 36}, button, {71, 35}, false, false},
-      {kLocationBottom, {0, 764, 300, 36}, button, {71, 764}, true, false},
-      {kLocationLeft, {0, 0, 36, 300}, vbutton, {35, 88}, false, false},
-      {kLocationRight, {964, 0, 36, 300}, vbutton, {963, 88}, false, true},
-      {kLocationFloatHorizontal, {100, 600, 300, 36}, button, {171, 600}, true, false},
-      {kLocationFixedHorizontal, {100, 100, 300, 36}, button, {171, 135}, false, false},
-      {kLocationFloatVertical, {700, 100, 36, 300}, vbutton, {699, 188}, false, true},
-      {kLocationFixedVertical, {100, 100, 36, 300}, vbutton, {135, 188}, false, false},
+      {LocationTop, {0, 0, 300, 36}, button, {71, 35}, false, false},
+      {LocationBottom, {0, 764, 300, 36}, button, {71, 764}, true, false},
+      {LocationLeft, {0, 0, 36, 300}, vbutton, {35, 88}, false, false},
+      {LocationRight, {964, 0, 36, 300}, vbutton, {963, 88}, false, true},
+      {LocationFloatHorizontal, {100, 600, 300, 36}, button, {171, 600}, true, false},
+      {LocationFixedHorizontal, {100, 100, 300, 36}, button, {171, 135}, false, false},
+      {LocationFloatVertical, {700, 100, 36, 300}, vbutton, {699, 188}, false, true},
+      {LocationFixedVertical, {100, 100, 36, 300}, vbutton, {135, 188}, false, false},
   };
   for (const Case& c : cases) {
     MenuRequest r;
