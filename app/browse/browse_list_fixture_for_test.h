@@ -108,6 +108,14 @@ inline std::vector<std::string> Column(const DriverWindow& w, std::size_t column
   return out;
 }
 
+// The selected row's cell of `column`, "<none>" when no row is selected.
+inline std::string SelectedCell(const DriverWindow& w, std::size_t column = 0) {
+  const int n = w.Control(f::kList).selected;
+  const auto cells = w.Cells(f::kList);
+  if (n < 1 || n > static_cast<int>(cells.size())) return "<none>";
+  return cells[static_cast<std::size_t>(n - 1)].at(column);
+}
+
 class BrowseListTest : public ::testing::Test {
  protected:
   void SeedAll() {

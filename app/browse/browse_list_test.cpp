@@ -192,13 +192,6 @@ TEST_F(BrowseListTest, ThumbAtFiftyLocatesAtStepFifty) {
   EXPECT_EQ(Column(w), Slice(order, first));
 }
 
-std::string SelectedCell(const DriverWindow& w, std::size_t column = 0) {
-  const int n = w.Control(f::kList).selected;
-  const auto cells = w.Cells(f::kList);
-  if (n < 1 || n > static_cast<int>(cells.size())) return "<none>";
-  return cells[static_cast<std::size_t>(n - 1)].at(column);
-}
-
 // ---------------------------------------------------------------------------
 // Locating
 
