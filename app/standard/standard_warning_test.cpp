@@ -209,7 +209,7 @@ TEST(StandardWarningTest, TheErrorTextIsCutAtACharacterBoundary) {
     kept.SaveErrorCode = di::ErrAccessDenied;
     kept.SaveError = message;
     text = WarningErrorText();
-    StandardWarning(14);
+    StandardWarning(Warning::kRecordInsertError);
   });
   EXPECT_EQ(text, std::string(149, 'a'));
   ASSERT_EQ(d.Log().size(), 1u);
@@ -226,29 +226,29 @@ TEST(StandardWarningTest, SpecialCasesOfTheErrorText) {
     // The driver's own error shows its own message and code.
     di::SetErrorCode(kDriverOwnError);
     di::SetDriverError("  1205  ", "Table space exhausted   ");
-    StandardWarning(14);
+    StandardWarning(Warning::kRecordInsertError);
     // Changed by another station: only that sentence, whatever text1 says.
     di::SetErrorCode(di::ErrRecordChangedByAnotherStation);
-    StandardWarning(15, "Record Changed by Another Station");
+    StandardWarning(Warning::kUpdateOperationError, "Record Changed by Another Station");
     di::ClearError();
-    StandardWarning(15, "SITLOG");
+    StandardWarning(Warning::kUpdateOperationError, "SITLOG");
     // A kept error is shown once; the next warning shows the current one.
     di::SetErrorCode(di::ErrCreatesDuplicateKey);
     KeepCurrentError();
     di::SetErrorCode(di::ErrRecordNotAvailable);  // the ROLLBACK's error
-    StandardWarning(17, "SITLOG");
-    StandardWarning(17, "SITLOG");
+    StandardWarning(Warning::kDeleteOperationError, "SITLOG");
+    StandardWarning(Warning::kDeleteOperationError, "SITLOG");
     // The kept error is cleared also by a number that does not show it.
     di::SetErrorCode(di::ErrCreatesDuplicateKey);
     KeepCurrentError();
     di::ClearError();
-    StandardWarning(32);
-    StandardWarning(15, "SITLOG");
+    StandardWarning(Warning::kConfirmDelete);
+    StandardWarning(Warning::kUpdateOperationError, "SITLOG");
     // Code 89 kept: the kept code decides the form of 15.
     di::SetErrorCode(di::ErrRecordChangedByAnotherStation);
     KeepCurrentError();
     di::SetErrorCode(di::ErrAccessDenied);
-    StandardWarning(15, "SITLOG");
+    StandardWarning(Warning::kUpdateOperationError, "SITLOG");
   });
   const std::vector<ModalLogEntry> log = d.Log();
   ASSERT_EQ(log.size(), 8u);
@@ -274,7 +274,7 @@ TEST(StandardWarningTest, TransactionFramingLowerCasesOnlyTheFirstUseOfText1) {
   d.AnswerMessage("", button::Ok);
   RunOnProcedureThread(d, [&] {
     di::SetErrorCode(di::ErrLogoutAlreadyActive);
-    StandardWarning(34, "Update", "Categories");
+    StandardWarning(Warning::kTransactionFramingError, "Update", "Categories");
   });
   ASSERT_EQ(d.Log().size(), 1u);
   EXPECT_EQ(d.Log()[0].request.text,
