@@ -172,14 +172,14 @@ TEST_F(BarFirstSessionX11, ADockedBarFollowsTheWorkAreaWhenAPanelComesAndGoes) {
   const WindowId w = start(
       "[Options]\nConfirm_Bar_Exit=No\nLocation=3\nNum_Buttons=3\nNumberOfButtonsDisplayed=3\n");
   ASSERT_NE(w, 0u);
-  const QRect atEdge = placed(kLocationBottom, 3, 3, screen, screen);
+  const QRect atEdge = placed(LocationBottom, 3, 3, screen, screen);
   ASSERT_TRUE(waitFor([&] { return geometry(w) == atEdge; }, 5000));
 
   const xcb_window_t panel = mapBottomPanel(40);
   const QRect less(screen.left(), screen.top(), screen.width(), screen.height() - 40);
   ASSERT_TRUE(waitFor([&] { return workArea() == less; }, 5000))
       << "openbox did not take the panel out of the work area";
-  const QRect abovePanel = placed(kLocationBottom, 3, 3, screen, less);
+  const QRect abovePanel = placed(LocationBottom, 3, 3, screen, less);
   EXPECT_TRUE(waitFor([&] { return geometry(w) == abovePanel; }, 5000))
       << "the bar stays at y " << geometry(w).y() << ", not " << abovePanel.y();
 
@@ -237,7 +237,7 @@ TEST_F(BarFirstSessionX11, ButtonSetupStandsAsideForTheImportAndShowsItsMouseKey
 TEST_F(BarFirstSessionX11, AMaximizedBarReturnsAndAnIconifiedOneIsNamed) {
   const WindowId w = start("[Options]\nConfirm_Bar_Exit=No\nNum_Buttons=3\n");
   ASSERT_NE(w, 0u);
-  const QRect placedAt = placed(kLocationTop, 1, 3, screenRect(), screenRect());
+  const QRect placedAt = placed(LocationTop, 1, 3, screenRect(), screenRect());
   ASSERT_TRUE(waitFor([&] { return geometry(w) == placedAt; }, 5000));
   EXPECT_NE(title(w), "Rookstep");
 
