@@ -65,10 +65,10 @@ bool RecordImportSink::SetSiteInfo(std::int64_t pointer, std::string_view site_i
   if (stopped_) return false;
   // Read by its pointer first: the buffer may hold another location.
   records::FileGet(SITLOG(), static_cast<std::intptr_t>(pointer));
-  if (di::ErrorCode() != 0) return Fail(35, SITLOG().label());
+  if (di::ErrorCode() != 0) return Fail(Warning::kRecordRetrievalError, SITLOG().label());
   SetMemoText(SITLOG(), site_info);
   records::FilePut(SITLOG());
-  if (di::ErrorCode() != 0) return Fail(15, SITLOG().label());
+  if (di::ErrorCode() != 0) return Fail(Warning::kUpdateOperationError, SITLOG().label());
   return true;
 }
 
@@ -80,7 +80,7 @@ bool RecordImportSink::EnsureCategory(std::string_view name) {
   const std::int32_t code = di::ErrorCode();
   if (code == 0) return true;
   if (code != di::ErrRecordNotFound && code != di::ErrRecordNotAvailable) {
-    return Fail(35, Categories().label());
+    return Fail(Warning::kRecordRetrievalError, Categories().label());
   }
   records::ClearRecord(Categories());
   CAT().Category = name;
@@ -88,7 +88,8 @@ bool RecordImportSink::EnsureCategory(std::string_view name) {
   records::FileAdd(Categories());
   // Another station may have added it since the lookup.
   const std::int32_t added = di::ErrorCode();
-  if (added != 0 && added != di::ErrCreatesDuplicateKey) return Fail(15, Categories().label());
+  if (added != 0 && added != di::ErrCreatesDuplicateKey)
+    return Fail(Warning::kUpdateOperationError, Categories().label());
   return true;
 }
 
@@ -145,12 +146,12 @@ bool RecordImportSink::WithBatchCommitted(const std::function<void()>& show) {
   return !was_in_batch || BeginBatch();
 }
 
-bool RecordImportSink::Fail(int number, std::string_view label) {
+bool RecordImportSink::Fail(Warning warning, std::string_view label) {
   // The error is kept before the rollback, which would post its own.
   in_batch_ = false;
   SaveErrorState();
   stopped_ = true;
-  StandardWarning(number, label);
+  StandardWarning(warning, label);
   return false;
 }
 

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "app/import/import_sink.h"
+#include "app/standard/standard_warning.h"
 
 namespace sitlog {
 
@@ -48,7 +49,7 @@ class RecordImportSink : public ImportSink {
   // Starts a batch. False when the sink is stopped, or the files could not
   // be had and the user chose not to try again (the sink then stops).
   bool BeginBatch();
-  // Commits the batch. False when the commit failed: warning 15 was shown
+  // Commits the batch. False when the commit failed: warning `kUpdateOperationError` (15) was shown
   // and the sink stops. Nothing to do (true) outside a batch.
   bool EndBatch();
   // A box the user must answer: the batch is committed first and begins
@@ -59,9 +60,9 @@ class RecordImportSink : public ImportSink {
   bool stopped() const { return stopped_; }
 
  private:
-  // Rolls the batch back, shows warning `number` naming `label` with the
+  // Rolls the batch back, shows `warning` naming `label` with the
   // error kept from before the rollback, and stops the sink. False.
-  bool Fail(int number, std::string_view label);
+  bool Fail(Warning warning, std::string_view label);
 
   std::function<void(std::string_view)> ask_;
   bool in_batch_ = false;
