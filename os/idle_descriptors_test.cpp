@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +44,20 @@ int DescriptorsOn(const std::string& path) {
     if (name == path || name == path + " (deleted)") ++count;
   }
   return count;
+}
+
+// Whether a lock request on `path`'s file at byte `at` waits in the
+// kernel: the waiter stands in /proc/locks as a line with "->" naming the
+// file's inode and the byte.
+bool LockWaiterAt(const std::string& path, std::uint64_t at) {
+  struct stat st = {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " " + std::to_string(at) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string ReadAll(File& f) {
@@ -169,8 +185,13 @@ TEST_F(IdleDescriptorsTest, AnOpenThroughAnIdleDescriptorWaitsWhileTheGateIsHeld
     EXPECT_EQ(0, Open(Access::kReadWrite, Share::kDenyNone, &f));
     opened = true;
   });
-  // Time for an open that did not wait to take its bytes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The open waits for the gate in the kernel, seen in /proc/locks; until
+  // then it has taken nothing.
+  bool waits = false;
+  for (int i = 0; i < 10000 && !(waits = LockWaiterAt(path_, kShareGateByte)) && !opened; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(waits) << "the open did not wait for the gate";
   EXPECT_FALSE(share_bytes_held());
   EXPECT_FALSE(opened);
   ASSERT_EQ(0, set(F_UNLCK, kShareGateByte, 1));
