@@ -4,6 +4,7 @@
 BUILD      := build
 DEBUG_DIR  := $(BUILD)/debug
 TEST_DIR   := $(BUILD)/test
+RELEASE_DIR := $(BUILD)/release
 BENCH_DIR  := $(BUILD)/bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -23,7 +24,7 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check \
-  check-format
+  check-format test-release
 
 # $(call install-missing,packages): installs those not installed yet. One
 # dpkg-query for all of them keeps an everyday `make run` quick.
@@ -84,8 +85,17 @@ test: deps check-format
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE x11
 	@if ctest --test-dir $(TEST_DIR) -N -L x11 | grep -q "Total Tests: [1-9]"; then \
-	  cd $(TEST_DIR) && $(TEST_ENV) xvfb-run -a ctest --output-on-failure -L x11; \
+	  cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -L x11; \
 	fi
+
+# Every suite in an optimised build (RelWithDebInfo, no sanitizers), as a
+# packager ships it: an order of events or an uninitialised value that the
+# slower Debug build hides shows here. Run by hand, not by CI.
+test-release: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $$(command -v ninja >/dev/null && echo -G Ninja)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cd $(RELEASE_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The six reports as PDF files (and a PNG of each page) in build/reports.
 report-pdfs: deps

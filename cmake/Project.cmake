@@ -102,7 +102,10 @@ function(siteloft_test name)
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        ENVIRONMENT "${source_env}")
   if(ARG_X11)
-    add_test(NAME ${name}_x11 COMMAND ${name} --gtest_filter=*X11.*)
+    # Each X11 entry has an X server of its own, so the entries run side by
+    # side like the others.
+    add_test(NAME ${name}_x11 COMMAND ${PROJECT_SOURCE_DIR}/tools/x11-run
+                                      $<TARGET_FILE:${name}> --gtest_filter=*X11.*)
     set_tests_properties(${name}_x11 PROPERTIES LABELS "x11"
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          ENVIRONMENT "${source_env}")

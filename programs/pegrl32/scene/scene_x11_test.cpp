@@ -21,15 +21,16 @@ QString screenshotFolder() {
 
 // Runs one scene; the PNG it wrote, or a null image.
 QImage runScene(const QString& scene) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfb.isEmpty()) return {};
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return {};
+  const QString source = qEnvironmentVariable("SITELOFT_SOURCE_DIR", QDir::currentPath());
   QDir().mkpath(screenshotFolder());
   const QString png = screenshotFolder() + QStringLiteral("/pegrl32-") + scene + ".png";
   QFile::remove(png);
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
-                 QStringLiteral(PEGRL32_SCENE), scene, png});
+  p.start(source + QStringLiteral("/tools/x11-run"),
+          {QStringLiteral("--screen"), QStringLiteral("800x600x24"), QStringLiteral(PEGRL32_SCENE),
+           scene, png});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
   return QImage(png);
 }

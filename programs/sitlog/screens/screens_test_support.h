@@ -15,7 +15,6 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QSize>
-#include <QStandardPaths>
 #include <cstdlib>
 #include <string>
 
@@ -32,9 +31,10 @@ inline QString PictureOf(const std::string& route) {
 // Runs the route, its picture going to `png`; returns what it printed on
 // standard output (its messages go to the test's standard error).
 inline QByteArray RunRoute(const std::string& route, const QString& png) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  EXPECT_FALSE(xvfb.isEmpty()) << "xvfb-run is not installed";
-  if (xvfb.isEmpty()) return {};
+  const char* root = std::getenv("SITELOFT_SOURCE_DIR");
+  EXPECT_NE(root, nullptr) << "ctest sets SITELOFT_SOURCE_DIR";
+  if (root == nullptr) return {};
+  const QString x11Run = QString::fromLocal8Bit(root) + QStringLiteral("/tools/x11-run");
   QFile::remove(png);
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // SITLOG_INI_DIR too
@@ -44,11 +44,10 @@ inline QByteArray RunRoute(const std::string& route, const QString& png) {
   // A screen of its own, larger than the frame's designed size, and a
   // window manager as on a desktop.
   child.start(
-      xvfb,
-      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-       QStringLiteral("sh"), QStringLiteral("-c"),
-       QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & exec \"$@\""), QStringLiteral("sh"),
-       QStringLiteral(SITLOG_SCREENS), QString::fromStdString(route), png});
+      x11Run,
+      {QStringLiteral("--screen"), QStringLiteral("1280x1024x24"), QStringLiteral("sh"),
+       QStringLiteral("-c"), QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & exec \"$@\""),
+       QStringLiteral("sh"), QStringLiteral(SITLOG_SCREENS), QString::fromStdString(route), png});
   EXPECT_TRUE(child.waitForFinished(180000)) << route;
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << route;
   EXPECT_EQ(child.exitCode(), 0) << route;
