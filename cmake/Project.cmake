@@ -74,9 +74,12 @@ function(siteloft_library name)
 endfunction()
 
 # siteloft_test(<target> SOURCES ... DEPS ... [LABELS unit|qt|x11|slow]
-#               [NO_GTEST_MAIN])
+#               [NO_GTEST_MAIN] [X11 [X11_SHARDS <n>]])
+# X11_SHARDS: the X11 tests are parted into n CTest entries (GoogleTest's
+# sharding), each under its own X server, for suites long enough that one
+# entry would hold back the rest of the run.
 function(siteloft_test name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN;X11" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;X11" "X11_SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -104,10 +107,22 @@ function(siteloft_test name)
   if(ARG_X11)
     # Each X11 entry has an X server of its own, so the entries run side by
     # side like the others.
-    add_test(NAME ${name}_x11 COMMAND ${PROJECT_SOURCE_DIR}/tools/x11-run
-                                      $<TARGET_FILE:${name}> --gtest_filter=*X11.*)
-    set_tests_properties(${name}_x11 PROPERTIES LABELS "x11"
-                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                         ENVIRONMENT "${source_env}")
+    if(NOT ARG_X11_SHARDS)
+      set(ARG_X11_SHARDS 1)
+    endif()
+    math(EXPR last_shard "${ARG_X11_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      set(entry ${name}_x11)
+      set(shard_env)
+      if(ARG_X11_SHARDS GREATER 1)
+        set(entry ${name}_x11_${shard})
+        set(shard_env GTEST_TOTAL_SHARDS=${ARG_X11_SHARDS} GTEST_SHARD_INDEX=${shard})
+      endif()
+      add_test(NAME ${entry} COMMAND ${PROJECT_SOURCE_DIR}/tools/x11-run
+                                     $<TARGET_FILE:${name}> --gtest_filter=*X11.*)
+      set_tests_properties(${entry} PROPERTIES LABELS "x11"
+                           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                           ENVIRONMENT "${source_env};${shard_env}")
+    endforeach()
   endif()
 endfunction()
