@@ -41,7 +41,8 @@ set(SITELOFT_TEST_ENV
 # static library, and the *_test.cpp files into <target>_test.
 # NO_GTEST_MAIN: the test binary brings its own main (through TEST_DEPS).
 # X11: suites whose name ends in "X11" need an X server; they form a CTest
-# entry of their own, labelled x11, which `make test` runs under xvfb-run.
+# entry of their own, labelled x11, run under an X server of its own
+# (tools/x11-run).
 function(siteloft_library name)
   cmake_parse_arguments(ARG "NO_GTEST_MAIN;X11" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -13,8 +13,11 @@ namespace windows::qt {
 namespace {
 
 TEST(SampleScreenshotX11, WritesTheFramesPicture) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  const QString x11Run =
+      qEnvironmentVariable("SITELOFT_SOURCE_DIR") + QStringLiteral("/tools/x11-run");
   const QString png = QStringLiteral(WINDOWS_QT_SCREENSHOT);
   QFile::remove(png);
   QProcess sample;
@@ -23,9 +26,8 @@ TEST(SampleScreenshotX11, WritesTheFramesPicture) {
   sample.setProcessEnvironment(env);
   sample.setProcessChannelMode(QProcess::ForwardedChannels);
   // A screen of its own, large enough for the frame at its designed size.
-  sample.start(xvfb,
-               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1400x900x24"),
-                QStringLiteral(WINDOWS_QT_SAMPLE), QStringLiteral("--screenshot"), png});
+  sample.start(x11Run, {QStringLiteral("--screen"), QStringLiteral("1400x900x24"),
+                        QStringLiteral(WINDOWS_QT_SAMPLE), QStringLiteral("--screenshot"), png});
   ASSERT_TRUE(sample.waitForFinished(120000));
   EXPECT_EQ(sample.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(sample.exitCode(), 0);

@@ -43,8 +43,8 @@ int coloursAlong(const QImage& image, int y, int x0, int x1) {
 }
 
 TEST(BarScreenshotX11, EachLocationShowsTheBarAtItsEdge) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   // Where a piece of the bar must show: a row or column that crosses it.
   struct Case {
@@ -77,8 +77,8 @@ TEST(BarScreenshotX11, EachLocationShowsTheBarAtItsEdge) {
 namespace {
 
 TEST(MenusScreenshotX11, SpecialIconsAreDrawnInTheirButtons) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   const QImage image = runScene(QStringLiteral("special-icons"));
   ASSERT_FALSE(image.isNull());
@@ -93,8 +93,8 @@ TEST(MenusScreenshotX11, SpecialIconsAreDrawnInTheirButtons) {
 // Pictures the bar reads itself: a metafile drawing and icons of NE files.
 // Each fixture colour shows in the bar at the top of the screen.
 TEST(MenusScreenshotX11, MetafileAndNeIconsAreDrawnInTheirButtons) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   const QImage image = runScene(QStringLiteral("picture-files"));
   ASSERT_FALSE(image.isNull());
@@ -121,8 +121,8 @@ TEST(MenusScreenshotX11, MetafileAndNeIconsAreDrawnInTheirButtons) {
 }
 
 TEST(MenusScreenshotX11, MainMenuOpensAboveABottomBar) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   const QImage image = runScene(QStringLiteral("main-menu"));
   ASSERT_FALSE(image.isNull());
@@ -137,8 +137,8 @@ TEST(MenusScreenshotX11, MainMenuOpensAboveABottomBar) {
 namespace {
 
 TEST(TipsScreenshotX11, TipAndSplash) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   // The tip of button 3 below a top bar: something drawn below the bar.
   const QImage tip = runScene(QStringLiteral("tip"));
@@ -163,8 +163,8 @@ TEST(TipsScreenshotX11, TipAndSplash) {
 namespace {
 
 TEST(SectionEditorScreenshotX11, IconChooser) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   // The chooser one button width from the left, centred down: its white
   // preview box holds coloured icons.
@@ -176,8 +176,8 @@ TEST(SectionEditorScreenshotX11, IconChooser) {
 }
 
 TEST(SectionEditorScreenshotX11, SectionEditor) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   // The editor centred on the screen: light controls over the black desktop.
   const QImage image = runScene(QStringLiteral("section-editor"));
@@ -191,8 +191,8 @@ TEST(SectionEditorScreenshotX11, SectionEditor) {
 namespace {
 
 TEST(OptionsScreenshotX11, EachPageOfTheDialog) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   for (const char* page :
        {"general", "viewer", "startup", "appearance", "confirmation", "colours"}) {
@@ -211,8 +211,8 @@ TEST(OptionsScreenshotX11, EachPageOfTheDialog) {
 namespace {
 
 TEST(ButtonSetupScreenshotX11, WindowBesideTheChooser) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   const QImage image = runScene(QStringLiteral("button-setup"));
   ASSERT_FALSE(image.isNull());
@@ -232,8 +232,8 @@ TEST(ButtonSetupScreenshotX11, WindowBesideTheChooser) {
 namespace {
 
 TEST(RunDialogScreenshotX11, BothLayoutsAndTheImport) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   // The command line centred on the black desktop: the full layout reaches
   // further down than the compact one.
