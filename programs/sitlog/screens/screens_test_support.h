@@ -43,11 +43,9 @@ inline QByteArray RunRoute(const std::string& route, const QString& png) {
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // A screen of its own, larger than the frame's designed size, and a
   // window manager as on a desktop.
-  child.start(
-      x11Run,
-      {QStringLiteral("--screen"), QStringLiteral("1280x1024x24"), QStringLiteral("sh"),
-       QStringLiteral("-c"), QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & exec \"$@\""),
-       QStringLiteral("sh"), QStringLiteral(SITLOG_SCREENS), QString::fromStdString(route), png});
+  child.start(x11Run,
+              {QStringLiteral("--screen"), QStringLiteral("1280x1024x24"), QStringLiteral("--wm"),
+               QStringLiteral(SITLOG_SCREENS), QString::fromStdString(route), png});
   EXPECT_TRUE(child.waitForFinished(180000)) << route;
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << route;
   EXPECT_EQ(child.exitCode(), 0) << route;
