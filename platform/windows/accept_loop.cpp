@@ -177,6 +177,34 @@ std::optional<WindowModel::Ev> WindowModel::NextAcceptAllStep() {
   return Ev{event::Completed, 0};
 }
 
+ControlModel* WindowModel::UsableDefaultButton() {
+  for (ControlModel* c : InOrder()) {
+    if (c->is_default && !c->disabled && EffectivelyShown(*c) &&
+        (c->decl.kind == ControlKind::kButton || c->decl.kind == ControlKind::kToolButton)) {
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<WindowModel::Ev> WindowModel::EnterPressed(ControlModel* c) {
+  if (c != nullptr) {
+    switch (c->decl.kind) {
+      case ControlKind::kButton:
+      case ControlKind::kToolButton:
+        return Ev{event::Accepted, c->decl.field};
+      case ControlKind::kEntry:
+      case ControlKind::kDropCombo:
+      case ControlKind::kTextBox:
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
+  if (ControlModel* button = UsableDefaultButton()) return Ev{event::Accepted, button->decl.field};
+  return std::nullopt;
+}
+
 WindowModel::Ev WindowModel::AcceptControl(ControlModel& c) {
   if (TakeScreen(c)) return Ev{event::Accepted, c.decl.field};
   // The variable keeps its value; the screen keeps what was refused.
@@ -242,9 +270,17 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
           return std::nullopt;
       }
     }
-    case K::kAccept:
+    case K::kAccept: {
       if (!usable) return std::nullopt;
-      return keyed(AcceptControl(*c), in.keycode);
+      const Ev ev = AcceptControl(*c);
+      // Enter in an entry accepts it, then presses the default button.
+      if (in.keycode == key::Enter && ev.event == event::Accepted) {
+        if (ControlModel* button = UsableDefaultButton(); button && button != c) {
+          followups_.push_back(Ev{event::Accepted, button->decl.field});
+        }
+      }
+      return keyed(ev, in.keycode);
+    }
     case K::kType:
       if (!usable) return std::nullopt;
       c->screen = in.text;
@@ -252,6 +288,9 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
       return std::nullopt;
     case K::kFocus:
       if (!usable || !c->TakesFocus()) return std::nullopt;
+      // The program has moved the focus since (a window's first focus, given
+      // as it opened, against the control the toolkit focused first).
+      if (in.focus_version != 0 && in.focus_version != focus_version_) return std::nullopt;
       focus_ = in.field;
       MarkWindow();
       return keyed(Ev{event::Selected, in.field}, 0);
@@ -276,12 +315,12 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
     case K::kKey: {
       if (c && usable && c->IsList()) {
         if (std::optional<Ev> ev = ApplyListInput(*c, in)) return ev;
-        return std::nullopt;
-      }
-      if (std::optional<Ev> ev = alert(in.keycode)) {
+      } else if (std::optional<Ev> ev = alert(in.keycode)) {
         here_->keychar = in.character;
         return ev;
       }
+      if (in.keycode != key::Enter) return std::nullopt;
+      if (std::optional<Ev> ev = EnterPressed(usable ? c : nullptr)) return keyed(*ev, key::Enter);
       return std::nullopt;
     }
     case K::kListClick:

@@ -45,6 +45,9 @@ struct WindowView {
   Cursor cursor = Cursor::kNormal;
   std::vector<std::string> status_texts;  // zone 1 first
   int focus = 0;                          // field with the focus, 0: none
+  // Counts the program's moves of the focus (from 1): a move the user made
+  // before the program's last one reached the backend comes too late.
+  std::uint64_t focus_version = 1;
 };
 
 // A copy of one control's state.
@@ -118,6 +121,9 @@ struct RawInput {
   int row = 0;
   int value = 0;
   std::uint64_t rows_version = 0;
+  // kFocus: the window's focus_version as the backend had it when the user
+  // moved the focus (0: not known, the move counts).
+  std::uint64_t focus_version = 0;
   std::optional<Geometry> geometry;
   std::optional<WindowState> state;
   // kGeometry: the place the backend chose for a window shown without a

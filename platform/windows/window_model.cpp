@@ -370,6 +370,7 @@ WindowView WindowModel::View() const {
   v.cursor = cursor_;
   v.status_texts = status_;
   v.focus = focus_;
+  v.focus_version = focus_version_;
   return v;
 }
 
@@ -532,6 +533,7 @@ void WindowModel::Select(int field) {
     if (up->decl.kind == ControlKind::kTab) BringTabForward(*up);
   }
   focus_ = field;
+  ++focus_version_;
   MarkWindow();
   Flush();
 }

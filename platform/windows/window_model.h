@@ -250,6 +250,13 @@ class WindowModel {
   std::optional<Ev> ApplyRaw(const RawInput& in);
   std::optional<Ev> ApplyListInput(ControlModel& c, const RawInput& in);
   Ev AcceptControl(ControlModel& c);
+  // Enter pressed on `c` (null: on no control): the window's default
+  // button, when one is enabled and shown, is pressed; a button with the
+  // focus presses itself. Controls that take Enter as their own input (an
+  // entry accepts itself first, a text box breaks its line) press nothing
+  // here.
+  std::optional<Ev> EnterPressed(ControlModel* c);
+  ControlModel* UsableDefaultButton();
   void ApplyGeometry(const RawInput& in, bool* sized);
   // Applies the moves and resizes that reached the window while it was
   // blocked; a change of size gives Sized at the next ACCEPT.
@@ -288,6 +295,7 @@ class WindowModel {
   Cursor cursor_ = Cursor::kNormal;
   std::vector<std::string> status_;
   int focus_ = 0;
+  std::uint64_t focus_version_ = 1;  // see WindowView::focus_version
   bool active_ = false;
   bool blocked_ = false;
   bool window_dirty_ = true;

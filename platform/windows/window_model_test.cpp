@@ -225,6 +225,66 @@ TEST_F(WindowModelTest, AlertKeysFollowEachChangeOfTheirSlots) {
   }
 }
 
+// Enter presses the window's default button from a list, a check box or
+// no control; an entry is accepted before it; a focused button presses
+// itself; a default button disabled or hidden is not pressed.
+TEST_F(WindowModelTest, EnterPressesTheDefaultButton) {
+  w.Set(13, Prop::kDefault, 1);
+  const auto enter = [&](RawInput::Kind input, int field) {
+    RawInput in = In(input, field);
+    in.keycode = key::Enter;
+    Send(in);
+  };
+  struct Case {
+    const char* what;
+    int tab;  // the tab to show first (0: none)
+    RawInput::Kind input;
+    int field;
+    std::vector<int> accepted;  // the fields accepted, in order
+  };
+  const Case cases[] = {
+      {"on the list", 6, RawInput::Kind::kKey, 7, {13}},
+      {"on a check box", 0, RawInput::Kind::kKey, 12, {13}},
+      {"on no control", 0, RawInput::Kind::kKey, 0, {13}},
+      {"in an entry", 2, RawInput::Kind::kAccept, 4, {4, 13}},
+      {"the entry's own key", 2, RawInput::Kind::kKey, 4, {}},
+      {"on the button", 0, RawInput::Kind::kKey, 13, {13}},
+  };
+  for (const Case& c : cases) {
+    if (c.tab != 0) w.Select(c.tab);
+    enter(c.input, c.field);
+    std::vector<int> accepted;
+    while (w.Accept() == event::Accepted) accepted.push_back(w.Field());
+    EXPECT_EQ(accepted, c.accepted) << c.what;
+  }
+  w.Select(6);
+  for (Prop gone : {Prop::kDisable, Prop::kHide}) {
+    w.Set(13, gone, 1);
+    enter(RawInput::Kind::kKey, 7);
+    EXPECT_EQ(w.Accept(), 0) << "a default button disabled or hidden";
+    w.Set(13, gone, 0);
+  }
+}
+
+// The focus the user moved before the program's last move of it reached the
+// backend is not applied after that move; a later one is.
+TEST_F(WindowModelTest, AFocusMovedBeforeTheProgramsLastMoveComesTooLate) {
+  w.Select(12);  // the program's second focus: the window opened with the first
+  RawInput focus = In(RawInput::Kind::kFocus, 13);
+  focus.focus_version = 1;
+  Send(focus);
+  EXPECT_EQ(w.Accept(), 0);
+  focus.focus_version = 2;
+  Send(focus);
+  EXPECT_EQ(w.Accept(), event::Selected);
+  EXPECT_EQ(w.Field(), 13);
+  focus.field = 12;
+  focus.focus_version = 0;  // a backend that does not tell
+  Send(focus);
+  EXPECT_EQ(w.Accept(), event::Selected);
+  EXPECT_EQ(w.Field(), 12);
+}
+
 // A source that tells when its rows changed is formatted only then: the
 // redisplays that follow a scroll cost no formatting.
 TEST_F(WindowModelTest, RowsOfAnUnchangedSourceAreNotFormattedAgain) {
