@@ -69,6 +69,10 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
     area_ = new QMdiArea(host_);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A child opened or activated over a maximized one keeps its own
+    // state: each window's state is its model's, and a form is drawn at
+    // its designed size whatever its caller does.
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     host_->setCentralWidget(area_);
   }
   surface_ = new QWidget(area_ ? static_cast<QWidget*>(area_) : host_);
@@ -94,6 +98,11 @@ GuiWindow::GuiWindow(WindowHost* host, WindowId id, int thread, const WindowDecl
     sub_->installEventFilter(this);
     area_viewport_ = mdi->viewport();
     area_viewport_->installEventFilter(this);
+    // A child is activated inside the frame (a click on its title bar or
+    // anywhere in it, the Window menu, another child closing): the frame's
+    // own activation says nothing of it.
+    connect(mdi, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* now) { ReportActivation(now != nullptr && now == sub_); });
   }
   if (decl_.min_width > 0) host_->setMinimumWidth(du_.PxX(decl_.min_width));
   if (decl_.min_height > 0) host_->setMinimumHeight(du_.PxY(decl_.min_height) + BarsHeight());
@@ -241,6 +250,8 @@ void GuiWindow::Open(const WindowView& view, const std::vector<ControlView>& con
   Update(view);
   if (sub_) {
     parent_area_->setActiveSubWindow(sub_);
+    // Shown, it may have become active before it counted as open.
+    ReportActivation(parent_area_->activeSubWindow() == sub_);
   } else {
     host_->raise();
     host_->activateWindow();
@@ -290,7 +301,10 @@ void GuiWindow::Update(const WindowView& view) {
     const QString text = i < view_.status_texts.size() ? Q(view_.status_texts[i]) : QString();
     if (zones_[i]->text() != text) zones_[i]->setText(text);
   }
-  if (view_.focus != applied_focus_ || (view_.focus && before.blocked && !view_.blocked)) {
+  // The program's every move of the focus is shown, also one to where the
+  // model already had it while the user had moved it elsewhere.
+  if (view_.focus != applied_focus_ || view_.focus_version != before.focus_version ||
+      (view_.focus && before.blocked && !view_.blocked)) {
     applied_focus_ = view_.focus;
     if (QWidget* w = widget(view_.focus); w && !view_.blocked) {
       window_host_->SetFocusQuietly(w);
@@ -580,6 +594,14 @@ void GuiWindow::ApplyGeometry() {
     in.geometry = want;
     Send(std::move(in));
   }
+}
+
+void GuiWindow::ReportActivation(bool active) {
+  if (!opened_ || closing_ || active == active_reported_) return;
+  active_reported_ = active;
+  RawInput in;
+  in.kind = active ? RawInput::Kind::kActivate : RawInput::Kind::kDeactivate;
+  Send(std::move(in));
 }
 
 void GuiWindow::ReportGeometry() {

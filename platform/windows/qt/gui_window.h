@@ -96,6 +96,9 @@ class GuiWindow final : public QObject {
   void SendAccept(int field, int keycode);
   void Restack();
   void ReportGeometry();
+  // Tells the model that the window became the active one, or is no longer
+  // it; the same state twice is told once.
+  void ReportActivation(bool active);
   Geometry ShownGeometry() const;
   std::vector<QRect> Areas() const;
   int TitleHeight() const;
@@ -132,6 +135,7 @@ class GuiWindow final : public QObject {
   bool correction_reported_ = false;
   bool report_pending_ = false;
   bool awaits_size_ = false;  // frame: see awaits_size()
+  bool active_reported_ = false;
   // Child: placed without the fit to its area while the frame awaited its
   // size; fitted at the area's next resize.
   bool fit_deferred_ = false;

@@ -55,12 +55,7 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       case QEvent::ActivationChange:
-        if (!sub_ && opened_ && !closing_) {
-          RawInput in;
-          in.kind =
-              host_->isActiveWindow() ? RawInput::Kind::kActivate : RawInput::Kind::kDeactivate;
-          Send(std::move(in));
-        }
+        if (!sub_) ReportActivation(host_->isActiveWindow());
         break;
       default:
         break;
@@ -113,6 +108,12 @@ bool GuiWindow::eventFilter(QObject* watched, QEvent* event) {
         in.keycode = code;
         in.character = CharacterOf(*ke);
         Send(std::move(in));
+        // Enter on a button presses it in the model, which also presses
+        // the default button; Qt's own press would come on top.
+        if (code == key::Enter && v != nullptr &&
+            (v->kind == ControlKind::kButton || v->kind == ControlKind::kToolButton)) {
+          return true;
+        }
       }
       break;
     }

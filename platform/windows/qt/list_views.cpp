@@ -96,6 +96,11 @@ void ListTree::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 void ListTree::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void ListTree::wheelEvent(QWheelEvent* event) {
+  // A list over a whole queue scrolls by itself, its selection staying.
+  if (!owner_->immediate()) {
+    QTreeView::wheelEvent(event);
+    return;
+  }
   const int delta = event->angleDelta().y();
   if (delta != 0) {
     const int notches = std::max(1, std::abs(delta) / 120);
@@ -244,12 +249,16 @@ void ListControl::Apply(const ControlView& view, const DialogUnits& du) {
     // whole queue: when they are all sent again).
     model_->Replace(view.rows);
   }
+  // A list over a whole queue brings its selected row into view when the
+  // selection moved, not at every redisplay: the rows the user scrolled
+  // to stay.
+  const bool moved = view.selected != selected_ || new_version;
   selected_ = view.selected;
   if (selected_ >= 1 && selected_ <= model_->rowCount()) {
     const QModelIndex index = model_->index(selected_ - 1, 0);
     tree_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!immediate_) tree_->scrollTo(index);
+    if (!immediate_ && moved) tree_->scrollTo(index);
   } else {
     tree_->selectionModel()->clearSelection();
   }

@@ -259,6 +259,7 @@ void QtBackend::OnFocusChanged(QWidget* old_widget, QWidget* now) {
     RawInput in;
     in.kind = RawInput::Kind::kFocus;
     in.field = field;
+    in.focus_version = w->view().focus_version;
     w->Send(std::move(in));
     return;
   }
