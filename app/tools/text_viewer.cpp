@@ -38,6 +38,28 @@ class LineRows : public windows::RowSource {
   const std::vector<std::string>& lines_;
 };
 
+// The view window's designed size, and the smallest that keeps its
+// buttons apart.
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 200;
+constexpr int kViewMinWidth = 228;
+constexpr int kViewMinHeight = 80;
+
+// The list fills the window above the row of buttons, which stands at its
+// bottom with "&Close" at the right: the user sees more lines in a larger
+// window.
+void LayOutViewWindow(windows::WindowModel& w) {
+  const std::int64_t width = w.Get(0, Prop::kWidth);
+  const std::int64_t height = w.Get(0, Prop::kHeight);
+  if (width <= 0 || height <= 0) return;
+  const windows::WindowModel::HeldUpdates held(w);
+  w.Set(vf::kList, Prop::kWidth, width - 8);
+  w.Set(vf::kList, Prop::kHeight, height - 30);
+  for (int button : {vf::kPrint, vf::kFind, vf::kFindNext, vf::kClose})
+    w.Set(button, Prop::kYPos, height - 20);
+  w.Set(vf::kClose, Prop::kXPos, width - 56);
+}
+
 // What the find window edits; kept for the viewer's life but the text,
 // which starts empty at every Find.
 struct SearchState {
@@ -124,15 +146,19 @@ windows::WindowDecl ViewWindowDecl(const ViewerMember& m) {
       .label = os::Upper(m.name) + "$VIEWWINDOW",
       .caption = m.caption,
       .font = {"MS Sans Serif", 8},
-      .rect = {{}, {}, 320, 200},
+      .rect = {{}, {}, kViewWidth, kViewHeight},
       .kind = windows::WindowKind::kMdiChild,
+      .resizable = true,
+      .min_width = kViewMinWidth,
+      .min_height = kViewMinHeight,
       .controls =
           {
+              // Every line of the text is in the list, which scrolls
+              // through them by itself.
               {.field = vf::kList,
                .kind = ControlKind::kList,
                .rect = {4, 4, 312, 170},
-               .format = "1020L(2)@s255@",
-               .attrs = windows::attr::Immediate},
+               .format = "1020L(2)@s255@"},
               {.field = vf::kPrint,
                .kind = ControlKind::kButton,
                .text = "&Print",
@@ -218,6 +244,7 @@ void TextViewer(const ViewerMember& m) {
   windows::WindowModel& w = p.DeclareWindow(ViewWindowDecl(m));
   w.SetFrom(vf::kList, &rows);
   p.OpenWindow();
+  LayOutViewWindow(w);  // for the size the window was restored to
   w.Disable(vf::kFindNext);
   // Read once per window: a later redisplay finds the same name.
   p.SetBeforeRedisplay([&] {
@@ -231,6 +258,7 @@ void TextViewer(const ViewerMember& m) {
     }
   });
   while (int e = w.Accept()) {
+    if (e == event::Sized) LayOutViewWindow(w);
     p.TakeStandardEvent();
     if (e != event::Accepted) continue;
     switch (w.Field()) {
