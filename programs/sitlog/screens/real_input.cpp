@@ -37,6 +37,12 @@ bool RealInput::Click(QPoint at) {
          Fake(XCB_BUTTON_RELEASE, kLeftButton, at);
 }
 
+bool RealInput::Wheel(QPoint at, bool down) {
+  // X reports the wheel as buttons 4 (away) and 5 (towards the user).
+  const unsigned char button = down ? 5 : 4;
+  return MoveTo(at) && Fake(XCB_BUTTON_PRESS, button, at) && Fake(XCB_BUTTON_RELEASE, button, at);
+}
+
 unsigned char RealInput::KeycodeOf(unsigned int keysym) {
   if (!ok()) return 0;
   const xcb_setup_t* setup = xcb_get_setup(x_);

@@ -25,6 +25,8 @@ class RealInput {
   // `at` is in screen pixels.
   bool MoveTo(QPoint at);
   bool Click(QPoint at);  // the left button, pressed and let go at `at`
+  // One turn of the wheel at `at`, towards the user (`down`) or away.
+  bool Wheel(QPoint at, bool down);
   // The key that carries `keysym` (e.g. 0xff1b, Escape), pressed and let
   // go; false when no key carries it.
   bool PressKey(unsigned int keysym);

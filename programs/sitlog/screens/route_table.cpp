@@ -35,6 +35,12 @@ const std::vector<Route>& Routes() {
       {"ask-category", AskCategoryRoute},
       {"category-form-import", CategoryFormImportRoute},
       {"readme-viewer", ReadmeViewerRoute},
+      {"stale-browse", StaleBrowseRoute},
+      {"viewer-scroll", ViewerScrollRoute},
+      {"form-focus", FormFocusRoute},
+      {"untouched-children", UntouchedChildrenRoute},
+      {"enter-presses-default", EnterPressesDefaultRoute},
+      {"form-over-maximized", FormOverMaximizedRoute},
   };
   return routes;
 }

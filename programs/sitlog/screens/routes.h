@@ -37,13 +37,19 @@ void PreviewZoomRoute(Screens& s);
 void PreviewZoomMenuRoute(Screens& s);
 void PreviewJumpRoute(Screens& s);
 void PreviewDisplayRoute(Screens& s);
-void ExportRoute(Screens& s);              // export_routes.cpp
-void SplashRoute(Screens& s);              // splash_routes.cpp
-void AboutRoute(Screens& s);               // splash_routes.cpp
-void LocationFormRoute(Screens& s);        // forms_routes.cpp
-void MergeRoute(Screens& s);               // merge_routes.cpp
-void AskCategoryRoute(Screens& s);         // assign_routes.cpp
-void CategoryFormImportRoute(Screens& s);  // assign_routes.cpp
-void ReadmeViewerRoute(Screens& s);        // viewer_routes.cpp
+void ExportRoute(Screens& s);               // export_routes.cpp
+void SplashRoute(Screens& s);               // splash_routes.cpp
+void AboutRoute(Screens& s);                // splash_routes.cpp
+void LocationFormRoute(Screens& s);         // forms_routes.cpp
+void MergeRoute(Screens& s);                // merge_routes.cpp
+void AskCategoryRoute(Screens& s);          // assign_routes.cpp
+void CategoryFormImportRoute(Screens& s);   // assign_routes.cpp
+void ReadmeViewerRoute(Screens& s);         // viewer_routes.cpp
+void StaleBrowseRoute(Screens& s);          // first_session_routes.cpp
+void ViewerScrollRoute(Screens& s);         // first_session_routes.cpp
+void FormFocusRoute(Screens& s);            // first_session_routes.cpp
+void UntouchedChildrenRoute(Screens& s);    // first_session_routes.cpp
+void EnterPressesDefaultRoute(Screens& s);  // first_session_routes.cpp
+void FormOverMaximizedRoute(Screens& s);    // first_session_routes.cpp
 
 }  // namespace sitlog::screens

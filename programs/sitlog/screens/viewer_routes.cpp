@@ -5,6 +5,7 @@
 #include "app/frame/main_frame.h"
 #include "app/tools/text_viewer.h"
 #include "platform/windows/qt/gui_window.h"
+#include "platform/windows/qt/list_views.h"
 #include "programs/sitlog/screens/routes.h"
 
 namespace sitlog::screens {
@@ -30,10 +31,12 @@ void ReadmeViewerRoute(Screens& s) {
   s.ChooseMenu(kReadMeItem);
   s.WaitForWindow(kViewer);
   s.WaitUntilGone("ProgressWindow");
+  // The lines reach the list's widget once; later redisplays add none.
   s.WaitUntil("the viewer lists lines", [](Screens& script) {
     windows::qt::GuiWindow* w = script.Window(kViewer);
-    const windows::ControlView* list = w ? w->control(view_window_field::kList) : nullptr;
-    return list != nullptr && !list->rows.empty();
+    auto* list =
+        w ? qobject_cast<windows::qt::ListControl*>(w->widget(view_window_field::kList)) : nullptr;
+    return list != nullptr && list->tree()->model()->rowCount() > 0;
   });
   Input(s, kViewer, Kind::kClick, view_window_field::kFind);
   s.WaitForWindow(kFind);
