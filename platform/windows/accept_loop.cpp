@@ -274,7 +274,7 @@ std::optional<WindowModel::Ev> WindowModel::ApplyRaw(const RawInput& in) {
       if (!usable) return std::nullopt;
       const Ev ev = AcceptControl(*c);
       // Enter in an entry accepts it, then presses the default button.
-      if (in.keycode == key::Enter && ev.event == event::Accepted) {
+      if (in.presses_default && ev.event == event::Accepted) {
         if (ControlModel* button = UsableDefaultButton(); button && button != c) {
           followups_.push_back(Ev{event::Accepted, button->decl.field});
         }

@@ -121,6 +121,9 @@ struct RawInput {
   int row = 0;
   int value = 0;
   std::uint64_t rows_version = 0;
+  // kAccept: the user pressed Enter in the control, which then presses the
+  // window's default button.
+  bool presses_default = false;
   // kFocus: the window's focus_version as the backend had it when the user
   // moved the focus (0: not known, the move counts).
   std::uint64_t focus_version = 0;

@@ -233,6 +233,7 @@ TEST_F(WindowModelTest, EnterPressesTheDefaultButton) {
   const auto enter = [&](RawInput::Kind input, int field) {
     RawInput in = In(input, field);
     in.keycode = key::Enter;
+    in.presses_default = true;
     Send(in);
   };
   struct Case {

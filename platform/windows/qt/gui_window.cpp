@@ -402,6 +402,7 @@ void GuiWindow::SendAccept(int field, int keycode) {
   in.kind = RawInput::Kind::kAccept;
   in.field = field;
   in.keycode = keycode;
+  in.presses_default = keycode == key::Enter;
   Send(std::move(in));
 }
 
