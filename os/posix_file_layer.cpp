@@ -1,27 +1,21 @@
 #include "os/posix_file_layer.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <stdio.h>  // renameat2
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <mutex>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "os/error_numbers.h"
+#include "os/folder_sync.h"
 #include "os/idle_descriptors.h"
 #include "os/kept_heads.h"
-#include "os/lock_table.h"
+#include "os/posix_file.h"
 #include "os/share_lock.h"
-#include "os/share_rule.h"
 
 namespace os {
 namespace {
@@ -34,50 +28,6 @@ OsError FromErrno(const std::string& path) { return ErrorNumberFromErrno(errno, 
 
 bool IsPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-// Closes a descriptor unless released.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Makes a change to the entries of the folder that holds `path` durable.
-OsError SyncFolder(const std::string& path) {
-  std::string folder = FolderOf(path);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(folder);
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  int err = rc == 0 ? 0 : errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder; their entries are as durable as
-  // they get.
-  if (err == EINVAL || err == EROFS) err = 0;
-  return ErrorNumberFromErrno(err, path);
-}
-
 // Whether `path` still names the file open as `st`; *now: its status.
 bool PathNames(const std::string& path, const struct stat& st, struct stat* now) {
   return ::stat(path.c_str(), now) == 0 && now->st_dev == st.st_dev && now->st_ino == st.st_ino;
@@ -85,14 +35,6 @@ bool PathNames(const std::string& path, const struct stat& st, struct stat* now)
 bool PathNames(const std::string& path, const struct stat& st) {
   struct stat now;
   return PathNames(path, st, &now);
-}
-
-FileVersion VersionOf(const struct stat& st) {
-  FileVersion v;
-  v.change_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
-  v.change_nanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
-  v.size = static_cast<std::uint64_t>(st.st_size);
-  return v;
 }
 
 // Opens an existing file for the checks of remove, rename and copy:
@@ -117,28 +59,6 @@ OsError OpenForCheck(const std::string& path, int* fd, bool* writable, struct st
   return 0;
 }
 
-// Filesystems whose files a shared mapping shows exactly as every process
-// of this machine writes them; on network filesystems a mapping may lag
-// behind another machine's writes, which only locks bring in.
-bool MapsCoherently(int fd) {
-  struct statfs info {};
-  if (::fstatfs(fd, &info) != 0) return false;
-  switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
-}
-
-FileId IdOf(const struct stat& st) {
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // Lets go of what closed opens keep of the file `id` (its view, its idle
 // descriptor), so that a file removed or replaced is not kept on the disk.
 void DropKept(const FileId& id) {
@@ -151,312 +71,6 @@ void DropKept(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) DropKept(IdOf(st));
 }
-
-// Releases every lock and share byte an open holds, in one call.
-bool ReleaseEveryLock(int fd) {
-  struct flock fl = {};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 0;  // to the end of every offset
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-class PosixFile : public File {
- public:
-  PosixFile(int fd, bool writable_fd, Access access, std::string path, FileId id,
-            std::timespec granted_change)
-      : fd_(fd),
-        writable_fd_(writable_fd),
-        access_(access),
-        path_(std::move(path)),
-        id_(id),
-        granted_change_(granted_change) {}
-
-  ~PosixFile() override {
-    if (head_ != nullptr && head_keepable_) {
-      KeptHeads::Process().Keep(id_, head_, head_bytes_);
-    } else if (head_ != nullptr) {
-      ::munmap(head_, head_bytes_);
-    }
-    // A descriptor open for writing stays open, idle, for the next open of
-    // the path; it gives up this open's locks and share as a close would
-    // (those of this open only).
-    bool idle = false;
-    {
-      LockTable& table = LockTable::ProcessTable();
-      std::lock_guard<std::mutex> hold(table.mutex());
-      idle = writable_fd_ && ReleaseEveryLock(fd_);
-      if (!idle) ::close(fd_);
-      table.EraseOwner(id_, this);
-    }
-    if (idle) IdleDescriptors::Process().Keep(path_, {fd_, id_, granted_change_});
-  }
-
-  OsError ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
-    *got = 0;
-    if (!AccessReads(access_)) return kErrAccessDenied;
-    char* p = static_cast<char*>(buf);
-    while (*got < n) {
-      if (!FitsOffset(offset + *got)) return kErrGeneric;
-      ssize_t r = ::pread(fd_, p + *got, n - *got, static_cast<off_t>(offset + *got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(path_);
-      }
-      if (r == 0) break;  // end of file
-      *got += static_cast<std::size_t>(r);
-    }
-    return 0;
-  }
-
-  OsError WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
-    if (!AccessWrites(access_)) return kErrAccessDenied;
-    const char* p = static_cast<const char*>(buf);
-    std::size_t done = 0;
-    while (done < n) {
-      if (!FitsOffset(offset + done)) return kErrGeneric;
-      ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(path_);
-      }
-      if (r == 0) return kErrDiskFull;  // no progress: nothing more fits
-      done += static_cast<std::size_t>(r);
-    }
-    return 0;
-  }
-
-  // One pwritev per kPiecesPerCall pieces (and after a short write, from
-  // where it stopped), instead of a copy that joins them. The vector lives
-  // on the stack, and procedures may run on small stacks: a kilobyte.
-  OsError WriteGatherAt(std::uint64_t offset, std::span<const WritePiece> pieces) override {
-    if (!AccessWrites(access_)) return kErrAccessDenied;
-    constexpr std::size_t kPiecesPerCall = std::min(IOV_MAX, 64);
-    iovec vec[kPiecesPerCall];
-    std::size_t next = 0;  // the first piece not yet written whole
-    std::size_t skip = 0;  // the bytes of it written already
-    std::uint64_t at = offset;
-    while (next < pieces.size()) {
-      if (!FitsOffset(at)) return kErrGeneric;
-      std::size_t count = 0;
-      for (std::size_t i = next; i < pieces.size() && count < kPiecesPerCall; ++i) {
-        const std::size_t from = i == next ? skip : 0;
-        if (pieces[i].size == from) continue;
-        vec[count].iov_base = const_cast<char*>(static_cast<const char*>(pieces[i].data) + from);
-        vec[count].iov_len = pieces[i].size - from;
-        ++count;
-      }
-      if (count == 0) break;
-      const ssize_t r = ::pwritev(fd_, vec, static_cast<int>(count), static_cast<off_t>(at));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(path_);
-      }
-      if (r == 0) return kErrDiskFull;  // no progress: nothing more fits
-      at += static_cast<std::uint64_t>(r);
-      auto left = static_cast<std::size_t>(r);
-      while (next < pieces.size() && left >= pieces[next].size - skip) {
-        left -= pieces[next].size - skip;
-        ++next;
-        skip = 0;
-      }
-      skip += left;  // within the piece `next` now
-    }
-    return 0;
-  }
-
-  OsError Size(std::uint64_t* size) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return FromErrno(path_);
-    *size = static_cast<std::uint64_t>(st.st_size);
-    return 0;
-  }
-
-  OsError SetEnd(std::uint64_t size) override {
-    if (!AccessWrites(access_)) return kErrAccessDenied;
-    if (!FitsOffset(size)) return kErrGeneric;
-    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-      if (errno != EINTR) return FromErrno(path_);
-    }
-    return 0;
-  }
-
-  // The bytes and the length that reads depend on, not the times: what a
-  // flush barrier promises, at about half the cost of fsync on ext4.
-  OsError Flush() override {
-    while (::fdatasync(fd_) != 0) {
-      if (errno != EINTR) return FromErrno(path_);
-    }
-    return 0;
-  }
-
-  FileId Id() const override { return id_; }
-
-  bool Version(FileVersion* out) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return false;
-    *out = VersionOf(st);
-    return true;
-  }
-  bool VersionAtOpen(FileVersion* out) override {
-    if (!version_at_open_known_) return Version(out);
-    *out = version_at_open_;
-    return true;
-  }
-  // `st`: the file's status taken once the open held its share.
-  void SetVersionAtOpen(const struct stat& st) {
-    version_at_open_ = VersionOf(st);
-    version_at_open_known_ = true;
-  }
-  Access access() const override { return access_; }
-  const std::string& path() const override { return path_; }
-
-  LockResult Lock(std::uint64_t offset, std::uint64_t length) override {
-    if (!IsLockableRange(offset, length)) return LockResult::kError;
-    LockTable& table = LockTable::ProcessTable();
-    std::lock_guard<std::mutex> hold(table.mutex());
-    if (table.FindOverlap(id_, offset, length) != nullptr) return LockResult::kConflict;
-    LockResult result = writable_fd_ ? LockExclusive(offset, length) : LockReadOnly(offset, length);
-    if (result == LockResult::kLocked) table.Insert(id_, this, offset, length);
-    return result;
-  }
-
-  OsError Unlock(std::uint64_t offset, std::uint64_t length) override {
-    LockTable& table = LockTable::ProcessTable();
-    std::lock_guard<std::mutex> hold(table.mutex());
-    if (!table.Erase(id_, this, offset, length)) return kErrNotLocked;
-    // The table holds no other range of this open that overlaps, so this
-    // drops exactly the one lock.
-    if (SetLock(F_UNLCK, offset, length) != 0) return FromErrno(path_);
-    return 0;
-  }
-
-  // Maps the first page once, at the first call. Only a file at least n
-  // bytes long is mapped: a look within its size never faults, and the
-  // engine's own cuts never shorten a file that others hold open to less
-  // than the head they look at.
-  // A file still too short is asked again at the next call.
-  const std::uint8_t* SharedHead(std::size_t n) override {
-    if (n > kHeadViewBytes) return nullptr;
-    if (head_ == nullptr && !head_refused_) MapHead();
-    return static_cast<const std::uint8_t*>(head_);
-  }
-
-  bool SharedHeadAtHand(std::size_t n) const override {
-    return n <= kHeadViewBytes && head_ != nullptr;
-  }
-
-  // Takes over the view an earlier open of this file kept, when the file
-  // is `size` bytes long now and this open may have a view.
-  void TakeKeptHead(std::uint64_t size) {
-    if (!AccessReads(access_) || size < kHeadViewBytes) return;
-    head_ = KeptHeads::Process().Take(id_, &head_bytes_);
-    head_keepable_ = head_ != nullptr;
-  }
-
-  LockHolder QueryLock(std::uint64_t offset, std::uint64_t length) override {
-    LockHolder holder;
-    if (!IsLockableRange(offset, length)) return holder;
-    LockTable& table = LockTable::ProcessTable();
-    std::lock_guard<std::mutex> hold(table.mutex());
-    if (const LockTable::Range* r = table.FindOverlap(id_, offset, length)) {
-      holder.kind = r->owner == this ? LockHolder::kThisOpen : LockHolder::kOtherOpenInProcess;
-      holder.pid = static_cast<long>(::getpid());
-      return holder;
-    }
-    struct flock fl = MakeFlock(F_WRLCK, offset, length);
-    if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
-      holder.kind = LockHolder::kOtherProcess;
-      holder.pid = fl.l_pid > 0 ? static_cast<long>(fl.l_pid) : 0;  // OFD locks name no pid
-    }
-    return holder;
-  }
-
- private:
-  static bool FitsOffset(std::uint64_t offset) { return IsLockableRange(offset, 1); }
-
-  void MapHead() {
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (page <= 0 || static_cast<std::uint64_t>(page) < kHeadViewBytes || !AccessReads(access_) ||
-        !MapsCoherently(fd_)) {
-      head_refused_ = true;
-      return;
-    }
-    std::uint64_t size = 0;
-    if (Size(&size) != 0 || size < kHeadViewBytes) return;
-    // A mapping holds on to the open it was made from, and with it that
-    // open's locks and share. The view is made from an open of its own,
-    // which holds none, so that it may outlive this open; without one it
-    // goes when this open closes.
-    const int own =
-        ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED,
-                        own >= 0 ? own : fd_, 0);
-    if (own >= 0) ::close(own);
-    if (view == MAP_FAILED) {
-      head_refused_ = true;
-      return;
-    }
-    head_ = view;
-    head_bytes_ = static_cast<std::size_t>(page);
-    head_keepable_ = own >= 0;
-  }
-
-  static struct flock MakeFlock(short type, std::uint64_t offset, std::uint64_t length) {
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = static_cast<off_t>(length);
-    return fl;
-  }
-
-  int SetLock(short type, std::uint64_t offset, std::uint64_t length) {
-    struct flock fl = MakeFlock(type, offset, length);
-    for (;;) {
-      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return 0;
-      if (errno != EINTR) return errno;
-    }
-  }
-
-  LockResult LockExclusive(std::uint64_t offset, std::uint64_t length) {
-    int err = SetLock(F_WRLCK, offset, length);
-    if (err == 0) return LockResult::kLocked;
-    return (err == EAGAIN || err == EACCES) ? LockResult::kConflict : LockResult::kError;
-  }
-
-  // A read-only descriptor cannot hold a write lock: it takes a read lock
-  // and then makes sure no other open holds any lock on the range. Two such
-  // racing opens may both see Conflict, never both Locked.
-  LockResult LockReadOnly(std::uint64_t offset, std::uint64_t length) {
-    int err = SetLock(F_RDLCK, offset, length);
-    if (err != 0)
-      return (err == EAGAIN || err == EACCES) ? LockResult::kConflict : LockResult::kError;
-    struct flock fl = MakeFlock(F_WRLCK, offset, length);
-    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
-      SetLock(F_UNLCK, offset, length);
-      return LockResult::kConflict;
-    }
-    return LockResult::kLocked;
-  }
-
-  // The shared view of the head reaches this far at most.
-  static constexpr std::size_t kHeadViewBytes = 512;
-
-  int fd_;
-  bool writable_fd_;
-  Access access_;
-  std::string path_;
-  FileId id_;
-  void* head_ = nullptr;  // the shared view of the first page, once mapped
-  std::size_t head_bytes_ = 0;
-  bool head_refused_ = false;     // no view on this file system or for this open
-  bool head_keepable_ = false;    // the view holds no open of this one's
-  std::timespec granted_change_;  // IdleDescriptor::granted_change
-  FileVersion version_at_open_;
-  bool version_at_open_known_ = false;
-};
 
 bool SameTime(const std::timespec& a, const std::timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
