@@ -20,6 +20,10 @@ inline constexpr int kErrDiskFull = 112;
 inline constexpr int kErrNotLocked = 158;
 inline constexpr int kErrAlreadyExists = 183;
 inline constexpr int kErrFilenameTooLong = 206;
+// The name is a symbolic link whose target is missing: nothing opens there,
+// and nothing can be made there either. Told by the file layer's creates,
+// never by ErrorNumberFromErrno.
+inline constexpr int kErrLinkToNothing = 1921;
 
 // Maps an errno value to the numbers above. ENOENT gives 3 instead of 2 when
 // `path` is given and a folder on it is missing.

@@ -4,6 +4,13 @@
 // the file again: an open, its checks and the status calls around it cost
 // several system calls, which are dear where the system runs virtualised.
 //
+// Only opens that may write leave their descriptor here: those of the
+// program's own data and settings files. An open for reading is read-only
+// and closes its descriptor; it also drops the one kept for its file, so
+// that a file the program wrote and then reads (an export imported again)
+// is held by nothing once that read ends, and never for writing by a
+// user's input.
+//
 // A kept descriptor holds no byte of the share or lock areas, so no open of
 // this process or another sees it and nothing is refused because of it. It
 // only keeps its file's inode alive (as a kept head view does) until it is

@@ -77,6 +77,8 @@ FileVersion VersionOf(const struct stat& st) {
 }
 
 PosixFile::~PosixFile() {
+  // The view holds no descriptor and only ever reads (kept_heads.h), so
+  // it may stay for the next open of the file, whatever this open's access.
   if (head_ != nullptr && head_keepable_) {
     KeptHeads::Process().Keep(id_, head_, head_bytes_);
   } else if (head_ != nullptr) {

@@ -72,6 +72,40 @@ void DropKept(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) DropKept(IdOf(st));
 }
 
+// Whether `path` is a symbolic link whose target is missing: an open
+// finds no file there, yet an exclusive create finds the name taken.
+bool IsLinkToNothing(const std::string& path) {
+  struct stat link, target;
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         ::stat(path.c_str(), &target) != 0 && errno == ENOENT;
+}
+
+// Removes the file an open created when the open then fails, so that a
+// failed create leaves nothing behind; only while the path still names
+// that file (a file put there meanwhile is someone else's), and not once
+// another opener holds it (Keep).
+class UnmadeOnFailure {
+ public:
+  explicit UnmadeOnFailure(std::string path) : path_(std::move(path)) {}
+  ~UnmadeOnFailure() {
+    if (path_.empty() || !known_) return;
+    struct stat now;
+    if (::stat(path_.c_str(), &now) == 0 && IdOf(now) == id_) ::unlink(path_.c_str());
+  }
+  UnmadeOnFailure(const UnmadeOnFailure&) = delete;
+  UnmadeOnFailure& operator=(const UnmadeOnFailure&) = delete;
+  void SetId(const FileId& id) {
+    id_ = id;
+    known_ = true;
+  }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+  FileId id_;
+  bool known_ = false;
+};
+
 bool SameTime(const std::timespec& a, const std::timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -136,7 +170,11 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
   const bool sync_new = disposition != Disposition::kCreateForReplace;
   if (!sync_new) disposition = Disposition::kCreateOrEmpty;
   const bool may_create = disposition != Disposition::kExisting;
-  if (!may_create) {
+  // A read opens read-only, whatever share it asks (share_lock.h tells how
+  // shares and locks work on such a descriptor): a user's input is never
+  // held open for writing, which would keep a program file from running.
+  const bool reads_only = access == Access::kRead && disposition != Disposition::kCreateOrEmpty;
+  if (!may_create && !reads_only) {
     OsError result = 0;
     if (OpenIdle(path, access, share, out, &result)) return result;
   }
@@ -149,26 +187,29 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
     const bool seen_before = ::stat(path.c_str(), &before) == 0;
     if (seen_before && !S_ISREG(before.st_mode)) return kErrAccessDenied;
     bool created = false;
-    bool writable = true;
-    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    const bool writable = !reads_only;
+    const int mode = writable ? O_RDWR : O_RDONLY;
+    int fd = ::open(path.c_str(), mode | kOpenFlags);
     if (fd < 0 && errno == ENOENT && may_create) {
-      fd = ::open(path.c_str(), O_RDWR | kOpenFlags | O_CREAT | O_EXCL, 0666);
-      if (fd < 0 && errno == EEXIST) continue;  // created by someone else meanwhile
+      fd = ::open(path.c_str(), mode | kOpenFlags | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno == EEXIST) {
+        if (IsLinkToNothing(path)) return kErrLinkToNothing;
+        continue;  // created by someone else meanwhile
+      }
       if (fd < 0) return FromErrno(path);
       created = true;
     }
-    // A file we may only read still opens for reading; its locks then work
-    // as LockReadOnly below and share_lock.h describe for such descriptors.
-    if (fd < 0 && (IsPermissionError(errno) || errno == ETXTBSY) && access == Access::kRead &&
-        disposition != Disposition::kCreateOrEmpty) {
-      writable = false;
-      fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
-    }
     if (fd < 0) return FromErrno(path);
     UniqueFd guard(fd);
+    // What this open makes and then cannot hand over goes again.
+    UnmadeOnFailure unmade(created ? path : std::string());
     struct stat st, now;
     if (::fstat(fd, &st) != 0) return FromErrno(path);
     if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+    unmade.SetId(IdOf(st));
+    // A descriptor kept for writing from an earlier open of this file
+    // goes: once this open ends, nothing holds the file.
+    if (reads_only) IdleDescriptors::Process().Drop(IdOf(st));
     // The open set no status flag but O_NONBLOCK (the others it took are
     // not status flags), so clearing them all clears just that one.
     if (::fcntl(fd, F_SETFL, 0) != 0) return FromErrno(path);
@@ -181,6 +222,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       const bool empty = disposition == Disposition::kCreateOrEmpty;
       OsError e =
           TakeShare(fd, empty ? Access::kReadWrite : access, empty ? Share::kDenyAll : share);
+      if (e == kErrSharingViolation) unmade.Keep();  // another opener holds it already
       if (e != 0) return e;
       if (!PathNames(path, st, &now)) continue;  // removed or replaced meanwhile: try again
       if (empty) {
@@ -209,6 +251,7 @@ OsError OpenFile(const std::string& path, Access access, Share share, Dispositio
       file->SetVersionAtOpen(now);
       file->TakeKeptHead(static_cast<std::uint64_t>(st.st_size));
     }
+    unmade.Keep();
     *out = std::move(file);
     return 0;
   }

@@ -1,9 +1,17 @@
 #pragma once
 // The real Linux file layer (FileLayer::Default()). Descriptors are
-// close-on-exec and opened read/write whenever the permissions allow, because
-// write locks need it; the open's own access decides what the layer lets
-// through (a write through a read open gives `kErrAccessDenied` (5), a read
-// through a write-only open gives `kErrAccessDenied` (5), as on Windows).
+// close-on-exec. An open for reading is read-only, whatever share it asks,
+// and keeps no descriptor of its file once it ends (only a view of an LGR
+// file's head, which holds none: kept_heads.h); an open that may write is
+// read/write, because write locks need it, and its descriptor is kept
+// idle for the next open of the file (idle_descriptors.h). The open's own
+// access decides what the layer lets through (a write through a read open
+// gives `kErrAccessDenied` (5), a read through a write-only open gives
+// `kErrAccessDenied` (5), as on Windows).
+//
+// A create that fails after it made its file removes the file again; one
+// whose name is a symbolic link to a missing file answers
+// `kErrLinkToNothing`.
 //
 // Byte-range locks are open-file-description locks, so closing one open
 // never drops another open's locks; an in-process table (lock_table.h)
