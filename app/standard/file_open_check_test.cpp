@@ -5,6 +5,8 @@
 #include "app/standard/file_open_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -250,6 +252,26 @@ TEST(FileOpenCheckTest, AMissingTextFileIsCreatedOnDisk) {
   EXPECT_EQ(d.exit_code(), 0);
   EXPECT_EQ(::access((env / "import.txt").c_str(), F_OK), 0);
   ResetGlobals();
+}
+
+// A data file whose name is a link to a missing file: the warning names the
+// path and says where the trouble lies, and the link is left as it was.
+TEST(FileOpenCheckTest, ADataFileThatLinksToNothingIsNamedInTheWarning) {
+  testing::TestEnvironment env;
+  const std::string link = env / "URL_L.LGR";
+  ASSERT_EQ(::symlink((env / "gone.lgr").c_str(), link.c_str()), 0);
+  HeadlessDriver d;
+  d.StartMain("Main", [&] { CheckFileOpen(SITLOG()); });
+  ASSERT_EQ(d.Settle(), "");
+  ASSERT_FALSE(d.Log().empty());
+  const auto& box = d.Log().front().request;
+  EXPECT_EQ(box.caption, "File Creation Error");
+  EXPECT_NE(box.text.find("Link to a missing file: " + link), std::string::npos) << box.text;
+  EXPECT_NE(d.exit_code(), 0);
+  struct stat st;
+  EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(::access((env / "gone.lgr").c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ constexpr CodeText kTexts[] = {
     {506, "Filename Too Long"},
     // The record-access layer's own: a filter text that does not compile.
     {800, "Invalid Filter Expression"},
+    // A name that is a symbolic link to a missing file (os/error_numbers.h).
+    {1921, "Link To A Missing File"},
+    {2221, "Link To A Missing File"},
 };
 
 }  // namespace

@@ -47,6 +47,9 @@ inline constexpr std::int32_t ErrUnsupportedFileDriverFunction = 80;
 inline constexpr std::int32_t ErrUnknownErrorPosted = 81;
 inline constexpr std::int32_t ErrInvalidKeyLength = 88;
 inline constexpr std::int32_t ErrRecordChangedByAnotherStation = 89;
+// A driver's own error: its code text and message are the driver's
+// (SetDriverError), not a text of this table.
+inline constexpr std::int32_t ErrDriverOwnError = 90;
 // Posted by the record-access layer, never by a driver: outside the drivers'
 // codes and the 300 + n texts of the system's error numbers.
 inline constexpr std::int32_t ErrInvalidFilterExpression = 800;

@@ -201,6 +201,10 @@ int Close(LgrTableDesc& t, di::FileBlock& block) {
 
 int Create(LgrTableDesc& t, bool found_no_table) {
   if (const int err = di::CreateCommon(t); err != 0) return err;
+  // A file this CREATE makes and cannot fill goes again. (The name is
+  // looked at before the attach, which renames the table.)
+  const std::string path = LgrDiskPathOf(t);
+  const bool makes_file = !path.empty() && !t.engine->layer().Exists(path);
   // The close commits the new table; when the attach failed, what it had
   // changed must not be committed by the close. Either failure leaves the
   // file as it was, and CREATE says so.
@@ -209,7 +213,11 @@ int Create(LgrTableDesc& t, bool found_no_table) {
   const int err = LgrAttachTable(t, mode, true);
   if (err != 0 && t.btree_file != nullptr) LgrDiscardChanges(*t.btree_file);
   const int close = LgrCloseTable(t);
-  return err != 0 ? err : close;
+  const int result = err != 0 ? err : close;
+  // Refused while another opener holds the file: another station's
+  // CREATE made it meanwhile, and it is theirs.
+  if (result != 0 && makes_file) static_cast<void>(t.engine->layer().Remove(path));
+  return result;
 }
 
 // BUILD(index, components[, filter]). Only a dynamic index takes its

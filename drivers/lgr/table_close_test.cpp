@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "drivers/driver_interface/error_state.h"
 #include "drivers/lgr/dispatch_fixture_for_test.h"
 #include "drivers/lgr/header.h"
+#include "os/error_numbers.h"
 #include "os/failing_file_layer.h"
 
 namespace lgr::testing {
@@ -124,7 +129,21 @@ TEST_F(TableCloseTest, CreateWhoseCommitFailsAnswersTheErrorAndKeepsTheOldTable)
   failing.FailFrom(os::FailingFileLayer::Call::kWrite, 1, os::kErrDiskFull);
   Fails(fresh, di::OpCreate, os::kErrDiskFull);
   failing.Clear();
+  EXPECT_FALSE(std::filesystem::exists(PathOf("fresh.lgr")));  // nothing made stays
   Fails(fresh, di::OpOpen, di::ErrFileNotFound, {0x42});
+}
+
+TEST_F(TableCloseTest, CreateThroughALinkToAMissingFileSaysSoAndMakesNothing) {
+  const std::string link = PathOf("link.lgr");
+  ASSERT_EQ(::symlink(PathOf("gone.lgr").c_str(), link.c_str()), 0);
+  di::FileInstance& table = Instance(DeclareSmall(), "link.lgr");
+  Fails(table, di::OpOpen, di::ErrFileNotFound, {0x42});
+  Fails(table, di::OpCreate, di::ErrDriverOwnError);
+  const di::ErrorState& error = di::ThisThreadRecordAccess().error;
+  EXPECT_EQ(error.driver_message, "Link to a missing file: " + link);
+  EXPECT_EQ(error.driver_code_text, std::to_string(os::kErrLinkToNothing));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("gone.lgr")));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace

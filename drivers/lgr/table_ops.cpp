@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drivers/driver_interface/error_codes.h"
+#include "drivers/driver_interface/error_state.h"
 #include "drivers/lgr/access.h"
 #include "drivers/lgr/btree.h"
 #include "drivers/lgr/commit.h"
@@ -174,7 +175,35 @@ int FindAndCheckTable(LgrTableDesc& t, const LgrKey& name_key, std::intptr_t mod
   return 0;
 }
 
+// Posts the driver's own error for a disk name that is a link to a missing
+// file: the message names the path, its head cut off when the whole would
+// not fit a message, so that its file name still shows.
+int LinkToNothing(const std::string& full) {
+  constexpr std::string_view kSays = "Link to a missing file: ";
+  constexpr std::string_view kCut = "...";
+  std::string_view shown = full;
+  const std::size_t room = di::kMaxErrorMessage - kSays.size();
+  std::string message(kSays);
+  if (shown.size() > room) {
+    shown.remove_prefix(shown.size() - (room - kCut.size()));
+    // Never from inside a UTF-8 sequence.
+    while (!shown.empty() && (static_cast<unsigned char>(shown.front()) & 0xC0) == 0x80) {
+      shown.remove_prefix(1);
+    }
+    message += kCut;
+  }
+  message += shown;
+  di::SetDriverError(std::to_string(os::kErrLinkToNothing), message);
+  return di::ErrDriverOwnError;
+}
+
 }  // namespace
+
+std::string LgrDiskPathOf(const LgrTableDesc& t) {
+  std::string full;
+  if (LgrExpandDiskName(LgrSplitTableName(NameOf(t)).disk_name, &full) != 0) return {};
+  return full;
+}
 
 int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
   const LgrTableName name = LgrSplitTableName(NameOf(t));
@@ -188,6 +217,7 @@ int LgrAttachTable(LgrTableDesc& t, std::intptr_t mode, bool delete_name) {
   t.btree_file = node ? node->file.get() : nullptr;
   t.read_image.assign(t.record_size, 0);
   t.old_image.assign(t.record_size, 0);
+  if (open_error == os::kErrLinkToNothing) return LinkToNothing(full);
   if (open_error != 0) return open_error;
   MakeCursors(t);
   LgrBTreeFile& file = *t.btree_file;

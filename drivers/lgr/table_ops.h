@@ -8,6 +8,7 @@
 // REQUIRES: one thread at a time (the run baton).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "drivers/lgr/table_desc.h"
@@ -29,8 +30,14 @@ struct LgrMetaCounts {
 // differs in structure (the table stays attached so that the caller can close
 // it); or the tree's error. On every outcome the caller closes the table.
 // With kOpenKeepTable (shared_file.h) in a create mode, an existing table
-// is kept as it is instead of replaced.
+// is kept as it is instead of replaced. A disk name that is a symbolic link
+// to a missing file gives the driver's own error (`ErrDriverOwnError`, 90),
+// whose message names the path and says so.
 int LgrAttachTable(LgrTableDesc& table, std::intptr_t mode, bool delete_name);
+
+// The full path of the table's disk file as its name gives it now; empty
+// for a name that cannot be a path.
+std::string LgrDiskPathOf(const LgrTableDesc& table);
 
 // `LgrCloseTable`: commits, cuts the file behind its page area (not from a
 // read-only open), frees the cursors, images and dynamic trees and
