@@ -24,7 +24,10 @@ class RecordingFileLayer::RecordingFile : public ForwardingFile {
 
   OsError Flush() override {
     OsError e = inner()->Flush();
-    if (e == 0) layer_->Record(key_, Operation{Operation::kFlush, 0, {}});
+    if (e == 0) {
+      layer_->Record(key_, Operation{Operation::kFlush, 0, {}});
+      layer_->RecordFlush(Flush::kFile, key_);
+    }
     return e;
   }
 
@@ -36,6 +39,16 @@ class RecordingFileLayer::RecordingFile : public ForwardingFile {
 void RecordingFileLayer::Record(const std::string& path, Operation op) {
   std::lock_guard<std::mutex> hold(mutex_);
   operations_[path].push_back(std::move(op));
+}
+
+void RecordingFileLayer::RecordFlush(Flush::Kind kind, const std::string& path) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  flushes_.push_back({kind, path});
+}
+
+std::vector<RecordingFileLayer::Flush> RecordingFileLayer::Flushes() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return flushes_;
 }
 
 void RecordingFileLayer::KeepOriginal(const std::string& path) {
@@ -72,15 +85,53 @@ OsError RecordingFileLayer::Open(const std::string& path, Access access, Share s
 OsError RecordingFileLayer::CreateOrEmpty(const std::string& path, Share share,
                                           std::unique_ptr<File>* out) {
   KeepOriginal(path);
+  const bool made = !target()->Exists(path);
   OsError e = target()->CreateOrEmpty(path, share, out);
   if (e == 0) Record(path, Operation{Operation::kSetEnd, 0, {}});
+  if (e == 0 && made) RecordFlush(Flush::kFolder, path);
   return Wrap(path, e, out);
 }
 
 OsError RecordingFileLayer::CreateOrOpen(const std::string& path, Access access, Share share,
                                          std::unique_ptr<File>* out) {
   KeepOriginal(path);
-  return Wrap(path, target()->CreateOrOpen(path, access, share, out), out);
+  const bool made = !target()->Exists(path);
+  OsError e = target()->CreateOrOpen(path, access, share, out);
+  if (e == 0 && made) RecordFlush(Flush::kFolder, path);
+  return Wrap(path, e, out);
+}
+
+OsError RecordingFileLayer::Remove(const std::string& path) {
+  OsError e = target()->Remove(path);
+  if (e == 0) RecordFlush(Flush::kFolder, path);
+  return e;
+}
+
+OsError RecordingFileLayer::Rename(const std::string& from, const std::string& to) {
+  OsError e = target()->Rename(from, to);
+  if (e == 0) {
+    RecordFlush(Flush::kFolder, to);
+    RecordFlush(Flush::kFolder, from);
+  }
+  return e;
+}
+
+OsError RecordingFileLayer::Copy(const std::string& from, const std::string& to) {
+  OsError e = target()->Copy(from, to);
+  if (e == 0) {
+    RecordFlush(Flush::kFile, to);
+    RecordFlush(Flush::kFolder, to);
+  }
+  return e;
+}
+
+OsError RecordingFileLayer::Replace(const std::string& from, const std::string& to) {
+  OsError e = target()->Replace(from, to);
+  if (e == 0) {
+    RecordFlush(Flush::kFolder, to);
+    RecordFlush(Flush::kFolder, from);
+  }
+  return e;
 }
 
 std::vector<RecordingFileLayer::Operation> RecordingFileLayer::Operations(const std::string& path) {
@@ -134,6 +185,7 @@ void RecordingFileLayer::Clear() {
   std::lock_guard<std::mutex> hold(mutex_);
   operations_.clear();
   originals_.clear();
+  flushes_.clear();
 }
 
 }  // namespace os

@@ -7,6 +7,12 @@
 // every earlier write reaching the disk in order).
 // Operations are kept under the path the file was opened with; a later
 // rename does not move them.
+//
+// Beside them it keeps the layer-wide order of every flush: the files'
+// flush barriers, and the folder flushes the target's calls make before
+// they return (a create that made its file, a rename, a replace and a
+// remove flush the folder of each name they change), so that a test can
+// hold that a name is durable before a commit that depends on it is done.
 // REQUIRES: the target layer and this layer outlive every File handed out.
 // All methods, and the Files, are safe to use from several threads.
 
@@ -43,6 +49,15 @@ class RecordingFileLayer : public ForwardingFileLayer {
   // the original the caller made), in order; flush barriers change nothing.
   // Returns 0, or the first error of `onto`.
   OsError Replay(const std::string& path, std::size_t k, File* onto);
+  // One flush in the layer-wide order: of the file `path` (kFile), or of
+  // the folder that holds the name `path` (kFolder).
+  struct Flush {
+    enum Kind { kFile, kFolder } kind;
+    std::string path;
+    friend bool operator==(const Flush&, const Flush&) = default;
+  };
+  // Every flush made through this layer, in order.
+  std::vector<Flush> Flushes();
   // Forgets everything recorded.
   void Clear();
 
@@ -58,10 +73,15 @@ class RecordingFileLayer : public ForwardingFileLayer {
   OsError CreateOrEmpty(const std::string& path, Share share, std::unique_ptr<File>* out) override;
   OsError CreateOrOpen(const std::string& path, Access access, Share share,
                        std::unique_ptr<File>* out) override;
+  OsError Remove(const std::string& path) override;
+  OsError Rename(const std::string& from, const std::string& to) override;
+  OsError Copy(const std::string& from, const std::string& to) override;
+  OsError Replace(const std::string& from, const std::string& to) override;
 
  private:
   class RecordingFile;
   void Record(const std::string& path, Operation op);
+  void RecordFlush(Flush::Kind kind, const std::string& path);
   // Keeps the bytes of `path` as its original, the first time only.
   void KeepOriginal(const std::string& path);
   OsError Wrap(const std::string& path, OsError e, std::unique_ptr<File>* out);
@@ -69,6 +89,7 @@ class RecordingFileLayer : public ForwardingFileLayer {
   std::mutex mutex_;
   std::map<std::string, std::vector<Operation>> operations_;
   std::map<std::string, std::string> originals_;
+  std::vector<Flush> flushes_;
 };
 
 }  // namespace os
