@@ -6,6 +6,7 @@ DEBUG_DIR  := $(BUILD)/debug
 TEST_DIR   := $(BUILD)/test
 RELEASE_DIR := $(BUILD)/release
 BENCH_DIR  := $(BUILD)/bench
+TSAN_DIR   := $(BUILD)/tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES := cmake g++ make clang-format python3 libgtest-dev qt6-base-dev xvfb xauth libsqlite3-dev fonts-dejavu-core pkg-config openbox libxcb1-dev libxcb-xtest0-dev ccache libqt6svg6 fonts-liberation poppler-utils ninja-build
@@ -23,8 +24,8 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.s
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps bench-deps configure-debug run run-bar test bench clean report-pdfs print-check \
-  check-format test-release
+.PHONY: deps bench-deps configure-debug run run-bar test test-tsan bench clean report-pdfs \
+  print-check check-format test-release
 
 # $(call install-missing,packages): installs those not installed yet. One
 # dpkg-query for all of them keeps an everyday `make run` quick.
@@ -96,6 +97,20 @@ test-release: deps
 	  $$(command -v ninja >/dev/null && echo -G Ninja)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	cd $(RELEASE_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over every suite but the X11 ones, in a build of its own.
+# Run by hand after a change to threads, locks or shared state; CI does not
+# run it (a second full build). Any report fails its test (TSan's exit
+# code); only Qt's own uninstrumented internals are suppressed, in tsan.supp,
+# each entry with its reason.
+TSAN_ENV := QT_QPA_PLATFORM=offscreen \
+  TSAN_OPTIONS="suppressions=$(CURDIR)/tsan.supp second_deadlock_stack=1 history_size=4"
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSITELOFT_TSAN=ON \
+	  $$(command -v ninja >/dev/null && echo -G Ninja)
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -LE x11
 
 # The six reports as PDF files (and a PNG of each page) in build/reports.
 report-pdfs: deps

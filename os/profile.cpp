@@ -20,6 +20,7 @@
 #include "os/error_numbers.h"
 #include "os/paths.h"
 #include "os/profile_document.h"
+#include "os/profile_snapshot.h"
 #include "os/this_process.h"
 
 namespace os {
@@ -73,29 +74,6 @@ OsError ReadWhole(const std::string& path, std::string* bytes, bool room_to_grow
   return 0;
 }
 
-// What a read sees: the file's bytes, and the index of their reads made at
-// the first read. The copy that a write keeps of its own bytes is often
-// never read (a save of a whole bar ends a dialog), so it costs no parse
-// until a read asks for it.
-// REQUIRES: safe to share between threads.
-class Snapshot {
- public:
-  explicit Snapshot(std::string b) : bytes_(std::move(b)) {}
-  const ProfileIndex& index() const {
-    std::call_once(once_, [this] { index_.emplace(bytes_); });
-    return *index_;
-  }
-  const std::string& bytes() const { return bytes_; }
-  // The bytes' memory, for the cache to pass on once nothing else holds
-  // this copy; the copy is not read again.
-  std::string Release() { return std::move(bytes_); }
-
- private:
-  std::string bytes_;
-  mutable std::once_flag once_;
-  mutable std::optional<ProfileIndex> index_;
-};
-
 bool SameStat(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mode == b.st_mode && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -141,7 +119,7 @@ class ReadCache {
  public:
   // *trusted tells whether the copy returned could also be trusted by a
   // write's check (Peek) at this moment.
-  std::shared_ptr<const Snapshot> Get(const std::string& path, bool* trusted) {
+  std::shared_ptr<const ProfileSnapshot> Get(const std::string& path, bool* trusted) {
     *trusted = false;
     FileLayer* layer = CurrentFileLayer();
     const bool on_disk = layer == FileLayer::Default();
@@ -160,9 +138,10 @@ class ReadCache {
     }
     struct stat after {};
     const bool have_after = on_disk && ::stat(path.c_str(), &after) == 0;
-    std::shared_ptr<const Snapshot> snapshot = entry != nullptr && entry->snapshot->bytes() == bytes
-                                                   ? entry->snapshot
-                                                   : std::make_shared<Snapshot>(std::move(bytes));
+    std::shared_ptr<const ProfileSnapshot> snapshot =
+        entry != nullptr && entry->snapshot->bytes() == bytes
+            ? entry->snapshot
+            : std::make_shared<ProfileSnapshot>(std::move(bytes));
     if (entry == nullptr) entry = Add(layer, path);
     Unwatch(*entry);
     entry->st = after;
@@ -175,7 +154,7 @@ class ReadCache {
 
   // The copy of the file on disk at `path` when it can be trusted without
   // reading the file; null otherwise.
-  std::shared_ptr<const Snapshot> Peek(const std::string& path) {
+  std::shared_ptr<const ProfileSnapshot> Peek(const std::string& path) {
     FileLayer* layer = CurrentFileLayer();
     if (layer != FileLayer::Default()) return nullptr;
     struct stat now {};
@@ -187,16 +166,20 @@ class ReadCache {
   }
 
   // Memory for a write that is about to replace the file at `path`: the
-  // bytes of its copy when no reader holds that copy any more (the copy is
-  // then forgotten), so that saving a large file again reads it into
+  // copy is forgotten, and when no reader holds it any more its bytes'
+  // memory comes back, so that saving a large file again reads it into
   // memory already in use instead of touching as much new memory.
   std::string TakeBuffer(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Entry* entry = Find(CurrentFileLayer(), path);
-    if (entry == nullptr || entry->snapshot.use_count() != 1) return {};
-    // Every copy an entry holds is made as a non-const object.
-    std::string bytes = const_cast<Snapshot&>(*entry->snapshot).Release();
-    Erase(entry);
+    std::shared_ptr<const ProfileSnapshot> copy;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Entry* entry = Find(CurrentFileLayer(), path);
+      if (entry == nullptr) return {};
+      copy = std::move(entry->snapshot);
+      Erase(entry);
+    }
+    std::string bytes;
+    ProfileSnapshot::DropInto(std::move(copy), &bytes);
     return bytes;
   }
 
@@ -234,7 +217,7 @@ class ReadCache {
       entry->st = st;
       entry->settled = false;
       entry->wd = wd_;
-      entry->snapshot = std::make_shared<Snapshot>(std::move(bytes));
+      entry->snapshot = std::make_shared<ProfileSnapshot>(std::move(bytes));
       wd_ = -1;  // the entry owns the watch now
     }
 
@@ -245,8 +228,9 @@ class ReadCache {
     int wd_ = -1;
   };
 
-  static std::shared_ptr<const Snapshot> Empty() {
-    static const std::shared_ptr<const Snapshot> empty = std::make_shared<const Snapshot>("");
+  static std::shared_ptr<const ProfileSnapshot> Empty() {
+    static const std::shared_ptr<const ProfileSnapshot> empty =
+        std::make_shared<const ProfileSnapshot>("");
     return empty;
   }
 
@@ -263,7 +247,7 @@ class ReadCache {
     struct stat st;
     bool settled;
     int wd;  // >= 0: an own write, trusted while its watch has seen nothing
-    std::shared_ptr<const Snapshot> snapshot;
+    std::shared_ptr<const ProfileSnapshot> snapshot;
   };
 
   // REQUIRES: mutex_ held.
@@ -370,7 +354,7 @@ struct LookCopy {
   FileLayer* layer;
   std::string named;  // the file's name as the read that took it gave it
   std::string path;
-  std::shared_ptr<const Snapshot> snapshot;
+  std::shared_ptr<const ProfileSnapshot> snapshot;
   bool trusted;          // a write's check may judge from it
   std::uint64_t writes;  // finished_writes when it was taken
 };
@@ -413,7 +397,8 @@ LookCopy* LookCopyNamed(const std::string& file) {
 // Keeps `snapshot`, read after the last finished write, for the rest of
 // this thread's run.
 void KeepInLook(const std::string& file, const std::string& path,
-                std::shared_ptr<const Snapshot> snapshot, bool trusted, std::uint64_t writes) {
+                std::shared_ptr<const ProfileSnapshot> snapshot, bool trusted,
+                std::uint64_t writes) {
   if (look_run == nullptr) return;
   look_run->copies.push_back(
       {CurrentFileLayer(), file, path, std::move(snapshot), trusted, writes});
@@ -430,14 +415,14 @@ void ForgetInLook(const std::string& path) {
 
 // The file as it is on disk now (see ReadCache), or as the run of
 // ProfileLook on this thread first saw it.
-std::shared_ptr<const Snapshot> Load(const std::string& file) {
+std::shared_ptr<const ProfileSnapshot> Load(const std::string& file) {
   if (const LookCopy* copy = LookCopyNamed(file)) return copy->snapshot;
   const std::string path = ProfilePath(file);
   if (path.empty()) return ReadCache::Empty();
   if (const LookCopy* copy = LookCopyOf(path)) return copy->snapshot;
   const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
   bool trusted = false;
-  std::shared_ptr<const Snapshot> now = TheReadCache().Get(path, &trusted);
+  std::shared_ptr<const ProfileSnapshot> now = TheReadCache().Get(path, &trusted);
   KeepInLook(file, path, now, trusted, writes);
   return now;
 }
@@ -445,13 +430,13 @@ std::shared_ptr<const Snapshot> Load(const std::string& file) {
 // The copy of the file a write's check may judge from without reading the
 // file, or null (see ReadCache::Peek); in a run of ProfileLook, the run's
 // copy when it is such a copy.
-std::shared_ptr<const Snapshot> TrustedCopy(const std::string& file) {
+std::shared_ptr<const ProfileSnapshot> TrustedCopy(const std::string& file) {
   const std::string path = ProfilePath(file);
   if (path.empty()) return nullptr;
   const LookCopy* copy = LookCopyOf(path);
   if (copy != nullptr && copy->trusted) return copy->snapshot;
   const std::uint64_t writes = finished_writes.load(std::memory_order_acquire);
-  std::shared_ptr<const Snapshot> now = TheReadCache().Peek(path);
+  std::shared_ptr<const ProfileSnapshot> now = TheReadCache().Peek(path);
   if (copy == nullptr && now != nullptr) KeepInLook(file, path, now, true, writes);
   return now;
 }
@@ -589,7 +574,7 @@ bool ProfileHoldsValues(const std::string& file, std::string_view section,
     if (!ValidKeyName(key)) return false;
   }
   // Only a copy that can be trusted without reading the file decides this.
-  const std::shared_ptr<const Snapshot> now = TrustedCopy(file);
+  const std::shared_ptr<const ProfileSnapshot> now = TrustedCopy(file);
   if (now == nullptr) return false;
   for (const auto& [key, value] : entries) {
     if (now->index().Value(section, key) != StripLineBreaks(value)) return false;

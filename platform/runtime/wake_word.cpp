@@ -5,6 +5,18 @@
 #include <time.h>
 #include <unistd.h>
 
+// ThreadSanitizer cannot see that a futex wake orders the ringer's writes
+// before the sleeper's reads; these tell it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#define SITELOFT_TSAN_ACQUIRE(addr) __tsan_acquire(addr)
+#define SITELOFT_TSAN_RELEASE(addr) __tsan_release(addr)
+#else
+#define SITELOFT_TSAN_ACQUIRE(addr) static_cast<void>(addr)
+#define SITELOFT_TSAN_RELEASE(addr) static_cast<void>(addr)
+#endif
+
 namespace runtime {
 namespace {
 
@@ -30,12 +42,14 @@ void WakeWord::Sleep(std::unique_lock<std::mutex>& lock,
   // Returns at a ring, at once when rung since the arming, at the timeout
   // or at a signal; the caller looks again in every case.
   Futex(&word_, FUTEX_WAIT_PRIVATE, 0, timeout ? &ts : nullptr);
+  SITELOFT_TSAN_ACQUIRE(&word_);
   word_.store(1, std::memory_order_relaxed);
   lock.lock();
 }
 
 void WakeWord::Ring() {
   // Only an armed word has a sleeper to wake.
+  SITELOFT_TSAN_RELEASE(&word_);
   if (word_.exchange(1) == 0) Futex(&word_, FUTEX_WAKE_PRIVATE, 1, nullptr);
 }
 
