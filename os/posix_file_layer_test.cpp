@@ -77,7 +77,7 @@ TEST_F(PosixFileLayerTest, TheOpensAccessDecidesWhatPasses) {
   EXPECT_EQ(0, writer->WriteAt(0, "J", 1));
   ASSERT_EQ(0, reader->ReadAt(0, buf, sizeof buf, &got));
   EXPECT_EQ("Jello", std::string(buf, got));
-  // Write locks need a read/write descriptor; the read open still takes one.
+  // The read open is read-only; its lock still keeps the writer out.
   EXPECT_EQ(LockResult::kLocked, reader->Lock(1, 1));
   EXPECT_EQ(LockResult::kConflict, writer->Lock(1, 1));
 }
