@@ -261,13 +261,14 @@ TEST(FileOpenCheckTest, ADataFileThatLinksToNothingIsNamedInTheWarning) {
   const std::string link = env / "URL_L.LGR";
   ASSERT_EQ(::symlink((env / "gone.lgr").c_str(), link.c_str()), 0);
   HeadlessDriver d;
+  d.AnswerMessage("File Creation Error", button::Ok);
   d.StartMain("Main", [&] { CheckFileOpen(SITLOG()); });
   ASSERT_EQ(d.Settle(), "");
   ASSERT_FALSE(d.Log().empty());
-  const auto& box = d.Log().front().request;
+  const auto box = d.Log().front().request;
   EXPECT_EQ(box.caption, "File Creation Error");
   EXPECT_NE(box.text.find("Link to a missing file: " + link), std::string::npos) << box.text;
-  EXPECT_NE(d.exit_code(), 0);
+  EXPECT_EQ(d.halt_text(), "File Creation Error!");
   struct stat st;
   EXPECT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
